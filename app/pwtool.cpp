@@ -1,0 +1,24 @@
+// pwtool: the stage tools for authors and CI.
+#include <cstdio>
+#include <cstring>
+
+static void Usage(std::FILE* out) {
+    std::fputs("usage: pwtool COMMAND [ARGS]\n"
+               "Stage tools of Parcelwright. Commands:\n"
+               "  items FILE       list the items of an item-store file\n"
+               "Run 'pwtool COMMAND --help' for the arguments of a command.\n",
+               out);
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        Usage(stderr);
+        return 2;
+    }
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        Usage(stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "pwtool: unknown command '%s'\n", argv[1]);
+    return 2;
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the system packages the build needs, only those that are missing. Shared by the
+# README's commands and by CI.
+set -euo pipefail
+packages=(cmake g++ make libgtest-dev libbenchmark-dev libx11-dev libcairo2-dev
+          libfontconfig1-dev fonts-dejavu-core clang libclang-rt-14-dev xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}" >&2
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"

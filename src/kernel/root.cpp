@@ -1,0 +1,79 @@
+// The root class: teardown of hooks and bindings, hook records, per-object handlers.
+#include "kernel/root.h"
+
+#include "core/base/memory.h"
+
+namespace {
+
+struct HookKey {
+    Object* target;
+    uint16_t watched;
+    uint16_t notify;
+};
+
+uintptr_t HookMatches(Node* n, uintptr_t value) {
+    auto* h = static_cast<Hook*>(n);
+    auto* key = reinterpret_cast<const HookKey*>(value);
+    return h->target == key->target && uint16_t(h->tag) == key->watched && h->notify == key->notify;
+}
+
+uint8_t RootDetach(Object* self) {
+    BindingsDetach(self);
+    RingFreeAll(&self->hooks, nullptr, 0);
+    return kHandled;
+}
+
+// Before-hooks become the first member of the ring, after-hooks the last, so dispatch can walk
+// each group from its own end.
+uint8_t RootAddHook(Object* self, Message& m) {
+    auto* h = static_cast<Hook*>(NodeAlloc(&self->hooks, sizeof(Hook), m.arg1 & 0xFFFF));
+    h->notify = uint32_t(m.arg1 >> 16) & 0xFFFF;
+    h->target = reinterpret_cast<Object*>(m.arg2);
+    h->flags = uint8_t(m.arg3);
+    if (h->flags & kHookAfter) self->hooks = h->next;   // the ring's last member
+    return kHandled;
+}
+
+uint8_t RootRemoveHook(Object* self, Message& m) {
+    HookKey key{reinterpret_cast<Object*>(m.arg1), uint16_t(m.arg2 & 0xFFFF), uint16_t((m.arg2 >> 16) & 0xFFFF)};
+    if (Node* n = RingFind(self->hooks, HookMatches, U(&key))) NodeFree(n);
+    return kHandled;
+}
+
+uint8_t RootAddHandler(Object* self, Message& m) {
+    unsigned count = self->classCount;
+    unsigned pos = m.arg2 > count ? count : unsigned(m.arg2);
+    auto* list = MemNew<Handler>(count + 2);
+    for (unsigned i = 0, j = 0; i <= count; ++i) {
+        if (i == pos) list[j++] = reinterpret_cast<Handler>(m.arg1);
+        if (i < count) list[j++] = self->handlers[i];
+    }
+    MemFree(self->handlers);
+    self->handlers = list;
+    self->classCount = uint8_t(count + 1);
+    return kHandled;
+}
+
+uint8_t RootHandler(Object* self) {
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Detach:     return RootDetach(self);
+    case msg::AddHook:    return RootAddHook(self, m);
+    case msg::RemoveHook: return RootRemoveHook(self, m);
+    case msg::AddHandler: return RootAddHandler(self, m);
+    case msg::LinkDependent:
+    case msg::DropIfUnused:
+    case msg::Propagate:
+    case msg::Cascade:
+    case msg::Unbind:
+    case msg::Bind:
+    case msg::Recompute:
+    case msg::GetBinding:
+    case msg::FindBinding: return BindingMessage(self, m);
+    default:               return kNotHandled;
+    }
+}
+
+}  // namespace
+
+const ClassDesc kRootClass{sizeof(Object), 0, nullptr, RootHandler, kInitBaseZero};
