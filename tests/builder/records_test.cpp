@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "builder/file_version.h"
+#include "builder/records.h"
+#include "core/base/memory.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Rec {
+    Bytes b;
+    explicit Rec(uint16_t opcode) : b{uint8_t(opcode), uint8_t(opcode >> 8), 0} {}
+    Rec& u8(uint8_t v) { b.push_back(v); return *this; }
+    Rec& u32(uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> 8 * i)); return *this; }
+    Rec& zero(size_t n) { b.insert(b.end(), n, 0); return *this; }
+    Rec& text(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); b.push_back(0); return *this; }
+    RecordView view() const { return {b.data(), b.size()}; }
+};
+
+Bytes Written(void (*rewrite)(RecordWriter*, RecordView), const Rec& r) {
+    auto* w = MemNew<RecordWriter>();
+    rewrite(w, r.view());
+    EXPECT_TRUE(w->ok);
+    Bytes out(w->bytes, w->bytes + w->length);
+    MemFree(w);
+    return out;
+}
+
+TEST(Records, MoveRenameDllAndFontRewrites) {
+    Rec move(op::FileMove);
+    move.zero(8).text("#setuppath#\\a.txt").text("#setuppath#\\old");
+    EXPECT_EQ(Written(RewriteFileMove, move),
+              Rec(op::FileMove).zero(8).text("#setuppath#\\a.txt").text("#setuppath#\\old\\a.txt").b);
+    Rec rename(op::FileRename);
+    rename.zero(8).text("#setuppath#\\a.txt").text("b.txt");
+    EXPECT_EQ(Written(RewriteFileRename, rename),
+              Rec(op::FileRename).zero(8).text("#setuppath#\\a.txt").text("#setuppath#\\b.txt").b);
+
+    Rec dll(op::DllRegisterServer);
+    dll.zero(2).text("#syspath#\\x.ocx");
+    EXPECT_EQ(Written(RewriteDllRegister, dll), Rec(op::DllRegisterServer).text("#syspath#\\x.ocx").b);
+    EXPECT_EQ(Written(DllUnregisterLog, dll),
+              Rec(op::UninstallLogAdd).u8('D').u32(0).text("#syspath#\\x.ocx,DllUnregisterServer,0").b);
+
+    Rec font(op::FontSet);
+    font.u8(0).text("#winpath#\\fonts\\a.ttf").text("A Sans");
+    EXPECT_EQ(Written(FontRegistryValue, font),
+              Rec(op::RegValSet).u8(2).u32(1).u8(1).u32(22).text("#winpath#\\fonts\\a.ttf")
+                  .text("Software\\Microsoft\\#ciaddfont#\\CurrentVersion\\Fonts").text("A Sans").b);
+}
+
+TEST(Records, DlgProcessTextSizesBecomeNegativeHeights) {
+    auto entry = [](Rec& r, uint8_t kind, uint32_t size) {
+        r.u8(1).u8(2).u8(0).u8(kind).zero(64).zero(4).u32(size).u32(0xFF).u32(0).text("pic.bmp");
+    };
+    Rec r(op::DlgProcess);
+    r.u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u32(3).text("Caption");
+    entry(r, 0, 6);
+    entry(r, 1, 0);
+    entry(r, 0, 12);
+    auto* w = MemNew<RecordWriter>();
+    struct { uint32_t dpi; int32_t first, second; } cases[] = {{96, -11, -16}, {120, -13, -20}};
+    for (auto& c : cases) {
+        RewriteDlgProcess(w, r.view(), c.dpi);
+        ASSERT_EQ(w->length, r.b.size());
+        RecordView out{w->bytes, w->length};
+        size_t e0 = 13 + 8, e1 = e0 + 84 + 8, e2 = e1 + 84 + 8;
+        EXPECT_EQ(int32_t(RecordU32At(out, e0 + 72)), c.first);
+        EXPECT_EQ(RecordU32At(out, e1 + 72), 0u);   // Image entries stay
+        EXPECT_EQ(int32_t(RecordU32At(out, e2 + 72)), c.second);
+        EXPECT_EQ(0, std::memcmp(w->bytes, r.b.data(), e0 + 72));
+    }
+    MemFree(w);
+}
+
+TEST(Records, WriterRefusesWhatPassesTheArea) {
+    auto* w = MemNew<RecordWriter>();
+    RecordStart(w, op::DirCreate);
+    std::string big(kRecordArea, 'x');
+    RecordText(w, big.c_str());
+    EXPECT_FALSE(w->ok);
+    EXPECT_EQ(w->length, 3u);
+    MemFree(w);
+}
+
+TEST(Records, IfStackChecksNamesWithoutCase) {
+    IfStack s{};
+    const char* top;
+    EXPECT_FALSE(IfCheck(&s, "a", &top));   // nothing open
+    IfPush(&s, "Outer");
+    IfPush(&s, std::string(40, 'n').c_str());
+    EXPECT_TRUE(IfCheck(&s, std::string(45, 'N').c_str(), &top));   // both cut to 31
+    IfPop(&s);
+    EXPECT_TRUE(IfCheck(&s, "OUTER", &top));
+    EXPECT_FALSE(IfCheck(&s, "B", &top));
+    EXPECT_STREQ(top, "Outer");
+    for (int i = 0; i < 31; ++i) IfPush(&s, "deep");
+    EXPECT_TRUE(IfCheck(&s, "anything", &top));   // the 32nd level is not kept
+    IfPop(&s);
+    EXPECT_TRUE(IfCheck(&s, "Deep", &top));
+}
+
+TEST(Records, CompressByteFollowsTheNotCompressList) {
+    struct { const char* list; const char* path; uint8_t expected; } cases[] = {
+        {"zip,arj,rar,jpg", "C:\\p\\PHOTO.JPG", 1},
+        {"zip,arj,rar,jpg", "C:\\p\\photo.jpg", 0},
+        {"zip,arj,rar,jpg", "C:\\p.jpg\\readme", 1},
+        {"zip, jpg", "C:\\a.jpg", 1},           // blanks are not removed
+        {"*", "C:\\a.txt", 0},
+        {"txt,*x", "C:\\a.dat", 0},
+        {"\"a,b\",c", "C:\\f.a,b", 0},
+        {"", "C:\\noext", 1},
+        {"zip,,rar", "C:\\noext", 1},
+    };
+    for (auto& c : cases) EXPECT_EQ(CompressByte(c.list, c.path, 1), c.expected) << c.list << " " << c.path;
+}
+
+// A small PE file with one resource section holding a version resource.
+Bytes PeWithVersion(uint32_t ms, uint32_t ls, bool withVersion) {
+    Bytes f(0x400, 0);
+    auto put16 = [&](size_t at, uint16_t v) { f[at] = uint8_t(v); f[at + 1] = uint8_t(v >> 8); };
+    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> 8 * i); };
+    put16(0, 0x5A4D);
+    put32(0x3C, 0x40);
+    put32(0x40, 0x4550);
+    put16(0x46, 1);        // sections
+    put16(0x54, 224);      // optional header size
+    size_t opt = 0x58;
+    put16(opt, 0x10B);
+    put32(opt + 92, 16);
+    put32(opt + 96 + 16, 0x1000);
+    size_t sec = opt + 224;
+    put32(sec + 8, 0x200);
+    put32(sec + 12, 0x1000);
+    put32(sec + 16, 0x200);
+    put32(sec + 20, 0x200);
+    size_t res = 0x200;
+    put16(res + 14, 1);
+    put32(res + 16, withVersion ? 16 : 3);
+    put32(res + 20, 0x80000018);
+    put16(res + 0x18 + 14, 1);
+    put32(res + 0x18 + 16, 1);
+    put32(res + 0x18 + 20, 0x80000030);
+    put16(res + 0x30 + 14, 1);
+    put32(res + 0x30 + 16, 1033);
+    put32(res + 0x30 + 20, 0x48);
+    put32(res + 0x48, 0x1058);
+    put32(res + 0x48 + 4, 92);
+    size_t vi = res + 0x58;
+    put16(vi, 92);
+    put16(vi + 2, 52);
+    const char* key = "VS_VERSION_INFO";
+    for (int i = 0; key[i]; ++i) put16(vi + 6 + 2 * i, uint16_t(key[i]));
+    put32(vi + 40, 0xFEEF04BD);
+    put32(vi + 48, ms);
+    put32(vi + 52, ls);
+    return f;
+}
+
+bool ReadBytes(void* context, uint32_t offset, void* dest, uint32_t n) {
+    auto* f = static_cast<Bytes*>(context);
+    if (offset > f->size() || n > f->size() - offset) return false;
+    std::memcpy(dest, f->data() + offset, n);
+    return true;
+}
+
+TEST(FileVersion, ReadsTheFixedInfoAndRefusesOthers) {
+    Bytes pe = PeWithVersion(0x00020003, 0x00040005, true);
+    FileVersion v = ReadFileVersion(ReadBytes, &pe);
+    EXPECT_EQ(v.ms, 0x00020003u);
+    EXPECT_EQ(v.ls, 0x00040005u);
+
+    Bytes noVersion = PeWithVersion(1, 2, false);
+    Bytes text(300, 'a');
+    Bytes cut(pe.begin(), pe.begin() + 0x260);   // the resource data lies past the end
+    Bytes wild = pe;
+    wild[0x3C] = 0xF0, wild[0x3D] = 0xFF, wild[0x3E] = 0xFF, wild[0x3F] = 0x7F;
+    for (Bytes* f : {&noVersion, &text, &cut, &wild}) {
+        FileVersion none = ReadFileVersion(ReadBytes, f);
+        EXPECT_EQ(none.ms, 0u);
+        EXPECT_EQ(none.ls, 0u);
+    }
+}
+
+}  // namespace
