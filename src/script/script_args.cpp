@@ -1,0 +1,87 @@
+#include "script/script_args.h"
+
+#include <cstring>
+
+namespace {
+
+// Calls `visit(start, end)` for each argument until it answers true; returns the number visited.
+template <class Visit> uint32_t ForEachArg(const ArgList& list, Visit visit) {
+    const char* t = list.text;
+    const uint32_t n = list.length;
+    bool quoted = false;
+    uint32_t start = 0, index = 0;
+    for (uint32_t i = 0; i <= n; ++i) {
+        if (i == n || (t[i] == ',' && !quoted)) {
+            ++index;
+            if (visit(start, i)) return index;
+            start = i + 1;
+        } else if (t[i] == '"') {
+            if (!quoted && (i == 0 || t[i - 1] == ',')) {
+                quoted = true;
+            } else if (quoted && (i + 1 == n || t[i + 1] == ',')) {
+                quoted = false;
+            }
+        }
+    }
+    return index;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+ArgList MakeArgList(const char* text) {
+    return {text ? text : "", text ? uint32_t(std::strlen(text)) : 0};
+}
+
+ArgText ArgList::Arg(uint32_t n) const {
+    ArgText found{text + length, 0};
+    uint32_t at = 0;
+    ForEachArg(*this, [&](uint32_t start, uint32_t end) {
+        if (at++ != n) return false;
+        found = {text + start, end - start};
+        return true;
+    });
+    return found;
+}
+
+uint32_t ArgList::Count() const {
+    return ForEachArg(*this, [](uint32_t, uint32_t) { return false; });
+}
+
+ArgText Unquoted(ArgText a) {
+    if (a.length == 0 || a.text[0] != '"' || a.text[a.length - 1] != '"') return a;
+    // A lone double quote is both ends of its own pair.
+    if (a.length == 1) return {a.text + 1, 0};
+    return {a.text + 1, a.length - 2};
+}
+
+bool ArgEquals(ArgText a, const char* text) {
+    return std::strlen(text) == a.length && !std::memcmp(a.text, text, a.length);
+}
+
+int32_t ArgDecimal(ArgText a) {
+    uint32_t i = 0;
+    bool negative = a.length > 0 && a.text[0] == '-';
+    if (negative) i = 1;
+    uint32_t value = 0;
+    for (; i < a.length && a.text[i] >= '0' && a.text[i] <= '9'; ++i) {
+        value = value * 10 + uint32_t(a.text[i] - '0');
+    }
+    return int32_t(negative ? 0u - value : value);
+}
+
+uint32_t ArgHex(ArgText a) {
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < a.length && i < 8; ++i) {
+        int d = HexDigit(a.text[i]);
+        if (d < 0) break;
+        value = value * 16 + uint32_t(d);
+    }
+    return value;
+}
