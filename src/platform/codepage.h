@@ -1,0 +1,14 @@
+// Windows-1252 text inside the system, UTF-8 on the host: the conversions at the border.
+#pragma once
+#include <string>
+
+// UTF-8 text of a Windows-1252 text (the undefined bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D pass as
+// the C1 controls of the same number, so every byte survives a round trip).
+std::string Cp1252ToUtf8(const std::string& text);
+// Windows-1252 text of a UTF-8 text; a character outside Windows-1252 becomes "?", a byte that
+// is not valid UTF-8 is taken as it stands.
+std::string Utf8ToCp1252(const std::string& text);
+// The Windows-1252 lower-case form of one byte (letters of ASCII and of the Latin range).
+unsigned char Cp1252Lower(unsigned char c);
+// The text with every byte mapped by Cp1252Lower.
+std::string Cp1252LowerText(const std::string& text);

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/codepage.h"
+#include "platform/event_loop.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "temp_drives.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WindowsOf(const std::string& host) {
+    std::string path;
+    PlatformWindowsPath(host.c_str(), path);
+    return path;
+}
+
+std::string HostOf(const char* path) {
+    std::string host;
+    return PlatformHostPath(path, host) ? host : "<none>";
+}
+
+std::vector<std::string> Names(const char* pattern) {
+    std::vector<std::string> names;
+    FileInfo info;
+    FindHandle h = PlatformFindFirst(pattern, info);
+    if (h == kNoFind) return names;
+    do names.push_back(info.name);
+    while (PlatformFindNext(h, info));
+    PlatformFindClose(h);
+    return names;
+}
+
+}  // namespace
+
+TEST(Drives, HostPathsTakeTheLongestMapping) {
+    TempDrives t("D=%/c/deep");
+    fs::create_directories(t.Host("c/deep"));
+    struct Case {
+        std::string host, windows;
+    } cases[] = {
+        {t.Host("c/app"), "C:\\app"},
+        {t.Host("c"), "C:\\"},
+        {t.Host("c/deep/x/y"), "D:\\x\\y"},
+        {t.Host("c/deeper"), "C:\\deeper"},   // a mapping covers whole components only
+        {"/etc/x", "Z:\\etc\\x"},
+        {"/", "Z:\\"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WindowsOf(c.host), c.windows) << c.host;
+    EXPECT_EQ(HostOf("C:\\deep\\..\\..\\app"), t.Host("c/app"));   // never above the root
+    EXPECT_EQ(HostOf("\\\\server\\share\\x"), "<none>");
+    EXPECT_EQ(HostOf("Q:\\x"), "<none>");
+}
+
+TEST(Drives, TypesOfMappedAndUnmappedDrives) {
+    TempDrives t("A=%/floppy:removable;Z=");
+    struct Case {
+        const char* root;
+        unsigned type;
+    } cases[] = {
+        {"A:\\", 2}, {"a:", 2}, {"C:\\", 3}, {"Z:\\", 1}, {"Q:\\", 1},
+        {"\\\\server\\share", 4}, {"C:\\x", 1}, {"relative", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlatformDriveType(c.root), c.type) << c.root;
+    EXPECT_EQ(PlatformDriveFolder('A'), t.Host("floppy"));
+}
+
+TEST(Lookup, NamesMatchWithoutCase) {
+    TempDrives t;
+    t.Write("c/projects/foo.pwj", "x");
+    t.Write("c/dup/Abc");
+    t.Write("c/dup/aBC");
+    t.Write("c/m\xc3\xbcller.txt");   // "müller.txt" as the host spells it (UTF-8)
+    EXPECT_EQ(HostOf("C:\\Projects\\FOO.PWJ"), t.Host("c/projects/foo.pwj"));
+    EXPECT_EQ(HostOf("C:/projects/Foo.pwj"), t.Host("c/projects/foo.pwj"));
+    EXPECT_EQ(HostOf("C:\\dup\\ABC"), t.Host("c/dup/Abc"));   // first in byte order
+    EXPECT_EQ(HostOf("C:\\dup\\aBC"), t.Host("c/dup/aBC"));   // the exact name wins
+    EXPECT_EQ(HostOf("C:\\M\xdcLLER.TXT"), t.Host("c/m\xc3\xbcller.txt"));   // Windows-1252
+    EXPECT_EQ(HostOf("C:\\PROJECTS\\New.pwj"), t.Host("c/projects/New.pwj"));
+    EXPECT_EQ(HostOf("projects\\FOO.PWJ"), t.Host("c/projects/foo.pwj"));   // current folder
+    EXPECT_EQ(Names("C:\\*.txt"), std::vector<std::string>{"m\xfcller.txt"});
+}
+
+TEST(Wildcards, WindowsRules) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.*", "readme", true},     {"*.*", "a.b.c", true},    {"*.txt", "A.TXT", true},
+        {"*.txt", "a.txt.bak", false}, {"*.", "readme", true},  {"*.", "a.b", false},
+        {"file.*", "file", true},    {"file.*", "file.c", true}, {"a?c", "abc", true},
+        {"a?c", "ac", false},        {"a??.txt", "a.txt", true}, {"a?", "a", true},
+        {"a?b", "a.b", false},       {"*", ".hidden", true},    {"x*y", "xaby", true},
+        {"x*y", "xab", false},       {"", "a", false},          {"\xc4*", "\xe4x", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlatformWildcardMatch(c.pattern, c.name), c.match)
+            << c.pattern << " ~ " << c.name;
+}
+
+TEST(Find, EntriesInCaseInsensitiveOrderWithAttributes) {
+    TempDrives t;
+    t.Write("c/w/b", "12345");
+    t.Write("c/w/a.txt");
+    t.Write("c/w/A.txt");
+    t.Write("c/w/.hidden");
+    fs::create_directories(t.Host("c/w/C"));
+    fs::permissions(t.Host("c/w/b"), fs::perms::owner_write, fs::perm_options::remove);
+    // 2020-01-02 03:04:05.250 UTC
+    auto when = std::chrono::sys_seconds{std::chrono::seconds{1577934245}} +
+                std::chrono::milliseconds{250};
+    fs::last_write_time(t.Host("c/w/b"), std::chrono::file_clock::from_sys(when));
+
+    EXPECT_EQ(Names("C:\\W\\*.*"),
+              (std::vector<std::string>{".", "..", ".hidden", "A.txt", "a.txt", "b", "C"}));
+    EXPECT_EQ(Names("C:\\w\\*.TXT"), (std::vector<std::string>{"A.txt", "a.txt"}));
+    EXPECT_EQ(Names("C:\\*.*").front(), "w");   // a drive root has no "." entries
+    EXPECT_TRUE(Names("C:\\w\\*.zip").empty());
+    EXPECT_EQ(Names("C:\\W\\B"), std::vector<std::string>{"b"});   // the name as stored
+
+    std::vector<FileInfo> list = PlatformList("C:\\w\\*");
+    ASSERT_EQ(list.size(), 5u);
+    const FileInfo& b = list[3];
+    EXPECT_STREQ(b.name, "b");
+    EXPECT_EQ(b.attributes, kInfoReadOnly);
+    EXPECT_EQ(b.size, 5u);
+    EXPECT_EQ(b.year, 2020);
+    EXPECT_EQ(b.month, 1);
+    EXPECT_EQ(b.day, 2);
+    EXPECT_EQ(b.hour, 3);
+    EXPECT_EQ(b.minute, 4);
+    EXPECT_EQ(b.second, 5);
+    EXPECT_EQ(b.milliseconds, 250);
+    EXPECT_EQ(b.fileTime, 132224078452500000ULL);
+    EXPECT_EQ(list[0].attributes, kInfoHidden);
+    EXPECT_EQ(list[4].attributes, kInfoDirectory);
+    EXPECT_EQ(PlatformGetAttributes("C:\\w\\b"), win_attr::Archive | win_attr::ReadOnly);
+    EXPECT_EQ(PlatformGetAttributes("C:\\w\\c"), win_attr::Directory);
+    EXPECT_EQ(PlatformGetAttributes("C:\\w\\.hidden"), win_attr::Archive | win_attr::Hidden);
+    EXPECT_EQ(PlatformGetAttributes("C:\\w\\none"), -1);
+}
+
+TEST(Files, OpenModesAndSharing) {
+    TempDrives t;
+    t.Write("c/old.bin", "0123456789");
+    fs::create_directories(t.Host("c/dir"));
+    EXPECT_EQ(PlatformOpen("C:\\missing.bin", 0), kNoFile);
+    EXPECT_EQ(PlatformOpen("C:\\dir", open_mode::ReadOnly), kNoFile);
+
+    FileHandle h = PlatformOpen("C:\\OLD.BIN", 0);
+    ASSERT_NE(h, kNoFile);
+    EXPECT_EQ(PlatformFileSize(h), 10);
+    EXPECT_EQ(PlatformSeek(h, 4, 1), 4);
+    char got[8] = {};
+    EXPECT_EQ(PlatformRead(h, got, 3), 3);
+    EXPECT_STREQ(got, "456");
+    EXPECT_EQ(PlatformSeek(h, -2, 3), 8);
+    EXPECT_EQ(PlatformWrite(h, "AB", 2), 2);
+    EXPECT_EQ(PlatformRead(h, got, 5), 0);   // at the end
+    EXPECT_TRUE(PlatformTruncate(h, 6));
+    EXPECT_EQ(PlatformSeek(h, 0, 2), 6);
+    FileHandle reader = PlatformOpen("C:\\old.bin", open_mode::ReadOnly);
+    EXPECT_NE(reader, kNoFile);   // shared opens live together
+    EXPECT_EQ(PlatformOpen("C:\\old.bin", open_mode::Exclusive), kNoFile);
+    EXPECT_TRUE(PlatformClose(reader));
+    EXPECT_TRUE(PlatformClose(h));
+    EXPECT_EQ(t.Read("c/old.bin"), "012345");
+
+    FileHandle made = PlatformOpen("C:\\new.bin", open_mode::Exclusive | open_mode::Create);
+    ASSERT_NE(made, kNoFile);
+    EXPECT_EQ(PlatformOpen("C:\\new.bin", open_mode::ReadOnly), kNoFile);
+    // A refused create-always open must not truncate the file the other handle holds.
+    PlatformWrite(made, "keep", 4);
+    EXPECT_EQ(PlatformOpen("C:\\new.bin", open_mode::Create), kNoFile);
+    PlatformClose(made);
+    EXPECT_EQ(t.Read("c/new.bin"), "keep");
+
+    FileHandle again = PlatformOpen("C:\\new.bin", open_mode::Create);
+    EXPECT_EQ(PlatformFileSize(again), 0);
+    PlatformClose(again);
+    FileHandle always = PlatformOpen("C:\\sub.bin", open_mode::OpenAlways);
+    EXPECT_NE(always, kNoFile);
+    PlatformClose(always);
+    EXPECT_TRUE(t.Exists("c/sub.bin"));
+}
+
+TEST(Files, ChangesToTheFileSystem) {
+    TempDrives t;
+    t.Write("c/a.txt", "alpha");
+    EXPECT_TRUE(PlatformMakeDir("C:\\Out"));
+    EXPECT_FALSE(PlatformMakeDir("C:\\out"));   // exists already, whatever its case
+    EXPECT_TRUE(PlatformCopyFile("C:\\A.TXT", "C:\\out\\b.txt", true));
+    EXPECT_FALSE(PlatformCopyFile("C:\\a.txt", "C:\\out\\b.txt", true));
+    EXPECT_FALSE(PlatformCopyFile("C:\\a.txt", "C:\\A.txt", false));   // onto itself
+    EXPECT_EQ(t.Read("c/Out/b.txt"), "alpha");
+    EXPECT_EQ(t.Read("c/a.txt"), "alpha");
+
+    t.Write("c/c.txt", "gamma");
+    EXPECT_FALSE(PlatformMoveFile("C:\\c.txt", "C:\\out\\B.TXT", false));
+    EXPECT_TRUE(PlatformMoveFile("C:\\c.txt", "C:\\out\\B.TXT", true));
+    EXPECT_EQ(t.Read("c/Out/b.txt"), "gamma");
+    EXPECT_FALSE(t.Exists("c/c.txt"));
+
+    EXPECT_TRUE(PlatformSetAttributes("C:\\out\\b.txt", win_attr::ReadOnly));
+    EXPECT_FALSE(PlatformDeleteFile("C:\\out\\b.txt"));   // read-only files stay
+    EXPECT_FALSE(PlatformRemoveDir("C:\\out"));           // not empty
+    EXPECT_TRUE(PlatformSetAttributes("C:\\out\\b.txt", win_attr::Normal));
+    EXPECT_TRUE(PlatformDeleteFile("C:\\out\\b.txt"));
+    EXPECT_FALSE(PlatformDeleteFile("C:\\out"));          // a folder is no file
+    EXPECT_TRUE(PlatformRemoveDir("C:\\OUT"));
+    EXPECT_FALSE(t.Exists("c/Out"));
+}
+
+TEST(Folders, CurrentAndTemporary) {
+    TempDrives t;
+    fs::create_directories(t.Host("c/Work/Sub"));
+    EXPECT_EQ(PlatformCurrentDir(), "C:\\");
+    EXPECT_TRUE(PlatformChangeDir("C:\\work\\sub"));
+    EXPECT_EQ(PlatformCurrentDir(), "C:\\Work\\Sub");
+    EXPECT_TRUE(PlatformChangeDir("..\\.."));
+    EXPECT_EQ(PlatformCurrentDir(), "C:\\");
+    EXPECT_FALSE(PlatformChangeDir("C:\\nowhere"));
+    std::string temp = PlatformTempDir();
+    EXPECT_EQ(temp.back(), '\\');
+    EXPECT_EQ(temp[1], ':');
+    EXPECT_EQ(PlatformModulePath().substr(1, 2), ":\\");
+}
+
+TEST(CommandLine, SplitByWindowsRules) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"prog a b", {"prog", "a", "b"}},
+        {"\"C:\\Program Files\\x.exe\" \"a b\"  c", {"C:\\Program Files\\x.exe", "a b", "c"}},
+        {"p a\\\\\\\"b", {"p", "a\\\"b"}},          // 2n+1 backslashes: n and a quote
+        {"p \"a\\\\\" b", {"p", "a\\", "b"}},        // 2n backslashes: n, the quote closes
+        {"p a\\b\\\\c", {"p", "a\\b\\\\c"}},         // no quote after them: they stay
+        {"p \"say \"\"hi\"\"\"", {"p", "say \"hi\""}},
+        {"p \"\"", {"p", ""}},
+        {"C:\\dir\\p\\ x", {"C:\\dir\\p\\", "x"}},  // the program knows no escapes
+        {"", {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlatformSplitCommandLine(c.line), c.args) << c.line;
+
+    std::vector<std::string> odd = {"prog", "a b", "", "q\"uote", "tail\\", "t\\ \\\"", "plain"};
+    std::string line;
+    for (const std::string& a : odd) line += (line.empty() ? "" : " ") + PlatformQuoteArgument(a);
+    EXPECT_EQ(PlatformSplitCommandLine(line.c_str()), odd);
+}
+
+TEST(Processes, RunWithoutAShell) {
+    TempDrives t;
+    fs::create_directories(t.Host("c/work"));
+    int code = -1;
+    // The arguments reach the program as one each, spaces and shell characters included.
+    EXPECT_TRUE(PlatformRunProgram("touch \"name with space\" \"$HOME;x\"", "C:\\work", true, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(t.Exists("c/work/name with space"));
+    EXPECT_TRUE(t.Exists("c/work/$HOME;x"));
+    EXPECT_TRUE(PlatformRunProgram("Z:\\usr\\bin\\false", nullptr, true, &code));
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(PlatformRunProgram("C:\\no\\such\\program x", nullptr, true, &code));
+    EXPECT_FALSE(PlatformRunProgram("true", "Q:\\unmapped", true, &code));
+}
+
+TEST(CodePage, RoundTripsThroughUtf8) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += char(c);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+    EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xe2\x82\xac");
+    EXPECT_EQ(Utf8ToCp1252("\xe4\xb8\xad"), "?");        // outside the code page
+    EXPECT_EQ(Utf8ToCp1252("a\xff" "b"), "a\xff" "b");   // not UTF-8: kept as it stands
+}
+
+namespace {
+int gTicks = 0;
+void CountTick() {
+    if (++gTicks == 3) CurrentEventLoop().quit();
+}
+}  // namespace
+
+TEST(EventLoop, HeadlessLoopTicksUntilQuit) {
+    const EventLoop& loop = CurrentEventLoop();
+    gTicks = 0;
+    ASSERT_TRUE(loop.startTick(CountTick));
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(gTicks, 3);
+    loop.stopTick();
+    loop.quit();   // a quit before the loop runs ends it at once
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(gTicks, 3);
+}
