@@ -1,6 +1,4 @@
 // Object creation, dispatch and deferred destruction.
-#include <cstdarg>
-
 #include "core/base/memory.h"
 #include "kernel/object.h"
 #include "kernel/root.h"
@@ -51,21 +49,33 @@ void AfterHooks(Object* o, uint16_t number) {
     } while (n != stop && o->hooks == first);
 }
 
+// Ends one hold on an object; the last one carries out a destroy that was asked for meanwhile.
+void Unhold(Object* o) {
+    if (--o->depth == 0 && (o->flags & kObjDestroyPending)) ObjDestroy(o);
+}
+
+// The starting child is held for the whole walk and each visited child until its successor is
+// known, so children that destroy themselves (or siblings) while handling the copy neither end
+// the walk early nor leave it circling a ring that no longer holds its starting point.
 void Broadcast(Object* o, const Message& m, uint32_t code) {
     Object* first = FirstChild(o);
     if (!first) return;
     bool backwards = code & send::OldestFirst;
     uint32_t childCode = code & ~send::Children;
-    Object* k = backwards ? static_cast<Object*>(first->prev) : first;
-    Object* stop = k;
+    Object* start = backwards ? static_cast<Object*>(first->prev) : first;
+    ++start->depth;
+    Object* k = start;
     do {
-        Object* following = static_cast<Object*>(backwards ? k->prev : k->next);
         Message copy = m;
         copy.result = 0;
         copy.code = 0;
+        ++k->depth;
         ObjSend(k, &copy, childCode);
+        Object* following = static_cast<Object*>(backwards ? k->prev : k->next);
+        Unhold(k);
         k = following;
-    } while (k != stop && o->firstChild);
+    } while (k != start);
+    Unhold(start);
 }
 
 }  // namespace
@@ -119,12 +129,22 @@ uintptr_t ObjSend(Object* o, Message* m, uint32_t code) {
 
     o->current = saved;
     uintptr_t result = m->result;
-    if (--o->depth == 0 && (o->flags & kObjDestroyPending)) ObjDestroy(o);
+    Unhold(o);
     return result;
 }
 
 uintptr_t ObjSend0(Object* o, uint32_t code) {
-    if ((code & send::Reuse) && o->current) return ObjSend(o, o->current, code & ~send::Reuse);
+    if ((code & send::Reuse) && o->current) {
+        // The arguments travel on; the number and flags go back so that the send still being
+        // handled finishes (forwarding, broadcast, after-hooks) as the message it was.
+        Message* m = o->current;
+        uint16_t number = m->number;
+        uint32_t flags = m->flags;
+        uintptr_t result = ObjSend(o, m, code & ~send::Reuse);
+        m->number = number;
+        m->flags = flags;
+        return result;
+    }
     Message m{};
     return ObjSend(o, &m, code & ~send::Reuse);
 }
@@ -158,15 +178,6 @@ uintptr_t ObjSendArray(Object* o, uint32_t code, const uintptr_t* items, size_t 
     uintptr_t result = ObjSend(o, &m, code);
     MemFree(list);
     return result;
-}
-
-uintptr_t ObjSendList(Object* o, uint32_t code, uint8_t count, ...) {
-    uintptr_t items[256];
-    va_list ap;
-    va_start(ap, count);
-    for (unsigned i = 0; i < count; ++i) items[i] = va_arg(ap, uintptr_t);
-    va_end(ap);
-    return ObjSendArray(o, code, items, count);
 }
 
 uintptr_t ObjCallFrom(Object* o, Handler h) {

@@ -102,8 +102,14 @@ uintptr_t ObjSend0(Object* o, uint32_t code);
 uintptr_t ObjSend1(Object* o, uint32_t code, uintptr_t a1);
 uintptr_t ObjSend2(Object* o, uint32_t code, uintptr_t a1, uintptr_t a2);
 uintptr_t ObjSend3(Object* o, uint32_t code, uintptr_t a1, uintptr_t a2, uintptr_t a3);
-uintptr_t ObjSendList(Object* o, uint32_t code, uint8_t count, ...);
+// Copies the items into a fresh argument list for the send and frees it afterwards.
 uintptr_t ObjSendArray(Object* o, uint32_t code, const uintptr_t* items, size_t count);
+// Every value is widened to uintptr_t here, so integer literals and pointers may be mixed
+// without the width mismatch a C variadic list would read wrongly.
+template <class... T> uintptr_t ObjSendList(Object* o, uint32_t code, uint8_t count, T... values) {
+    const uintptr_t items[sizeof...(T) + 1] = {(uintptr_t)values..., 0};
+    return ObjSendArray(o, code, items, count < sizeof...(T) ? count : sizeof...(T));
+}
 uintptr_t ObjCallFrom(Object* o, Handler h);
 
 // Typed helpers for handlers: the message being handled and its arguments.

@@ -2,6 +2,7 @@
 #include "kernel/root.h"
 
 #include "core/base/memory.h"
+#include "kernel/binding.h"
 
 namespace {
 
@@ -57,20 +58,20 @@ uint8_t RootAddHandler(Object* self, Message& m) {
 uint8_t RootHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Detach:     return RootDetach(self);
-    case msg::AddHook:    return RootAddHook(self, m);
-    case msg::RemoveHook: return RootRemoveHook(self, m);
-    case msg::AddHandler: return RootAddHandler(self, m);
-    case msg::LinkDependent:
-    case msg::DropIfUnused:
-    case msg::Propagate:
-    case msg::Cascade:
-    case msg::Unbind:
-    case msg::Bind:
-    case msg::Recompute:
-    case msg::GetBinding:
-    case msg::FindBinding: return BindingMessage(self, m);
-    default:               return kNotHandled;
+    case msg::LinkDependent: return BindingLinkDependent(self, m);
+    case msg::Detach:        return RootDetach(self);
+    case msg::DropIfUnused:  return BindingDropIfUnused(self, m);
+    case msg::Propagate:     return BindingPropagate(self, m);
+    case msg::Cascade:       return BindingCascade(self, m);
+    case msg::Unbind:        return BindingUnbind(self, m);
+    case msg::Bind:          return BindingBind(self, m);
+    case msg::Recompute:     return BindingRecompute(self, m);
+    case msg::GetBinding:    return BindingGet(self, m);
+    case msg::FindBinding:   return BindingFind(self, m);
+    case msg::AddHook:       return RootAddHook(self, m);
+    case msg::RemoveHook:    return RootRemoveHook(self, m);
+    case msg::AddHandler:    return RootAddHandler(self, m);
+    default:                 return kNotHandled;
     }
 }
 

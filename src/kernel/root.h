@@ -1,4 +1,5 @@
-// The root class (id 0): teardown, hooks, per-object handlers and field bindings.
+// The root class (id 0): teardown, hooks, per-object handlers and field bindings
+// (the binding front is kernel/binding.h).
 #pragma once
 #include "kernel/object.h"
 
@@ -33,8 +34,3 @@ inline void RemoveHook(Object* o, Object* target, uint16_t watched, uint16_t not
 inline void AddHandler(Object* o, Handler h, unsigned position) {
     ObjSend2(o, msg::AddHandler, U(h), position);
 }
-
-// Binding messages of the root class, answered by the binding code (binding.cpp).
-uint8_t BindingMessage(Object* self, Message& m);
-// Detach's part for bindings: frees every binding record of the object with its dependants.
-void BindingsDetach(Object* self);
