@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/text.h"
 #include "script/command_table.h"
 #include "script/script_args.h"
 
@@ -209,8 +210,6 @@ int HexNibble(char c) {
     return 0;   // after lower-casing, anything else counts as 0
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
 // Root, registry data type, option byte, data length, data, key path, value name.
 void WriteRegistryValue(Encoding& e) {
     RecordWriter& w = e.w;
@@ -236,7 +235,7 @@ void WriteRegistryValue(Encoding& e) {
     if (type == 1) w.U32(uint32_t(ArgDecimal(data)));
     if (type == 2) {
         for (uint32_t i = 0; i + 1 < data.length; i += 2) {
-            w.Byte(HexNibble(Lower(data.text[i])) * 16 + HexNibble(Lower(data.text[i + 1])));
+            w.Byte(HexNibble(CharLower(data.text[i])) * 16 + HexNibble(CharLower(data.text[i + 1])));
         }
     }
     if (type == 3) w.Text(data);

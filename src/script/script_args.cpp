@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/base/text.h"
+
 namespace {
 
 // Calls `visit(start, end)` for each argument until it answers true; returns the number visited.
@@ -24,13 +26,6 @@ template <class Visit> uint32_t ForEachArg(const ArgList& list, Visit visit) {
         }
     }
     return index;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -65,23 +60,8 @@ bool ArgEquals(ArgText a, const char* text) {
     return std::strlen(text) == a.length && !std::memcmp(a.text, text, a.length);
 }
 
-int32_t ArgDecimal(ArgText a) {
-    uint32_t i = 0;
-    bool negative = a.length > 0 && a.text[0] == '-';
-    if (negative) i = 1;
-    uint32_t value = 0;
-    for (; i < a.length && a.text[i] >= '0' && a.text[i] <= '9'; ++i) {
-        value = value * 10 + uint32_t(a.text[i] - '0');
-    }
-    return int32_t(negative ? 0u - value : value);
-}
+// Every argument ends at a comma, a blank set aside or the terminator, none of them a digit, so
+// the readers of zero-terminated text stop inside it.
+int32_t ArgDecimal(ArgText a) { return DecToInt(a.text); }
 
-uint32_t ArgHex(ArgText a) {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < a.length && i < 8; ++i) {
-        int d = HexDigit(a.text[i]);
-        if (d < 0) break;
-        value = value * 16 + uint32_t(d);
-    }
-    return value;
-}
+uint32_t ArgHex(ArgText a) { return HexToInt(a.text); }
