@@ -1,0 +1,9 @@
+// The terminal of an unattended run: whether standard error is one, and Ctrl+C.
+#pragma once
+
+// Whether standard error is a terminal (progress can then update one line in place).
+bool PlatformStderrIsTerminal();
+// While watched, Ctrl+C (SIGINT) only raises a flag that PlatformInterrupted reports; unwatching
+// restores the previous behaviour and clears the flag.
+void PlatformWatchInterrupt(bool on);
+bool PlatformInterrupted();
