@@ -3,18 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-char LowerChar(char c) {
-    auto u = uint8_t(c);
-    // Windows-1252: the Latin-1 capitals lie 32 below their small letters, except the sign ×.
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) return char(u + 32);
-    return c;
-}
-
-bool TextEqualNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (LowerChar(*a) != LowerChar(*b)) return false;
-    return *a == *b;
-}
+#include "builder/paths.h"
+#include "core/base/text.h"
 
 void RecordBytes(RecordWriter* w, const void* data, size_t n) {
     if (!w->ok || n > kRecordArea - w->length) {
@@ -66,12 +56,6 @@ uint32_t RecordU32At(RecordView r, size_t offset) {
 
 namespace {
 
-// Where the file name of a path begins: after its last backslash.
-const char* NamePart(const char* path) {
-    const char* slash = std::strrchr(path, '\\');
-    return slash ? slash + 1 : path;
-}
-
 // Both rewrites: frame, eight zero bytes, the source, then first + "\" + second.
 void MoveLike(RecordWriter* w, RecordView r, const char* source, const char* first, size_t firstLength,
               const char* second) {
@@ -102,14 +86,14 @@ void RewriteFileRename(RecordWriter* w, RecordView r) {
 }
 
 void RewriteDllRegister(RecordWriter* w, RecordView r) {
-    RecordStart(w, op::DllRegisterServer);
+    RecordStart(w, opcode::DllRegisterServer);
     RecordText(w, RecordTextAt(r, 5));
 }
 
 void DllUnregisterLog(RecordWriter* w, RecordView r) {
     char text[kRecordArea];
     int n = std::snprintf(text, sizeof text, "%s,%s,0", RecordTextAt(r, 5), "DllUnregisterServer");
-    RecordStart(w, op::UninstallLogAdd);
+    RecordStart(w, opcode::UninstallLogAdd);
     RecordU8(w, 'D');
     RecordU32(w, 0);
     if (n < 0 || size_t(n) >= sizeof text) w->ok = false;
@@ -118,7 +102,7 @@ void DllUnregisterLog(RecordWriter* w, RecordView r) {
 
 void RegistryValueRecord(RecordWriter* w, uint8_t root, uint32_t type, uint8_t option, const void* data,
                          uint32_t length, const char* key, const char* name) {
-    RecordStart(w, op::RegValSet);
+    RecordStart(w, opcode::RegValSet);
     RecordU8(w, root);
     RecordU32(w, type);
     RecordU8(w, option);
@@ -137,7 +121,7 @@ void FontRegistryValue(RecordWriter* w, RecordView r) {
 }
 
 void RewriteDlgProcess(RecordWriter* w, RecordView r, uint32_t dpi) {
-    RecordStart(w, op::DlgProcess);
+    RecordStart(w, opcode::DlgProcess);
     RecordBytes(w, r.bytes + 3, r.length - 3);
     if (!w->ok) return;
     size_t at;
@@ -173,7 +157,7 @@ bool IfCheck(const IfStack* s, const char* name, const char** top) {
     *top = s->names[s->depth - 1];
     char cut[kIfName];
     std::snprintf(cut, sizeof cut, "%s", name);
-    return TextEqualNoCase(cut, *top);
+    return TextCompareNoCase(cut, *top) == 0;
 }
 
 void IfPop(IfStack* s) {

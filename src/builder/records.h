@@ -5,34 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace op {
-constexpr uint16_t First = 34767;
-constexpr uint16_t BackgroundClose = 34767;
-constexpr uint16_t DirCreate = 34769;
-constexpr uint16_t MacroFromRegistry = 34770;
-constexpr uint16_t MacroSet = 34771;
-constexpr uint16_t Message = 34772;
-constexpr uint16_t FontSet = 34776;
-constexpr uint16_t DlgProcess = 34777;
-constexpr uint16_t EndProcess = 34786;
-constexpr uint16_t If = 34788;
-constexpr uint16_t Elseif = 34789;
-constexpr uint16_t Endif = 34790;
-constexpr uint16_t RegValSet = 34794;
-constexpr uint16_t ShellExecute = 34798;
-constexpr uint16_t End = 34800;
-constexpr uint16_t UninstallLogAdd = 34801;
-constexpr uint16_t Files = 34804;
-constexpr uint16_t DllRegisterServer = 34806;
-constexpr uint16_t IniImportFromFile = 34807;
-constexpr uint16_t RegImportFromFile = 34808;
-constexpr uint16_t RegImportFromReg = 34809;
-constexpr uint16_t UninstallSet = 34810;
-constexpr uint16_t FileMove = 34813;
-constexpr uint16_t FileRename = 34814;
-constexpr uint16_t ControlFile = 34831;
-constexpr uint16_t Last = 34831;
-}  // namespace op
+#include "script/command_table.h"
+
 
 constexpr size_t kRecordArea = 10000;
 
@@ -91,10 +65,6 @@ void IfPush(IfStack* s, const char* name);
 // nothing. *top receives the name compared against.
 bool IfCheck(const IfStack* s, const char* name, const char** top);
 void IfPop(IfStack* s);
-
-// Text comparison without letter case (Windows-1252 letters).
-char LowerChar(char c);
-bool TextEqualNoCase(const char* a, const char* b);
 
 // The NotCompress test: 0 when the path's extension is listed (exactly, case included) or a
 // field begins with "*", else the command's compress byte.

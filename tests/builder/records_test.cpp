@@ -32,25 +32,25 @@ Bytes Written(void (*rewrite)(RecordWriter*, RecordView), const Rec& r) {
 }
 
 TEST(Records, MoveRenameDllAndFontRewrites) {
-    Rec move(op::FileMove);
+    Rec move(opcode::FileMove);
     move.zero(8).text("#setuppath#\\a.txt").text("#setuppath#\\old");
     EXPECT_EQ(Written(RewriteFileMove, move),
-              Rec(op::FileMove).zero(8).text("#setuppath#\\a.txt").text("#setuppath#\\old\\a.txt").b);
-    Rec rename(op::FileRename);
+              Rec(opcode::FileMove).zero(8).text("#setuppath#\\a.txt").text("#setuppath#\\old\\a.txt").b);
+    Rec rename(opcode::FileRename);
     rename.zero(8).text("#setuppath#\\a.txt").text("b.txt");
     EXPECT_EQ(Written(RewriteFileRename, rename),
-              Rec(op::FileRename).zero(8).text("#setuppath#\\a.txt").text("#setuppath#\\b.txt").b);
+              Rec(opcode::FileRename).zero(8).text("#setuppath#\\a.txt").text("#setuppath#\\b.txt").b);
 
-    Rec dll(op::DllRegisterServer);
+    Rec dll(opcode::DllRegisterServer);
     dll.zero(2).text("#syspath#\\x.ocx");
-    EXPECT_EQ(Written(RewriteDllRegister, dll), Rec(op::DllRegisterServer).text("#syspath#\\x.ocx").b);
+    EXPECT_EQ(Written(RewriteDllRegister, dll), Rec(opcode::DllRegisterServer).text("#syspath#\\x.ocx").b);
     EXPECT_EQ(Written(DllUnregisterLog, dll),
-              Rec(op::UninstallLogAdd).u8('D').u32(0).text("#syspath#\\x.ocx,DllUnregisterServer,0").b);
+              Rec(opcode::UninstallLogAdd).u8('D').u32(0).text("#syspath#\\x.ocx,DllUnregisterServer,0").b);
 
-    Rec font(op::FontSet);
+    Rec font(opcode::FontSet);
     font.u8(0).text("#winpath#\\fonts\\a.ttf").text("A Sans");
     EXPECT_EQ(Written(FontRegistryValue, font),
-              Rec(op::RegValSet).u8(2).u32(1).u8(1).u32(22).text("#winpath#\\fonts\\a.ttf")
+              Rec(opcode::RegValSet).u8(2).u32(1).u8(1).u32(22).text("#winpath#\\fonts\\a.ttf")
                   .text("Software\\Microsoft\\#ciaddfont#\\CurrentVersion\\Fonts").text("A Sans").b);
 }
 
@@ -58,7 +58,7 @@ TEST(Records, DlgProcessTextSizesBecomeNegativeHeights) {
     auto entry = [](Rec& r, uint8_t kind, uint32_t size) {
         r.u8(1).u8(2).u8(0).u8(kind).zero(64).zero(4).u32(size).u32(0xFF).u32(0).text("pic.bmp");
     };
-    Rec r(op::DlgProcess);
+    Rec r(opcode::DlgProcess);
     r.u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u32(3).text("Caption");
     entry(r, 0, 6);
     entry(r, 1, 0);
@@ -80,7 +80,7 @@ TEST(Records, DlgProcessTextSizesBecomeNegativeHeights) {
 
 TEST(Records, WriterRefusesWhatPassesTheArea) {
     auto* w = MemNew<RecordWriter>();
-    RecordStart(w, op::DirCreate);
+    RecordStart(w, opcode::DirCreate);
     std::string big(kRecordArea, 'x');
     RecordText(w, big.c_str());
     EXPECT_FALSE(w->ok);

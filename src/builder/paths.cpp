@@ -1,0 +1,83 @@
+#include "builder/paths.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files.h"
+
+bool CopyText(char* out, size_t room, const char* text) {
+    if (room == 0) return false;
+    size_t n = std::strlen(text);
+    bool fits = n < room;
+    if (!fits) n = room - 1;
+    std::memmove(out, text, n);
+    out[n] = 0;
+    return fits;
+}
+
+bool HasRoot(const char* path) {
+    return (path[0] && path[1] == ':') || (path[0] == '\\' && path[1] == '\\');
+}
+
+const char* NamePart(const char* path) {
+    const char* slash = std::strrchr(path, '\\');
+    return slash ? slash + 1 : path;
+}
+
+void FolderPart(const char* path, char* out, size_t room) {
+    const char* slash = std::strrchr(path, '\\');
+    size_t n = slash ? size_t(slash - path) : 0;
+    if (room == 0) return;
+    if (n >= room) n = room - 1;
+    std::memmove(out, path, n);
+    out[n] = 0;
+}
+
+void AbsolutePath(const char* text, const char* folder, char* out, size_t room) {
+    char result[4096];
+    std::snprintf(result, sizeof result, "%s", text);
+    size_t n = std::strlen(result);
+    if (n == 2 && result[1] == ':') std::snprintf(result, sizeof result, "%s\\", text);
+    bool absolute = (result[0] && result[1] == ':' && result[2] == '\\') || (result[0] == '\\' && result[1] == '\\');
+    if (!absolute) {
+        char base[4096];
+        std::snprintf(base, sizeof base, "%s", folder);
+        const char* rest = result[0] == '\\' ? result + 1 : result;
+        while (std::strncmp(rest, "..\\", 3) == 0) {
+            size_t b = std::strlen(base);
+            if (b && base[b - 1] == '\\') base[--b] = 0;
+            rest += 3;
+            char* slash = std::strrchr(base, '\\');
+            if (slash) slash[1] = 0;
+        }
+        size_t b = std::strlen(base);
+        char joined[4096];
+        std::snprintf(joined, sizeof joined, "%s%s%s", base, b && base[b - 1] == '\\' ? "" : "\\", rest);
+        std::snprintf(result, sizeof result, "%s", joined);
+    }
+    n = std::strlen(result);
+    if (n > 3 && result[n - 1] == '\\') result[n - 1] = 0;
+    CopyText(out, room, result);
+}
+
+bool MakeFolders(const char* folder) {
+    char path[4096];
+    CopyText(path, sizeof path, folder);
+    size_t n = std::strlen(path);
+    // Past the root: "C:\" or "\\server\share\".
+    size_t start = 3;
+    if (path[0] == '\\' && path[1] == '\\') {
+        const char* share = std::strchr(path + 2, '\\');
+        const char* after = share ? std::strchr(share + 1, '\\') : nullptr;
+        start = after ? size_t(after - path) + 1 : n;
+    }
+    for (size_t i = start; i <= n; ++i) {
+        if (path[i] != '\\' && path[i] != 0) continue;
+        char keep = path[i];
+        path[i] = 0;
+        if (PlatformGetAttributes(path) < 0) PlatformMakeDir(path);
+        path[i] = keep;
+    }
+    int64_t attributes = PlatformGetAttributes(folder);
+    return attributes >= 0 && (attributes & win_attr::Directory);
+}

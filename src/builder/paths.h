@@ -1,0 +1,18 @@
+// Path texts of a build: absolute paths by the rules of the path objects, name and folder parts.
+#pragma once
+#include <cstddef>
+
+// The text made absolute against the folder: "C:" gains its backslash, a text without a root
+// (or with one leading backslash) is joined to the folder with its "..\" parts resolved, and a
+// trailing backslash goes unless the result is a drive root. Cut to room bytes.
+void AbsolutePath(const char* text, const char* folder, char* out, size_t room);
+// The file name with its extension: the text after the last backslash.
+const char* NamePart(const char* path);
+// The folder without its trailing backslash ("" when the path has no backslash).
+void FolderPart(const char* path, char* out, size_t room);
+// Whether the path begins with a drive letter and ":" or with "\\".
+bool HasRoot(const char* path);
+// Creates every missing folder of an absolute path; false when the folder is still missing.
+bool MakeFolders(const char* folder);
+// Copies with a cut at room bytes; false when the text did not fit.
+bool CopyText(char* out, size_t room, const char* text);
