@@ -1,6 +1,5 @@
 #include "builder/paths.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
@@ -33,15 +32,20 @@ void FolderPart(const char* path, char* out, size_t room) {
     out[n] = 0;
 }
 
+// Appends with a cut at room bytes.
+static void Append(char* out, size_t room, const char* text) {
+    size_t n = std::strlen(out);
+    if (n < room) CopyText(out + n, room - n, text);
+}
+
 void AbsolutePath(const char* text, const char* folder, char* out, size_t room) {
     char result[4096];
-    std::snprintf(result, sizeof result, "%s", text);
-    size_t n = std::strlen(result);
-    if (n == 2 && result[1] == ':') std::snprintf(result, sizeof result, "%s\\", text);
+    CopyText(result, sizeof result, text);
+    if (std::strlen(result) == 2 && result[1] == ':') Append(result, sizeof result, "\\");
     bool absolute = (result[0] && result[1] == ':' && result[2] == '\\') || (result[0] == '\\' && result[1] == '\\');
     if (!absolute) {
         char base[4096];
-        std::snprintf(base, sizeof base, "%s", folder);
+        CopyText(base, sizeof base, folder);
         const char* rest = result[0] == '\\' ? result + 1 : result;
         while (std::strncmp(rest, "..\\", 3) == 0) {
             size_t b = std::strlen(base);
@@ -51,11 +55,11 @@ void AbsolutePath(const char* text, const char* folder, char* out, size_t room) 
             if (slash) slash[1] = 0;
         }
         size_t b = std::strlen(base);
-        char joined[4096];
-        std::snprintf(joined, sizeof joined, "%s%s%s", base, b && base[b - 1] == '\\' ? "" : "\\", rest);
-        std::snprintf(result, sizeof result, "%s", joined);
+        if (!(b && base[b - 1] == '\\')) Append(base, sizeof base, "\\");
+        Append(base, sizeof base, rest);
+        CopyText(result, sizeof result, base);
     }
-    n = std::strlen(result);
+    size_t n = std::strlen(result);
     if (n > 3 && result[n - 1] == '\\') result[n - 1] = 0;
     CopyText(out, room, result);
 }

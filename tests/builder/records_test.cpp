@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "builder/file_version.h"
+#include "builder/paths.h"
 #include "builder/records.h"
 #include "core/base/memory.h"
 
@@ -185,6 +186,29 @@ TEST(FileVersion, ReadsTheFixedInfoAndRefusesOthers) {
         EXPECT_EQ(none.ms, 0u);
         EXPECT_EQ(none.ls, 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Paths, AbsoluteFollowsThePathRules) {
+    struct { const char* text; const char* folder; const char* out; } cases[] = {
+        {"C:", "C:\\a", "C:\\"},
+        {"..\\x", "C:\\a\\b", "C:\\a\\x"},
+        {"C:\\a\\", "Z:\\", "C:\\a"},
+        {"\\x", "C:\\a", "C:\\a\\x"},
+        {"sub\\f", "C:\\a\\", "C:\\a\\sub\\f"},
+        {"\\\\srv\\share\\f", "C:\\a", "\\\\srv\\share\\f"},
+    };
+    for (auto& c : cases) {
+        char out[64];
+        AbsolutePath(c.text, c.folder, out, sizeof out);
+        EXPECT_STREQ(out, c.out) << c.text;
+    }
+    char small[8];
+    AbsolutePath("C:\\a\\long\\path", "C:\\", small, sizeof small);
+    EXPECT_STREQ(small, "C:\\a\\lo");
 }
 
 }  // namespace
