@@ -1,0 +1,138 @@
+// Adaptive code trees: building, the update rule and the tree class.
+#include "compress/adaptive_tree.h"
+
+#include "core/base/memory.h"
+#include "kernel/root.h"
+
+namespace {
+
+constexpr int32_t kRescaleLimit = 512;
+
+inline uint16_t OtherChild(const TreeNode& parent, uint16_t child) {
+    return parent.child0 == child ? parent.child1 : parent.child0;
+}
+
+inline void ReplaceChild(TreeNode& parent, uint16_t old, uint16_t now) {
+    if (parent.child0 == old)
+        parent.child0 = now;
+    else
+        parent.child1 = now;
+}
+
+// Trades the places of a and b. With the second-level flag, b's heavier child then trades places
+// with a's old sibling when it outweighs it, and b's weight takes the difference (its subtree
+// changed); that inner swap has the flag clear, so at most two swaps happen per step.
+// IN assertion: a and b have different parents and neither is an ancestor of the other.
+void SwapNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel) {
+    uint16_t pa = n[a].parent;
+    uint16_t pb = n[b].parent;
+    uint16_t sa = OtherChild(n[pa], a);
+    uint16_t c = kNoNode;
+    if (n[b].child0 != kNoNode)
+        c = n[n[b].child0].weight > n[n[b].child1].weight ? n[b].child0 : n[b].child1;
+    ReplaceChild(n[pa], a, b);
+    ReplaceChild(n[pb], b, a);
+    n[a].parent = pb;
+    n[b].parent = pa;
+    if (secondLevel && c != kNoNode && n[c].weight > n[sa].weight) {
+        n[b].weight += n[sa].weight - n[c].weight;
+        SwapNodes(n, c, sa, false);
+    }
+}
+
+// Joins the two lightest parentless nodes until one root is left; among equal weights the lower
+// index counts as lighter.
+void BuildFromWeights(AdaptiveTree* t) {
+    TreeNode* n = t->nodes;
+    const int32_t total = 2 * int32_t(t->symbolCount) - 1;
+    for (int32_t i = 0; i < 2 * int32_t(t->symbolCount); ++i) n[i].parent = kNoNode;
+    t->nodeCount = t->symbolCount;
+    while (t->nodeCount < total) {
+        int32_t first = -1, second = -1;
+        for (int32_t i = 0; i < t->nodeCount; ++i) {
+            if (n[i].parent != kNoNode) continue;
+            if (first < 0 || n[i].weight < n[first].weight) {
+                second = first;
+                first = i;
+            } else if (second < 0 || n[i].weight < n[second].weight) {
+                second = i;
+            }
+        }
+        TreeNode& joined = n[t->nodeCount];
+        joined.weight = n[first].weight + n[second].weight;
+        joined.index = uint16_t(t->nodeCount);
+        joined.parent = kNoNode;
+        joined.child0 = uint16_t(first);
+        joined.child1 = uint16_t(second);
+        n[first].parent = uint16_t(t->nodeCount);
+        n[second].parent = uint16_t(t->nodeCount);
+        ++t->nodeCount;
+    }
+    t->root = uint16_t(total - 1);
+}
+
+uint8_t TreeInit(AdaptiveTree* t, uint16_t symbols) {
+    t->symbolCount = symbols;
+    t->rescaleLimit = kRescaleLimit;
+    t->nodes = MemNew<TreeNode>(2 * size_t(symbols));
+    for (unsigned i = 0; i < 2u * symbols; ++i) {
+        t->nodes[i].child0 = kNoNode;
+        t->nodes[i].child1 = kNoNode;
+        t->nodes[i].parent = kNoNode;
+    }
+    for (unsigned i = 0; i < symbols; ++i) {
+        t->nodes[i].index = uint16_t(i);
+        t->nodes[i].weight = int32_t(i + 1);
+    }
+    BuildFromWeights(t);
+    return kHandled;
+}
+
+uint8_t TreeRelease(AdaptiveTree* t) {
+    MemFree(t->nodes);
+    return kNotHandled;
+}
+
+uint8_t TreeHandler(Object* self) {
+    AdaptiveTree* t = AsTree(self);
+    switch (Msg(self).number) {
+    case msg::Init:          return TreeInit(t, Arg1<uint16_t>(self));
+    case msg::Release:       return TreeRelease(t);
+    case tree::BuildTree:    return BuildFromWeights(t), kHandled;
+    case tree::UpdateTree:   return UpdateTreeFor(t, Arg1<unsigned>(self)), kHandledSelf;
+    default:                 return kNotHandled;
+    }
+}
+
+}  // namespace
+
+const ClassDesc kAdaptiveTreeClass{sizeof(AdaptiveTree), 384, &kRootClass, TreeHandler,
+                                   kInitBaseZero};
+
+void UpdateTreeFor(AdaptiveTree* t, unsigned symbol) {
+    TreeNode* n = t->nodes;
+    uint16_t x = uint16_t(symbol);
+    while (x != kNoNode) {
+        uint16_t p = n[x].parent;
+        if (p != kNoNode) {
+            uint16_t g = n[p].parent;
+            if (g != kNoNode) {
+                uint16_t u = OtherChild(n[g], p);
+                if (n[u].weight <= n[x].weight) SwapNodes(n, x, u, true);
+            }
+        }
+        n[x].weight += 1;
+        x = n[x].parent;   // after a swap this is the grandparent: the old parent is skipped
+    }
+    if (n[t->root].weight >= t->rescaleLimit) {
+        const int32_t used = 2 * int32_t(t->symbolCount) - 1;
+        for (int32_t i = 0; i < used; ++i) n[i].weight >>= 1;
+    }
+}
+
+unsigned TreeCodeLength(const AdaptiveTree* t, unsigned symbol) {
+    unsigned length = 0;
+    for (uint16_t x = uint16_t(symbol); t->nodes[x].parent != kNoNode; x = t->nodes[x].parent)
+        ++length;
+    return length;
+}

@@ -1,0 +1,51 @@
+// Adaptive binary code trees: the entropy half of the packed stream format.
+//
+// A tree starts from leaf weights 1..n, is built once by repeatedly joining the two lightest
+// parentless nodes (lower index wins a tie), and then adapts after every coded symbol by
+// walking from the symbol's leaf to the root: a node whose weight reaches its parent's sibling
+// trades places with it (with one corrective second-level swap), and every node on the way gains
+// one. When the root reaches the rescale limit all weights are halved. The installer engine
+// reads our streams with the same rule, so every step and tie-break here is part of the format.
+#pragma once
+#include <cstdint>
+
+#include "kernel/object.h"
+
+constexpr uint16_t kNoNode = 0xFFFF;
+
+struct TreeNode {
+    int32_t weight;
+    uint16_t index;    // the symbol of a leaf; an internal node's own position in the table
+    uint16_t parent;   // kNoNode for the root
+    uint16_t child0;   // kNoNode for a leaf
+    uint16_t child1;
+};
+
+struct AdaptiveTree : Object {
+    uint16_t symbolCount;
+    int32_t nodeCount;
+    int32_t rescaleLimit;
+    uint16_t root;
+    TreeNode* nodes;   // 2n nodes: leaves first (node i is symbol i), then internal nodes
+};
+
+extern const ClassDesc kAdaptiveTreeClass;
+
+namespace tree {
+constexpr uint16_t BuildTree = 384;
+constexpr uint16_t UpdateTree = 385;
+}  // namespace tree
+
+inline AdaptiveTree* AsTree(Object* o) { return static_cast<AdaptiveTree*>(o); }
+inline AdaptiveTree* TreeCreate(Object* parent, uint16_t symbols) {
+    return AsTree(ObjCreate(parent, &kAdaptiveTreeClass, symbols));
+}
+inline void TreeBuild(AdaptiveTree* t) { ObjSend0(t, tree::BuildTree); }
+inline void TreeUpdate(AdaptiveTree* t, unsigned symbol) { ObjSend1(t, tree::UpdateTree, symbol); }
+
+// The coders adapt after every symbol, so they call the rule directly instead of sending 385.
+void UpdateTreeFor(AdaptiveTree* t, unsigned symbol);
+
+// Number of bits of a symbol's current code (its leaf's depth).
+unsigned TreeCodeLength(const AdaptiveTree* t, unsigned symbol);
+inline int32_t TreeRootWeight(const AdaptiveTree* t) { return t->nodes[t->root].weight; }

@@ -1,0 +1,82 @@
+// Bit writer and reader of the packed stream: bits are packed most significant first, the last
+// byte of a stream is completed with 0 bits, and every stream starts on a fresh byte.
+//
+// Both sides work on a byte window (cursor..end) that a callback renews: the writer's `full`
+// hands the bytes on when the cursor reaches the end, the reader's `empty` brings the next chunk
+// when the last byte of the current one has been taken. Bits are kept in a 64-bit accumulator so
+// a code costs a few shifts instead of a loop per bit.
+#pragma once
+#include <cstdint>
+
+struct BitWriter {
+    uint64_t bits;        // pending bits in the low `count` positions
+    unsigned count;       // 0 to 7 between calls
+    uint8_t* cursor;
+    uint8_t* end;
+    void (*full)(BitWriter* w);   // called when cursor reaches end; must renew cursor and end
+    void* context;
+};
+
+inline void PutByte(BitWriter& w, uint8_t byte) {
+    *w.cursor++ = byte;
+    if (w.cursor == w.end) w.full(&w);
+}
+
+// Unchecked fast path: n is at most 56 and value holds no bits above n.
+inline void PutBitsFast(BitWriter& w, uint64_t value, unsigned n) {
+    w.bits = (w.bits << n) | value;
+    w.count += n;
+    while (w.count >= 8) {
+        w.count -= 8;
+        PutByte(w, uint8_t(w.bits >> w.count));
+    }
+}
+
+// Extra bits go least significant first.
+inline void PutBitsLowFirst(BitWriter& w, uint32_t value, unsigned n) {
+    uint32_t reversed = 0;
+    for (unsigned i = 0; i < n; ++i) reversed |= ((value >> i) & 1u) << (n - 1 - i);
+    PutBitsFast(w, reversed, n);
+}
+
+// Completes the last byte with 0 bits.
+inline void FinishBits(BitWriter& w) {
+    if (w.count) PutByte(w, uint8_t(w.bits << (8 - w.count)));
+    w.count = 0;
+    w.bits = 0;
+}
+
+struct BitReader {
+    uint64_t bits;        // unread bits at the top, `count` of them
+    unsigned count;
+    const uint8_t* cursor;
+    const uint8_t* end;
+    void (*empty)(BitReader* r);  // called when the last byte before end was taken
+    void* context;
+};
+
+// Takes whole bytes, but never the last byte of the window in bulk: taking that one asks for the
+// next chunk, which only happens when its first bit is actually needed.
+void FillBits(BitReader& r);
+
+inline unsigned GetBit(BitReader& r) {
+    if (!r.count) FillBits(r);
+    unsigned bit = unsigned(r.bits >> 63);
+    r.bits <<= 1;
+    --r.count;
+    return bit;
+}
+
+inline uint32_t GetBitsLowFirst(BitReader& r, unsigned n) {
+    uint32_t value = 0;
+    for (unsigned i = 0; i < n; ++i) value |= uint32_t(GetBit(r)) << i;
+    return value;
+}
+
+// Ends a stream: whole bytes that were fetched ahead go back to the window, so the next stream
+// starts at the byte after this one's last.
+inline void EndBits(BitReader& r) {
+    r.cursor -= r.count / 8;
+    r.count = 0;
+    r.bits = 0;
+}

@@ -1,0 +1,60 @@
+// Compressor class: creation, levels, progress and the compress/decompress requests.
+#include "compress/compressor.h"
+
+#include "compress/decoder.h"
+#include "core/base/memory.h"
+#include "kernel/root.h"
+
+namespace {
+
+constexpr uint32_t kFinderParam = 0x7FFF0003;   // window 32767, hash width 3
+constexpr uint32_t kChainPerLevel = 100;
+constexpr uint32_t kProbePerLevel = 50;
+constexpr uint32_t kProbeOffset = 300;
+constexpr uint32_t kLastGreedyLevel = 6;
+
+uint8_t CompressorInit(Compressor* z) {
+    z->literalLength = TreeCreate(z, kLiteralLengthSymbols);
+    z->longLength = TreeCreate(z, kLongLengthSymbols);
+    z->distance = TreeCreate(z, kDistanceSymbols);
+    z->finder = MatchFinderCreate(z, kFinderParam);
+    ComputeSlots(z->slotBase, z->slotBound);
+    SetInitialRecent(z->recent);
+    CompressorSetLevel(z, kDefaultLevel);
+    return kHandled;
+}
+
+uint8_t CompressorLevel(Compressor* z, uint32_t level) {
+    if (level < kMinLevel) level = kMinLevel;
+    if (level > kMaxLevel) level = kMaxLevel;
+    z->level = level;
+    uint32_t probe = level > kLastGreedyLevel ? level * kProbePerLevel - kProbeOffset : 0;
+    MatchFinderSetLimits(z->finder, level * kChainPerLevel, probe);
+    return kHandled;
+}
+
+uint8_t CompressorProgress(Compressor* z, Object* target, uint32_t mask) {
+    z->progressTarget = target;
+    z->progressMask = mask;
+    return kHandled;
+}
+
+uint8_t CompressRequest(Compressor*, Object*, Object*, uint32_t) { return kNotHandled; }
+uint8_t DecompressRequest(Compressor*, Object*, Object*) { return kNotHandled; }
+
+uint8_t CompressorHandler(Object* self) {
+    Compressor* z = AsCompressor(self);
+    switch (Msg(self).number) {
+    case msg::Init:                 return CompressorInit(z);
+    case compressor::SetLevel:      return CompressorLevel(z, Arg1<uint32_t>(self));
+    case compressor::Compress:      return CompressRequest(z, Arg1<Object*>(self), Arg2<Object*>(self), Arg3<uint32_t>(self));
+    case compressor::SetProgress:   return CompressorProgress(z, Arg1<Object*>(self), Arg2<uint32_t>(self));
+    case compressor::Decompress:    return DecompressRequest(z, Arg1<Object*>(self), Arg2<Object*>(self));
+    default:                        return kNotHandled;
+    }
+}
+
+}  // namespace
+
+const ClassDesc kCompressorClass{sizeof(Compressor), 928, &kRootClass, CompressorHandler,
+                                 kInitBaseZero};

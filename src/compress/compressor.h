@@ -1,0 +1,93 @@
+// Compressor (class 928): packs the bytes of an input Buffer into one packed stream appended to
+// an output Buffer, and reads such a stream back.
+//
+// The object owns everything the coder remembers between requests (the three trees, the recent
+// distances and the match finder with its window), so the requests sent to one Compressor form
+// one solid sequence: each stream is coded in the context of all earlier ones and can be read
+// only by a reader that read the earlier ones in order (StreamReader). A fresh Compressor per
+// stream makes every stream readable on its own.
+//
+// Levels only set search effort, never the format:
+//   level   chain limit   probe limit (lazy evaluation)
+//   1..6    level*100     0 (off)
+//   7..20   level*100     level*50 - 300
+// Out-of-range levels are clamped to 1..20.
+#pragma once
+#include <cstdint>
+
+#include "compress/adaptive_tree.h"
+#include "compress/bit_io.h"
+#include "compress/match_finder.h"
+#include "compress/stream_format.h"
+
+struct Compressor : Object {
+    AdaptiveTree* literalLength;
+    AdaptiveTree* longLength;
+    AdaptiveTree* distance;
+    MatchFinder* finder;
+    Object* input;                 // Buffer of the request under way
+    Object* output;                // Buffer of the request under way
+    uint8_t bitBuffer;
+    uint8_t bitCount;
+    uint32_t byteCount;            // consumed (compress) or produced (decompress) this request
+    Object* progressTarget;        // gets StreamProgress (898); none when 0
+    uint32_t progressMask;
+    uint32_t slotBase[kDistanceSlots];
+    uint32_t slotBound[kDistanceSlots];
+    uint32_t recent[kRecentDistances];
+    uint32_t skip;                 // bytes still covered by the last match
+    uint32_t level;
+};
+
+extern const ClassDesc kCompressorClass;
+
+namespace compressor {
+constexpr uint16_t SetLevel = 928;
+constexpr uint16_t Compress = 929;
+constexpr uint16_t SetProgress = 930;
+constexpr uint16_t Decompress = 931;
+}  // namespace compressor
+
+constexpr uint32_t kDefaultLevel = 10;
+constexpr uint32_t kMinLevel = 1;
+constexpr uint32_t kMaxLevel = 20;
+
+inline Compressor* AsCompressor(Object* o) { return static_cast<Compressor*>(o); }
+inline Compressor* CompressorCreate(Object* parent) {
+    return AsCompressor(ObjCreate(parent, &kCompressorClass, 0));
+}
+inline void CompressorSetLevel(Compressor* z, uint32_t level) {
+    ObjSend1(z, compressor::SetLevel, level);
+}
+// Writes one packed stream of `size` bytes (the caller's count, stored in the length field) from
+// what `input` delivers; the input's end-of-input flag is clear again afterwards.
+inline void CompressorCompress(Compressor* z, Object* input, Object* output, uint32_t size) {
+    ObjSend3(z, compressor::Compress, U(input), U(output), size);
+}
+inline void CompressorSetProgress(Compressor* z, Object* target, uint32_t mask) {
+    ObjSend2(z, compressor::SetProgress, U(target), mask);
+}
+// Reads one packed stream with this Compressor's trees and recent distances and a new window:
+// right for the first stream of a Compressor; a solid sequence needs a StreamReader.
+inline void CompressorDecompress(Compressor* z, Object* input, Object* output) {
+    ObjSend2(z, compressor::Decompress, U(input), U(output));
+}
+
+// The input side of a compress request: a window of bytes that `refill` renews, setting
+// endOfInput with the last chunk.
+struct ChunkInput {
+    const uint8_t* cursor;
+    const uint8_t* end;
+    bool endOfInput;
+    void (*refill)(ChunkInput* in);
+    void* context;
+};
+
+// The body of a compress request: the length field, every chunk through the parsing loop, and
+// the last byte completed. The caller hands the output on and clears the input's flag.
+void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size);
+
+// The token writer and the parsing loop, called by CompressStream for each chunk.
+void EncodeSymbol(AdaptiveTree* t, unsigned symbol, BitWriter& w);
+void EncodeMatch(Compressor* z, BitWriter& w, uint32_t length, uint32_t distance);
+void ParseChunk(Compressor* z, const uint8_t* begin, const uint8_t* end, BitWriter& w);

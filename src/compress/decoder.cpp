@@ -1,0 +1,148 @@
+// Token decoder of the packed stream format (see stream_format.h).
+#include "compress/decoder.h"
+
+#include <cstring>
+
+#include "kernel/object.h"
+
+namespace {
+
+constexpr uint16_t kStreamProgress = 898;
+
+inline void EmitByte(ByteSink& out, uint8_t byte) {
+    *out.cursor++ = byte;
+    if (out.cursor == out.end) out.full(&out);
+}
+
+// Hands bytes on exactly as a byte-at-a-time writer would: a full window is passed on the
+// moment it fills.
+void EmitBytes(ByteSink& out, const uint8_t* p, size_t n) {
+    while (n) {
+        size_t room = size_t(out.end - out.cursor);
+        size_t k = room < n ? room : n;
+        std::memcpy(out.cursor, p, k);
+        out.cursor += k;
+        p += k;
+        n -= k;
+        if (out.cursor == out.end) out.full(&out);
+    }
+}
+
+// Copies a match through the window. The source always ends before the write position in a
+// well-formed stream; the byte loop keeps a damaged one inside the window all the same.
+void CopyMatch(DecodeState& s, ByteSink& out, uint32_t length, uint32_t distance) {
+    uint8_t* window = s.window;
+    uint32_t w = s.writePos;
+    int64_t from = (int64_t(w) - length - distance) % int64_t(kWindowSize);
+    uint32_t src = uint32_t(from < 0 ? from + kWindowSize : from);
+    if (src + length <= kWindowSize && w + length <= kWindowSize) {
+        if (src + length <= w || w + length <= src)
+            std::memcpy(window + w, window + src, length);
+        else
+            for (uint32_t j = 0; j < length; ++j) window[w + j] = window[src + j];
+        EmitBytes(out, window + w, length);
+        w += length;
+        if (w == kWindowSize) w = 0;
+    } else {
+        for (uint32_t j = 0; j < length; ++j) {
+            uint8_t byte = window[src];
+            if (++src == kWindowSize) src = 0;
+            window[w] = byte;
+            if (++w == kWindowSize) w = 0;
+            EmitByte(out, byte);
+        }
+    }
+    s.writePos = w;
+}
+
+}  // namespace
+
+void ComputeSlots(uint32_t base[kDistanceSlots], uint32_t bound[kDistanceSlots]) {
+    uint32_t next = 0;
+    for (unsigned s = 0; s < kDistanceSlots; ++s) {
+        base[s] = next;
+        next += 1u << kSlotExtraBits[s];
+        bound[s] = next - 1;
+    }
+}
+
+void FillBits(BitReader& r) {
+    if (r.end - r.cursor > 8) {
+        uint64_t word = 0;
+        for (int i = 0; i < 8; ++i) word = (word << 8) | r.cursor[i];
+        r.bits = word & ~uint64_t(0xFF);
+        r.count = 56;
+        r.cursor += 7;
+        return;
+    }
+    if (r.end - r.cursor > 1) {
+        r.bits = 0;
+        r.count = 0;
+        while (r.count <= 56 && r.end - r.cursor > 1) {
+            r.bits |= uint64_t(*r.cursor++) << (56 - r.count);
+            r.count += 8;
+        }
+        return;
+    }
+    // The last byte of the window (or none, when an exhausted source gave nothing: then 0 bits,
+    // never a read beyond the window).
+    uint8_t byte = r.cursor < r.end ? *r.cursor++ : 0;
+    r.bits = uint64_t(byte) << 56;
+    r.count = 8;
+    r.empty(&r);
+}
+
+unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
+    const TreeNode* n = t->nodes;
+    uint16_t x = t->root;
+    while (n[x].child0 != kNoNode) x = GetBit(r) ? n[x].child1 : n[x].child0;
+    unsigned symbol = n[x].index;
+    UpdateTreeFor(t, symbol);
+    return symbol;
+}
+
+uint32_t DecodeTokens(DecodeState& s, BitReader& in, ByteSink& out, uint32_t count) {
+    uint32_t produced = 0;
+    while (produced < count) {
+        unsigned t = DecodeSymbol(s.literalLength, in);
+        if (t < 256) {
+            s.window[s.writePos] = uint8_t(t);
+            if (++s.writePos == kWindowSize) s.writePos = 0;
+            EmitByte(out, uint8_t(t));
+            ++produced;
+        } else {
+            unsigned k = t - 256;
+            if (k == kShortLengthCodes) k += DecodeSymbol(s.longLength, in);
+            uint32_t length = k + kMinMatch;
+            unsigned d = DecodeSymbol(s.distance, in);
+            uint32_t distance;
+            unsigned position = kRecentDistances;
+            if (d < kDistanceSlots) {
+                distance = s.slotBase[d] + GetBitsLowFirst(in, kSlotExtraBits[d]);
+            } else {
+                position = d - kDistanceSlots;
+                distance = s.recent[position];
+            }
+            MoveToFront(s.recent, position, distance);
+            CopyMatch(s, out, length, distance);
+            produced += length;
+        }
+        if (s.progressTarget && (produced & s.progressMask) == 0)
+            ObjSend1(s.progressTarget, kStreamProgress, produced);
+    }
+    return produced;
+}
+
+uint32_t DecodeStream(DecodeState& s, BitReader& in, ByteSink& out) {
+    in.bits = 0;
+    in.count = 0;
+    uint32_t count = 0;
+    for (unsigned i = 0; i < kStreamHeaderSize; ++i) {
+        uint32_t byte = 0;
+        for (int k = 0; k < 8; ++k) byte = byte << 1 | GetBit(in);
+        count |= byte << (8 * i);
+    }
+    DecodeTokens(s, in, out, count);
+    EndBits(in);
+    return count;
+}

@@ -1,0 +1,106 @@
+// The token writer and the parsing loop: which byte becomes a literal and which a match, and
+// how each token is coded (see stream_format.h and match_finder.h).
+#include "compress/compressor.h"
+
+namespace {
+
+constexpr uint16_t kStreamProgress = 898;
+constexpr unsigned kSpillBits = 48;
+
+// First slot whose upper bound is at least d.
+inline unsigned SlotOf(const uint32_t bound[kDistanceSlots], uint32_t d) {
+    unsigned lo = 0, hi = kDistanceSlots - 1;
+    while (lo < hi) {
+        unsigned mid = (lo + hi) / 2;
+        if (bound[mid] >= d)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+}  // namespace
+
+// The code is collected leaf first, so the root end sits in the high bits and goes out first.
+// Codes are rarely longer than a few dozen bits; deeper leaves (up to 273) spill in pieces.
+void EncodeSymbol(AdaptiveTree* t, unsigned symbol, BitWriter& w) {
+    const TreeNode* n = t->nodes;
+    uint64_t code = 0;
+    unsigned length = 0;
+    uint64_t spill[6];
+    unsigned spills = 0;
+    for (uint16_t x = uint16_t(symbol); n[x].parent != kNoNode; x = n[x].parent) {
+        code |= uint64_t(n[n[x].parent].child1 == x) << length;
+        if (++length == kSpillBits) {
+            spill[spills++] = code;
+            code = 0;
+            length = 0;
+        }
+    }
+    PutBitsFast(w, code, length);
+    while (spills) PutBitsFast(w, spill[--spills], kSpillBits);
+    UpdateTreeFor(t, symbol);
+}
+
+void EncodeMatch(Compressor* z, BitWriter& w, uint32_t length, uint32_t distance) {
+    unsigned k = length - kMinMatch;
+    unsigned position = 0;
+    while (position < kRecentDistances && z->recent[position] != distance) ++position;
+    MoveToFront(z->recent, position, distance);
+    EncodeSymbol(z->literalLength, 256 + (k < kShortLengthCodes ? k : kShortLengthCodes), w);
+    if (k >= kShortLengthCodes) EncodeSymbol(z->longLength, k - kShortLengthCodes, w);
+    if (position < kRecentDistances) {
+        EncodeSymbol(z->distance, kDistanceSlots + position, w);
+    } else {
+        unsigned slot = SlotOf(z->slotBound, distance);
+        EncodeSymbol(z->distance, slot, w);
+        PutBitsLowFirst(w, distance - z->slotBase[slot], kSlotExtraBits[slot]);
+    }
+}
+
+// Every byte enters the window exactly once and in order, so the reader's window stays in step;
+// the last two bytes of a chunk enter no chain and no match crosses a chunk's end.
+void ParseChunk(Compressor* z, const uint8_t* p, const uint8_t* end, BitWriter& w) {
+    MatchFinder* f = z->finder;
+    for (; p < end; ++p) {
+        const bool searchable = end - p > 2;
+        if (!z->skip) {
+            bool matched = false;
+            if (searchable) {
+                int32_t length = FindMatch(f, p);
+                if (length >= int32_t(kMinMatch) && ProbeNext(f, p + 1) != 0) {
+                    EncodeMatch(z, w, uint32_t(length), f->bestDistance);
+                    z->skip = uint32_t(length) - 1;
+                    matched = true;
+                }
+            }
+            if (!matched) EncodeSymbol(z->literalLength, *p, w);
+        } else {
+            --z->skip;
+        }
+        if (searchable)
+            InsertByte(f, p);
+        else
+            InsertTailByte(f, *p);
+        ++z->byteCount;
+        if (z->progressTarget && (z->byteCount & z->progressMask) == 0)
+            ObjSend1(z->progressTarget, kStreamProgress, z->byteCount);
+    }
+}
+
+void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size) {
+    z->byteCount = 0;
+    z->skip = 0;
+    out.bits = 0;
+    out.count = 0;
+    // Through the byte writer, so a length field that meets the output's end is handed on too.
+    for (unsigned i = 0; i < kStreamHeaderSize; ++i) PutByte(out, uint8_t(size >> (8 * i)));
+    while (!in.endOfInput) {
+        in.refill(&in);
+        MatchFinderSetEnd(z->finder, in.end);
+        ParseChunk(z, in.cursor, in.end, out);
+        in.cursor = in.end;
+    }
+    FinishBits(out);
+}

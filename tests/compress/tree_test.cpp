@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "compress/adaptive_tree.h"
+#include "compress/bit_io.h"
+#include "compress/stream_format.h"
+
+namespace {
+
+TEST(AdaptiveTree, FreshCodeLengthsAndRootWeights) {
+    struct Case {
+        uint16_t symbols;
+        int32_t rootWeight;
+        std::vector<std::pair<unsigned, unsigned>> lengths;   // {symbol, bits}
+    } cases[] = {
+        {34, 595, {{0, 9}, {1, 9}, {2, 8}, {3, 7}, {4, 7}, {5, 7}}},
+        {237, 28203, {{0, 14}, {1, 14}, {164, 7}, {236, 7}}},
+        {274, 37675, {{0, 15}, {1, 15}, {219, 7}, {273, 7}}},
+    };
+    for (const Case& c : cases) {
+        AdaptiveTree* t = TreeCreate(nullptr, c.symbols);
+        EXPECT_EQ(TreeRootWeight(t), c.rootWeight);
+        EXPECT_EQ(t->nodeCount, 2 * c.symbols - 1);
+        for (auto [symbol, bits] : c.lengths) EXPECT_EQ(TreeCodeLength(t, symbol), bits) << symbol;
+        for (unsigned s = 1; s < c.symbols; ++s)
+            ASSERT_LE(TreeCodeLength(t, s), TreeCodeLength(t, s - 1)) << c.symbols << ": " << s;
+        ObjDestroy(t);
+    }
+    // The distance tree's bands: 6 bits for 6..13, 5 for 14..26, 4 for 27..33.
+    AdaptiveTree* d = TreeCreate(nullptr, kDistanceSymbols);
+    for (unsigned s = 6; s < kDistanceSymbols; ++s)
+        EXPECT_EQ(TreeCodeLength(d, s), s <= 13 ? 6u : s <= 26 ? 5u : 4u) << s;
+    ObjDestroy(d);
+}
+
+TEST(AdaptiveTree, UpdateSwapsWithTheParentsSiblingAndCorrectsOneLevelDown) {
+    // Built from weights 1..4: 6 -> [3, 5], 5 -> [2, 4], 4 -> [0, 1].
+    AdaptiveTree* t = TreeCreate(nullptr, 4);
+    const TreeNode* n = t->nodes;
+    ASSERT_EQ(t->root, 6);
+    EXPECT_EQ(n[6].child0, 3);
+    EXPECT_EQ(n[5].child1, 4);
+    // The second update of 0 lifts node 4 (weight 4) over leaf 3 (weight 4: a tie swaps); the
+    // old parent 5 is skipped and keeps its weight.
+    for (unsigned s : {0u, 0u, 0u, 3u}) TreeUpdate(t, s);
+    EXPECT_EQ(n[6].child0, 4);
+    EXPECT_EQ(n[5].child1, 3);
+    EXPECT_EQ(n[5].weight, 8);
+    // Seven updates of 1: the last lifts 1 over node 5, whose heavier child 3 then trades places
+    // with 1's old sibling 0, and node 5 takes the weight difference.
+    for (int i = 0; i < 7; ++i) TreeUpdate(t, 1);
+    const uint16_t children[3][2] = {{3, 5}, {2, 0}, {4, 1}};   // nodes 4, 5, 6
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(n[4 + i].child0, children[i][0]) << 4 + i;
+        EXPECT_EQ(n[4 + i].child1, children[i][1]) << 4 + i;
+        EXPECT_EQ(n[children[i][0]].parent, 4 + i);
+        EXPECT_EQ(n[children[i][1]].parent, 4 + i);
+    }
+    const int32_t weights[7] = {4, 9, 3, 5, 12, 7, 21};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(n[i].weight, weights[i]) << i;
+    ObjDestroy(t);
+}
+
+TEST(AdaptiveTree, HalvesEveryWeightWhenTheRootReachesTheLimit) {
+    AdaptiveTree* t = TreeCreate(nullptr, kDistanceSymbols);
+    const int used = 2 * kDistanceSymbols - 1;
+    std::vector<int32_t> weights;
+    std::vector<uint16_t> parents;
+    for (int i = 0; i < used; ++i) {
+        weights.push_back(t->nodes[i].weight);
+        parents.push_back(t->nodes[i].parent);
+    }
+    // 33 is a grandchild of the root whose uncle outweighs it: no swap on its path.
+    TreeUpdate(t, 33);
+    EXPECT_EQ(TreeRootWeight(t), (595 + 1) >> 1);
+    EXPECT_EQ(t->nodes[0].weight, weights[0] >> 1);
+    EXPECT_EQ(t->nodes[33].weight, (weights[33] + 1) >> 1);
+    for (int i = 0; i < used; ++i) EXPECT_EQ(t->nodes[i].parent, parents[i]) << i;
+    ObjDestroy(t);
+}
+
+// Writer and reader with their byte windows on plain vectors.
+struct VectorSink {
+    std::vector<uint8_t> bytes;
+    uint8_t block[5];
+};
+void SinkFull(BitWriter* w) {
+    auto* s = static_cast<VectorSink*>(w->context);
+    s->bytes.insert(s->bytes.end(), s->block, w->cursor);
+    w->cursor = s->block;
+}
+
+struct ChunkSource {
+    std::vector<uint8_t> bytes;
+    size_t chunk;
+    size_t offset;
+};
+void SourceEmpty(BitReader* r) {
+    auto* s = static_cast<ChunkSource*>(r->context);
+    size_t n = std::min(s->chunk, s->bytes.size() - s->offset);
+    r->cursor = s->bytes.data() + s->offset;
+    r->end = r->cursor + n;
+    s->offset += n;
+}
+
+TEST(BitIo, MostSignificantFirstWithLowFirstExtraBitsAcrossWindows) {
+    VectorSink sink;
+    BitWriter w{0, 0, sink.block, sink.block + sizeof sink.block, SinkFull, &sink};
+    PutBitsFast(w, 0b101, 3);
+    PutBitsLowFirst(w, 0b0011, 4);   // goes out as 1100
+    for (int i = 0; i < 60; ++i) PutBitsFast(w, 0x5A5, 12);
+    PutBitsFast(w, 1, 1);
+    PutBitsFast(w, 1, 1);   // alone in the last byte, completed with seven 0 bits
+    FinishBits(w);
+    SinkFull(&w);
+    ASSERT_EQ(sink.bytes.size(), size_t((3 + 4 + 720 + 2 + 7) / 8));
+    EXPECT_EQ(sink.bytes[0], 0b10111000);   // 101, 1100, then the first bit of 0x5A5
+    EXPECT_EQ(sink.bytes.back(), 0b10000000);
+
+    for (size_t chunk : {1, 2, 7, 9, 1000}) {
+        ChunkSource src{sink.bytes, chunk, 0};
+        BitReader r{0, 0, nullptr, nullptr, SourceEmpty, &src};
+        SourceEmpty(&r);
+        uint32_t head = 0;
+        for (int i = 0; i < 3; ++i) head = head << 1 | GetBit(r);
+        EXPECT_EQ(head, 0b101u);
+        EXPECT_EQ(GetBitsLowFirst(r, 4), 0b0011u);
+        for (int i = 0; i < 60; ++i) {
+            uint32_t v = 0;
+            for (int k = 0; k < 12; ++k) v = v << 1 | GetBit(r);
+            ASSERT_EQ(v, 0x5A5u) << chunk << " " << i;
+        }
+        EXPECT_EQ(GetBit(r), 1u);
+        EXPECT_EQ(GetBit(r), 1u);
+        EndBits(r);
+        EXPECT_EQ(r.cursor, r.end) << chunk;
+        EXPECT_EQ(src.offset, sink.bytes.size()) << chunk;
+    }
+}
+
+TEST(BitIo, EndBitsGivesBackWholeBytesFetchedAhead) {
+    std::vector<uint8_t> bytes(20, 0xFF);
+    ChunkSource src{bytes, 1000, 0};
+    BitReader r{0, 0, nullptr, nullptr, SourceEmpty, &src};
+    SourceEmpty(&r);
+    const uint8_t* start = r.cursor;
+    for (int i = 0; i < 9; ++i) GetBit(r);   // one whole byte and one bit of the next
+    EndBits(r);
+    EXPECT_EQ(r.cursor - start, 2);
+}
+
+}  // namespace
