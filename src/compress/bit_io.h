@@ -8,19 +8,25 @@
 #pragma once
 #include <cstdint>
 
-struct BitWriter {
-    uint64_t bits;        // pending bits in the low `count` positions
-    unsigned count;       // 0 to 7 between calls
+struct ByteSink {
     uint8_t* cursor;
     uint8_t* end;
-    void (*full)(BitWriter* w);   // called when cursor reaches end; must renew cursor and end
+    void (*full)(ByteSink* s);   // called when cursor reaches end; must renew cursor and end
     void* context;
 };
 
-inline void PutByte(BitWriter& w, uint8_t byte) {
-    *w.cursor++ = byte;
-    if (w.cursor == w.end) w.full(&w);
+inline void SinkByte(ByteSink& s, uint8_t byte) {
+    *s.cursor++ = byte;
+    if (s.cursor == s.end) s.full(&s);
 }
+
+struct BitWriter {
+    uint64_t bits;        // pending bits in the low `count` positions
+    unsigned count;       // 0 to 7 between calls
+    ByteSink out;
+};
+
+inline void PutByte(BitWriter& w, uint8_t byte) { SinkByte(w.out, byte); }
 
 // Unchecked fast path: n is at most 56 and value holds no bits above n.
 inline void PutBitsFast(BitWriter& w, uint64_t value, unsigned n) {
@@ -53,6 +59,7 @@ struct BitReader {
     const uint8_t* end;
     void (*empty)(BitReader* r);  // called when the last byte before end was taken
     void* context;
+    bool exhausted;       // bits were asked for with nothing left: they read as 0
 };
 
 // Takes whole bytes, but never the last byte of the window in bulk: taking that one asks for the

@@ -1,6 +1,7 @@
 // Compressor class: creation, levels, progress and the compress/decompress requests.
 #include "compress/compressor.h"
 
+#include "compress/buffer_io.h"
 #include "compress/decoder.h"
 #include "core/base/memory.h"
 #include "kernel/root.h"
@@ -39,8 +40,51 @@ uint8_t CompressorProgress(Compressor* z, Object* target, uint32_t mask) {
     return kHandled;
 }
 
-uint8_t CompressRequest(Compressor*, Object*, Object*, uint32_t) { return kNotHandled; }
-uint8_t DecompressRequest(Compressor*, Object*, Object*) { return kNotHandled; }
+void RefillFromBuffer(ChunkInput* in) {
+    Buffer* b = static_cast<Buffer*>(in->context);
+    BufferRefill(b, 0);
+    in->cursor = b->cursor;
+    in->end = b->end;
+    in->endOfInput = b->endOfInput != 0;
+}
+
+uint8_t CompressRequest(Compressor* z, Object* input, Object* output, uint32_t size) {
+    Buffer* in = AsBuffer(input);
+    z->input = input;
+    z->output = output;
+    ChunkInput source{in->cursor, in->end, in->endOfInput != 0, RefillFromBuffer, in};
+    OutputPort port;
+    OpenOutput(port, AsBuffer(output));
+    BitWriter w{0, 0, port.sink};
+    CompressStream(z, source, w, size);
+    z->bitBuffer = uint8_t(w.bits);
+    z->bitCount = uint8_t(w.count);
+    CloseOutput(port, w.out);
+    in->cursor = const_cast<uint8_t*>(source.cursor);
+    // So that the same input Buffer can serve the next request.
+    in->endOfInput = 0;
+    return kHandled;
+}
+
+// The window of a decompress request is new every time: this reads a Compressor's first stream,
+// or any stream whose matches stay inside it. Solid sequences need a StreamReader.
+uint8_t DecompressRequest(Compressor* z, Object* input, Object* output) {
+    Buffer* window = BufferCreate(z, kWindowSize);
+    z->input = input;
+    z->output = output;
+    DecodeState s{z->literalLength, z->longLength, z->distance, z->recent, z->slotBase,
+                  BufferData(window), 0, z->progressTarget, z->progressMask};
+    BitReader r;
+    OpenInput(r, AsBuffer(input));
+    OutputPort port;
+    OpenOutput(port, AsBuffer(output));
+    ByteSink sink = port.sink;
+    z->byteCount = DecodeStream(s, r, sink);
+    CloseInput(r, AsBuffer(input));
+    CloseOutput(port, sink);
+    ObjDestroy(window);
+    return kHandled;
+}
 
 uint8_t CompressorHandler(Object* self) {
     Compressor* z = AsCompressor(self);

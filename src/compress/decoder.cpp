@@ -3,16 +3,10 @@
 
 #include <cstring>
 
+#include "core/stream.h"
 #include "kernel/object.h"
 
 namespace {
-
-constexpr uint16_t kStreamProgress = 898;
-
-inline void EmitByte(ByteSink& out, uint8_t byte) {
-    *out.cursor++ = byte;
-    if (out.cursor == out.end) out.full(&out);
-}
 
 // Hands bytes on exactly as a byte-at-a-time writer would: a full window is passed on the
 // moment it fills.
@@ -49,7 +43,7 @@ void CopyMatch(DecodeState& s, ByteSink& out, uint32_t length, uint32_t distance
             if (++src == kWindowSize) src = 0;
             window[w] = byte;
             if (++w == kWindowSize) w = 0;
-            EmitByte(out, byte);
+            SinkByte(out, byte);
         }
     }
     s.writePos = w;
@@ -84,10 +78,20 @@ void FillBits(BitReader& r) {
         }
         return;
     }
-    // The last byte of the window (or none, when an exhausted source gave nothing: then 0 bits,
-    // never a read beyond the window).
-    uint8_t byte = r.cursor < r.end ? *r.cursor++ : 0;
-    r.bits = uint64_t(byte) << 56;
+    if (r.cursor >= r.end) {
+        // Nothing left in the window (a reader resumed at a chunk's end): ask for more first.
+        r.empty(&r);
+        if (r.cursor >= r.end) {
+            // An exhausted source: 0 bits, never a read beyond the window.
+            r.exhausted = true;
+            r.bits = 0;
+            r.count = 8;
+            return;
+        }
+        if (r.end - r.cursor > 1) return FillBits(r);
+    }
+    // The last byte of the window: taking it asks for the next chunk.
+    r.bits = uint64_t(*r.cursor++) << 56;
     r.count = 8;
     r.empty(&r);
 }
@@ -103,12 +107,13 @@ unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
 
 uint32_t DecodeTokens(DecodeState& s, BitReader& in, ByteSink& out, uint32_t count) {
     uint32_t produced = 0;
-    while (produced < count) {
+    // A stream cut short would otherwise be "decoded" from 0 bits up to its stated length.
+    while (produced < count && !in.exhausted) {
         unsigned t = DecodeSymbol(s.literalLength, in);
         if (t < 256) {
             s.window[s.writePos] = uint8_t(t);
             if (++s.writePos == kWindowSize) s.writePos = 0;
-            EmitByte(out, uint8_t(t));
+            SinkByte(out, uint8_t(t));
             ++produced;
         } else {
             unsigned k = t - 256;
@@ -128,12 +133,12 @@ uint32_t DecodeTokens(DecodeState& s, BitReader& in, ByteSink& out, uint32_t cou
             produced += length;
         }
         if (s.progressTarget && (produced & s.progressMask) == 0)
-            ObjSend1(s.progressTarget, kStreamProgress, produced);
+            ObjSend1(s.progressTarget, msg::StreamProgress, produced);
     }
     return produced;
 }
 
-uint32_t DecodeStream(DecodeState& s, BitReader& in, ByteSink& out) {
+uint32_t DecodeStream(DecodeState& s, BitReader& in, ByteSink& out, uint32_t* length) {
     in.bits = 0;
     in.count = 0;
     uint32_t count = 0;
@@ -142,7 +147,8 @@ uint32_t DecodeStream(DecodeState& s, BitReader& in, ByteSink& out) {
         for (int k = 0; k < 8; ++k) byte = byte << 1 | GetBit(in);
         count |= byte << (8 * i);
     }
-    DecodeTokens(s, in, out, count);
+    if (length) *length = count;
+    uint32_t produced = DecodeTokens(s, in, out, count);
     EndBits(in);
-    return count;
+    return produced;
 }

@@ -12,13 +12,6 @@
 
 struct Object;
 
-struct ByteSink {
-    uint8_t* cursor;
-    uint8_t* end;
-    void (*full)(ByteSink* s);   // called when cursor reaches end; must renew cursor and end
-    void* context;
-};
-
 struct DecodeState {
     AdaptiveTree* literalLength;
     AdaptiveTree* longLength;
@@ -35,10 +28,12 @@ struct DecodeState {
 unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r);
 
 // Produces `count` bytes (the stream's length field); returns the bytes produced, which exceeds
-// `count` only when the last match runs past it, as it does in the engine. The count is compared
-// only between tokens.
+// `count` only when the last match runs past it, as it does in the engine (the count is compared
+// only between tokens), and falls short only when the input ran out (the reader's exhausted
+// flag).
 uint32_t DecodeTokens(DecodeState& s, BitReader& in, ByteSink& out, uint32_t count);
 
 // One whole stream: the length field, then its tokens. The reader ends on the byte after the
-// stream's last, so the next stream can follow. Returns the stream's length field.
-uint32_t DecodeStream(DecodeState& s, BitReader& in, ByteSink& out);
+// stream's last, so the next stream can follow. Returns the bytes produced; `length` receives
+// the length field.
+uint32_t DecodeStream(DecodeState& s, BitReader& in, ByteSink& out, uint32_t* length = nullptr);

@@ -1,10 +1,10 @@
 // The token writer and the parsing loop: which byte becomes a literal and which a match, and
 // how each token is coded (see stream_format.h and match_finder.h).
 #include "compress/compressor.h"
+#include "core/stream.h"
 
 namespace {
 
-constexpr uint16_t kStreamProgress = 898;
 constexpr unsigned kSpillBits = 48;
 
 // First slot whose upper bound is at least d.
@@ -85,7 +85,7 @@ void ParseChunk(Compressor* z, const uint8_t* p, const uint8_t* end, BitWriter& 
             InsertTailByte(f, *p);
         ++z->byteCount;
         if (z->progressTarget && (z->byteCount & z->progressMask) == 0)
-            ObjSend1(z->progressTarget, kStreamProgress, z->byteCount);
+            ObjSend1(z->progressTarget, msg::StreamProgress, z->byteCount);
     }
 }
 
@@ -98,6 +98,9 @@ void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size
     for (unsigned i = 0; i < kStreamHeaderSize; ++i) PutByte(out, uint8_t(size >> (8 * i)));
     while (!in.endOfInput) {
         in.refill(&in);
+        // A source that gives nothing and does not end would keep the request turning forever;
+        // the stream then holds the caller's size and what was consumed.
+        if (in.cursor == in.end && !in.endOfInput) break;
         MatchFinderSetEnd(z->finder, in.end);
         ParseChunk(z, in.cursor, in.end, out);
         in.cursor = in.end;

@@ -63,23 +63,25 @@ inline void VectorRefill(ChunkInput* in) {
     in->endOfInput = v->offset == v->data->size();
 }
 
-struct VectorOutput {
+// A small block, so streams are handed on in many pieces.
+template <size_t N> struct VectorOutput {
     Bytes bytes;
-    uint8_t block[37];   // small, so streams are handed on in many pieces
+    uint8_t block[N];
+    static void Full(ByteSink* s) {
+        auto* o = static_cast<VectorOutput*>(s->context);
+        o->bytes.insert(o->bytes.end(), o->block, s->cursor);
+        s->cursor = o->block;
+    }
+    ByteSink Sink() { return ByteSink{block, block + N, Full, this}; }
 };
-inline void VectorWriterFull(BitWriter* w) {
-    auto* o = static_cast<VectorOutput*>(w->context);
-    o->bytes.insert(o->bytes.end(), o->block, w->cursor);
-    w->cursor = o->block;
-}
 
 inline Bytes PackBytes(Compressor* z, const Bytes& data, size_t chunk = 100000) {
     VectorInput source{&data, chunk, 0};
     ChunkInput in{nullptr, nullptr, false, VectorRefill, &source};
-    VectorOutput out;
-    BitWriter w{0, 0, out.block, out.block + sizeof out.block, VectorWriterFull, &out};
+    VectorOutput<37> out;
+    BitWriter w{0, 0, out.Sink()};
     CompressStream(z, in, w, uint32_t(data.size()));
-    VectorWriterFull(&w);
+    out.Full(&w.out);
     return out.bytes;
 }
 
@@ -102,7 +104,7 @@ inline std::vector<Token> ListTokens(const Bytes& stream) {
     uint32_t base[kDistanceSlots], bound[kDistanceSlots], recent[kRecentDistances];
     ComputeSlots(base, bound);
     SetInitialRecent(recent);
-    BitReader r{0, 0, stream.data() + 4, stream.data() + stream.size(), NoMoreInput, nullptr};
+    BitReader r{0, 0, stream.data() + 4, stream.data() + stream.size(), NoMoreInput, nullptr, false};
     uint32_t count = ReadLe32(stream.data());
     std::vector<Token> tokens;
     uint32_t produced = 0;
@@ -153,15 +155,6 @@ inline std::string Describe(const std::vector<Token>& tokens) {
 }
 
 // The installer engine's way of reading: one decoder state over all streams of a Compressor.
-struct VectorSinkOut {
-    Bytes bytes;
-    uint8_t block[29];
-};
-inline void VectorSinkFull(ByteSink* s) {
-    auto* o = static_cast<VectorSinkOut*>(s->context);
-    o->bytes.insert(o->bytes.end(), o->block, s->cursor);
-    s->cursor = o->block;
-}
 
 class SolidReader {
 public:
@@ -183,13 +176,13 @@ public:
     }
     Bytes Read(const Bytes& stream) { return ReadAll(stream).at(0); }
     std::vector<Bytes> ReadAll(const Bytes& streams) {
-        BitReader r{0, 0, streams.data(), streams.data() + streams.size(), NoMoreInput, nullptr};
+        BitReader r{0, 0, streams.data(), streams.data() + streams.size(), NoMoreInput, nullptr, false};
         std::vector<Bytes> out;
         while (r.cursor < r.end) {
-            VectorSinkOut o;
-            ByteSink sink{o.block, o.block + sizeof o.block, VectorSinkFull, &o};
+            VectorOutput<29> o;
+            ByteSink sink = o.Sink();
             DecodeStream(state_, r, sink);
-            VectorSinkFull(&sink);
+            o.Full(&sink);
             out.push_back(o.bytes);
         }
         return out;

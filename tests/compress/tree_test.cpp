@@ -86,10 +86,10 @@ struct VectorSink {
     std::vector<uint8_t> bytes;
     uint8_t block[5];
 };
-void SinkFull(BitWriter* w) {
-    auto* s = static_cast<VectorSink*>(w->context);
-    s->bytes.insert(s->bytes.end(), s->block, w->cursor);
-    w->cursor = s->block;
+void SinkFull(ByteSink* out) {
+    auto* s = static_cast<VectorSink*>(out->context);
+    s->bytes.insert(s->bytes.end(), s->block, out->cursor);
+    out->cursor = s->block;
 }
 
 struct ChunkSource {
@@ -107,21 +107,21 @@ void SourceEmpty(BitReader* r) {
 
 TEST(BitIo, MostSignificantFirstWithLowFirstExtraBitsAcrossWindows) {
     VectorSink sink;
-    BitWriter w{0, 0, sink.block, sink.block + sizeof sink.block, SinkFull, &sink};
+    BitWriter w{0, 0, {sink.block, sink.block + sizeof sink.block, SinkFull, &sink}};
     PutBitsFast(w, 0b101, 3);
     PutBitsLowFirst(w, 0b0011, 4);   // goes out as 1100
     for (int i = 0; i < 60; ++i) PutBitsFast(w, 0x5A5, 12);
     PutBitsFast(w, 1, 1);
     PutBitsFast(w, 1, 1);   // alone in the last byte, completed with seven 0 bits
     FinishBits(w);
-    SinkFull(&w);
+    SinkFull(&w.out);
     ASSERT_EQ(sink.bytes.size(), size_t((3 + 4 + 720 + 2 + 7) / 8));
     EXPECT_EQ(sink.bytes[0], 0b10111000);   // 101, 1100, then the first bit of 0x5A5
     EXPECT_EQ(sink.bytes.back(), 0b10000000);
 
     for (size_t chunk : {1, 2, 7, 9, 1000}) {
         ChunkSource src{sink.bytes, chunk, 0};
-        BitReader r{0, 0, nullptr, nullptr, SourceEmpty, &src};
+        BitReader r{0, 0, nullptr, nullptr, SourceEmpty, &src, false};
         SourceEmpty(&r);
         uint32_t head = 0;
         for (int i = 0; i < 3; ++i) head = head << 1 | GetBit(r);
@@ -143,7 +143,7 @@ TEST(BitIo, MostSignificantFirstWithLowFirstExtraBitsAcrossWindows) {
 TEST(BitIo, EndBitsGivesBackWholeBytesFetchedAhead) {
     std::vector<uint8_t> bytes(20, 0xFF);
     ChunkSource src{bytes, 1000, 0};
-    BitReader r{0, 0, nullptr, nullptr, SourceEmpty, &src};
+    BitReader r{0, 0, nullptr, nullptr, SourceEmpty, &src, false};
     SourceEmpty(&r);
     const uint8_t* start = r.cursor;
     for (int i = 0; i < 9; ++i) GetBit(r);   // one whole byte and one bit of the next

@@ -1,0 +1,61 @@
+// Byte windows on Buffers for the bit writer and reader.
+#include "compress/buffer_io.h"
+
+namespace {
+
+void OutputFull(ByteSink* s) {
+    auto* port = static_cast<OutputPort*>(s->context);
+    Buffer* b = port->buffer;
+    b->cursor = s->cursor;
+    if (b->partner) {
+        BufferFlush(b);
+        s->cursor = b->cursor;
+        s->end = b->data + b->capacity;
+        return;
+    }
+    // No sink: grow, keeping what was written and the buffer's progress settings.
+    uint32_t offset = uint32_t(b->cursor - b->data);
+    if (offset > b->used) b->used = offset;
+    Object* target = b->progressTarget;
+    uint32_t mask = b->progressMask;
+    BufferReallocate(b, b->capacity * 2);
+    BufferSetProgress(b, target, mask);
+    s->cursor = b->data + offset;
+    s->end = b->data + b->capacity;
+}
+
+void InputEmpty(BitReader* r) {
+    Buffer* b = static_cast<Buffer*>(r->context);
+    BufferRefill(b, 0);
+    r->cursor = b->cursor;
+    r->end = b->end;
+}
+
+}  // namespace
+
+void OpenOutput(OutputPort& port, Buffer* b) {
+    port.buffer = b;
+    port.usedBefore = b->used;
+    uint8_t* limit = b->partner && b->end > b->cursor ? b->end : b->data + b->capacity;
+    port.sink = ByteSink{b->cursor, limit, OutputFull, &port};
+    if (port.sink.cursor >= port.sink.end) OutputFull(&port.sink);
+}
+
+void CloseOutput(OutputPort& port, const ByteSink& sink) {
+    Buffer* b = port.buffer;
+    b->cursor = sink.cursor;
+    if (!b->partner) {
+        uint32_t offset = uint32_t(b->cursor - b->data);
+        b->used = offset > port.usedBefore ? offset : port.usedBefore;
+    }
+    BufferFlush(b);
+}
+
+void OpenInput(BitReader& r, Buffer* b) {
+    r = BitReader{0, 0, nullptr, nullptr, InputEmpty, b, false};
+    InputEmpty(&r);
+}
+
+void ResumeInput(BitReader& r, Buffer* b) {
+    r = BitReader{0, 0, b->cursor, b->end, InputEmpty, b, false};
+}

@@ -1,0 +1,157 @@
+// Compressor and StreamReader requests on Buffers: the stream protocol, flushing, progress, the
+// end-of-input flag and solid sequences read through one reader.
+#include <gtest/gtest.h>
+
+#include "buffer_fixtures.h"
+#include "compress/compressor.h"
+#include "compress/stream_reader.h"
+#include "compress_fixtures.h"
+
+namespace {
+
+// A partner-less input Buffer holding the bytes.
+Buffer* MemoryInput(const Bytes& data) {
+    Buffer* b = BufferCreate(nullptr, 0);
+    if (!data.empty()) BufferAppend(b, data.data(), uint32_t(data.size()));
+    return b;
+}
+
+TEST(CompressorRequest, WritesThroughTheOutputsSinkAndClearsEndOfInput) {
+    Bytes data = TextBytes(5000, 3);
+    Compressor* z = CompressorCreate(nullptr);
+    Buffer* in = MemoryInput(data);
+    SinkBuffer out(64);
+    CompressorCompress(z, in, out.buffer, uint32_t(data.size()));
+    EXPECT_EQ(in->endOfInput, 0u);
+    Compressor* fresh = CompressorCreate(nullptr);
+    EXPECT_EQ(out.bytes, PackBytes(fresh, data));
+    // Every flush but the last came from a full output.
+    ASSERT_GT(out.flushes.size(), 2u);
+    for (size_t i = 0; i + 1 < out.flushes.size(); ++i) ASSERT_EQ(out.flushes[i], out.buffer->capacity);
+    EXPECT_EQ(out.buffer->cursor, out.buffer->data);
+    ObjDestroy(in);
+    ObjDestroy(z);
+    ObjDestroy(fresh);
+}
+
+TEST(CompressorRequest, InputAlreadyAtEndGivesTheLengthAlone) {
+    Compressor* z = CompressorCreate(nullptr);
+    Buffer* in = MemoryInput(ToBytes("xyz"));
+    in->endOfInput = 1;
+    SinkBuffer out(64);
+    CompressorCompress(z, in, out.buffer, 0x01020304);
+    EXPECT_EQ(out.bytes, (Bytes{0x04, 0x03, 0x02, 0x01}));
+    EXPECT_EQ(out.flushes.size(), 1u);
+    EXPECT_EQ(in->endOfInput, 0u);
+    ObjDestroy(in);
+    ObjDestroy(z);
+}
+
+TEST(CompressorRequest, TwoRequestsOfTheSameBytes) {
+    Bytes data = TextBytes(100, 8);
+    Buffer* in = MemoryInput(data);
+    Compressor* one = CompressorCreate(nullptr);
+    SinkBuffer first(4096), second(4096);
+    CompressorCompress(one, in, first.buffer, 100);
+    CompressorCompress(one, in, second.buffer, 100);   // the same input Buffer serves again
+    EXPECT_LT(second.bytes.size() * 3, first.bytes.size());
+    Compressor* a = CompressorCreate(nullptr);
+    Compressor* b = CompressorCreate(nullptr);
+    SinkBuffer fromA(4096), fromB(4096);
+    CompressorCompress(a, in, fromA.buffer, 100);
+    CompressorCompress(b, in, fromB.buffer, 100);
+    EXPECT_EQ(fromA.bytes, fromB.bytes);
+    EXPECT_EQ(fromA.bytes, first.bytes);
+    for (Object* o : {(Object*)in, (Object*)one, (Object*)a, (Object*)b}) ObjDestroy(o);
+}
+
+TEST(CompressorRequest, ProgressAt16384And32768For40000Bytes) {
+    Bytes data = RandomBytes(40000, 5);
+    Compressor* z = CompressorCreate(nullptr);
+    ProgressLog log;
+    CompressorSetProgress(z, log.target, 16383);
+    Buffer* in = MemoryInput(data);
+    SinkBuffer out(16384);
+    CompressorCompress(z, in, out.buffer, 40000);
+    EXPECT_EQ(log.counts, (std::vector<uint32_t>{16384, 32768}));
+    EXPECT_EQ(z->byteCount, 40000u);
+    ObjDestroy(in);
+    ObjDestroy(z);
+}
+
+TEST(CompressorRequest, ChunkedSourceAndDecompressBack) {
+    Bytes data = TextBytes(150000, 6);
+    for (size_t chunk : {size_t(1000), size_t(100000)}) {
+        SourceBuffer in(data, 100000, chunk);
+        Compressor* z = CompressorCreate(nullptr);
+        SinkBuffer packed(4096);
+        CompressorCompress(z, in.buffer, packed.buffer, uint32_t(data.size()));
+        EXPECT_EQ(in.source->offset, data.size());
+        // The chunks are the parse's units: another chunking gives another (valid) stream.
+        SourceBuffer back(packed.bytes, 333, 333);
+        Compressor* reader = CompressorCreate(nullptr);
+        SinkBuffer unpacked(5000);
+        CompressorDecompress(reader, back.buffer, unpacked.buffer);
+        EXPECT_EQ(unpacked.bytes, data) << chunk;
+        EXPECT_EQ(reader->byteCount, data.size());
+        ObjDestroy(z);
+        ObjDestroy(reader);
+    }
+}
+
+TEST(CompressorRequest, OutputWithoutASinkGrowsAndKeepsEverything) {
+    Bytes data = RandomBytes(20000, 2);
+    Buffer* in = MemoryInput(data);
+    Buffer* out = BufferCreate(nullptr, 0);
+    Compressor* z = CompressorCreate(nullptr);
+    CompressorCompress(z, in, out, uint32_t(data.size()));
+    Compressor* fresh = CompressorCreate(nullptr);
+    Bytes expected = PackBytes(fresh, data);
+    ASSERT_EQ(BufferUsed(out), expected.size());
+    EXPECT_EQ(Bytes(out->data, out->data + out->used), expected);
+    for (Object* o : {(Object*)in, (Object*)out, (Object*)z, (Object*)fresh}) ObjDestroy(o);
+}
+
+TEST(StreamReader, ReadsASolidSequenceWithOneState) {
+    std::vector<Bytes> parts = {TextBytes(40000, 1), TextBytes(300, 1), Bytes{}, TextBytes(70000, 2),
+                                RandomBytes(10, 3)};
+    Compressor* z = CompressorCreate(nullptr);
+    SinkBuffer packed(1000);
+    for (const Bytes& p : parts) {
+        Buffer* in = MemoryInput(p);
+        CompressorCompress(z, in, packed.buffer, uint32_t(p.size()));
+        ObjDestroy(in);
+    }
+    for (size_t chunk : {size_t(1), size_t(4096), size_t(1) << 20}) {
+        SourceBuffer in(packed.bytes, 100000, chunk);
+        StreamReader* reader = StreamReaderCreate(nullptr);
+        for (const Bytes& p : parts) {
+            ASSERT_FALSE(StreamReaderAtEnd(reader, in.buffer));
+            SinkBuffer out(777);
+            EXPECT_EQ(StreamReaderRead(reader, in.buffer, out.buffer), p.size());
+            EXPECT_EQ(out.bytes, p) << chunk;
+            EXPECT_EQ(reader->truncated, 0u);
+        }
+        EXPECT_TRUE(StreamReaderAtEnd(reader, in.buffer));
+        ObjDestroy(reader);
+    }
+    ObjDestroy(z);
+}
+
+TEST(StreamReader, StopsAtTheEndOfACutStream) {
+    Bytes data = TextBytes(50000, 4);
+    Compressor* z = CompressorCreate(nullptr);
+    Bytes packed = PackBytes(z, data);
+    packed.resize(packed.size() / 2);
+    SourceBuffer in(packed, 4096, 4096);
+    StreamReader* reader = StreamReaderCreate(nullptr);
+    SinkBuffer out(4096);
+    uint32_t produced = StreamReaderRead(reader, in.buffer, out.buffer);
+    EXPECT_LT(produced, data.size());
+    EXPECT_EQ(reader->truncated, 1u);
+    EXPECT_EQ(reader->lengthField, data.size());
+    ObjDestroy(reader);
+    ObjDestroy(z);
+}
+
+}  // namespace
