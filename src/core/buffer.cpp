@@ -182,8 +182,8 @@ uint8_t Pump(Buffer* b, Buffer* s) {
     return Reply(b, count);
 }
 
-// TODO: the file messages send the file class's ReadAt, Write and WriteAt once it exists.
-uint8_t FileMessage(Buffer*) { return kNotHandled; }
+// The file messages live beside the file class (buffer_file.cpp).
+uint8_t FileMessage(Buffer* b) { return BufferFileMessage(b); }
 
 uint8_t BufferHandler(Object* self) {
     Buffer* b = AsBuffer(self);

@@ -95,6 +95,8 @@ inline void BufferSetProgress(Buffer* b, Object* target, uint32_t mask) {
 inline uint32_t BufferPump(Buffer* b, Buffer* source) { return uint32_t(ObjSend1(b, buffer::Pump, U(source))); }
 
 // --- files ---
+// Answers ReadFromFile, LoadFile, WriteToFileAt, WriteToFile and SaveFile (buffer_file.cpp).
+uint8_t BufferFileMessage(Buffer* b);
 inline void BufferReadFromFile(Buffer* b, Object* file, uint32_t offset, uint32_t n) {
     ObjSend3(b, buffer::ReadFromFile, U(file), offset, n);
 }

@@ -347,8 +347,8 @@ uint8_t CutAt(Str* s, char c, uint32_t flags) {
     return kHandledSelf;
 }
 
-// TODO: ReadTextFile and WriteTextFile go through the file class once it exists.
-uint8_t FileMessage(Str*) { return kNotHandled; }
+// ReadTextFile and WriteTextFile live beside the file class (buffer_file.cpp).
+uint8_t FileMessage(Str* s) { return StrFileMessage(s); }
 
 uint8_t StrHandler(Object* self) {
     Str* s = AsStr(self);

@@ -15,6 +15,9 @@ struct Str : Buffer {
 
 extern const ClassDesc kStrClass;
 
+// Answers ReadTextFile and WriteTextFile (buffer_file.cpp).
+uint8_t StrFileMessage(Str* s);
+
 namespace str {
 constexpr uint16_t Append = 96;
 constexpr uint16_t AppendStr = 97;
