@@ -9,5 +9,5 @@ function(pw_add_test name)
   target_compile_definitions(${name} PRIVATE PW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              PW_PROGRAM_DIR="${PW_PROGRAM_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "PARCELWRIGHT_DISPLAY=headless;PARCELWRIGHT_ANSWER=")
+                       PROPERTIES ENVIRONMENT "PARCELWRIGHT_DISPLAY=headless;PARCELWRIGHT_ANSWER=;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()
