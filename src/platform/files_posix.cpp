@@ -127,13 +127,6 @@ std::vector<FileInfo> Collect(const char* patternText) {
     return found;
 }
 
-bool Resolve(const char* path, std::string& host) {
-    ResolvedPath r;
-    if (!ResolveWindowsPath(path, r)) return false;
-    host = r.host;
-    return true;
-}
-
 bool Exists(const std::string& host) {
     struct stat st;
     return lstat(host.c_str(), &st) == 0;
@@ -206,7 +199,7 @@ std::string PlatformCurrentDir() {
 
 bool PlatformChangeDir(const char* path) {
     std::string host;
-    return Resolve(path, host) && chdir(host.c_str()) == 0;
+    return PlatformHostPath(path, host) && chdir(host.c_str()) == 0;
 }
 
 std::string PlatformTempDir() {
@@ -234,7 +227,7 @@ std::string PlatformModulePath() {
 
 FileHandle PlatformOpen(const char* path, uint32_t mode) {
     std::string host;
-    if (!Resolve(path, host)) return kNoFile;
+    if (!PlatformHostPath(path, host)) return kNoFile;
     int flags = (mode & open_mode::ReadOnly) ? O_RDONLY : O_RDWR;
     if (mode & (open_mode::Create | open_mode::OpenAlways)) flags |= O_CREAT;
     int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
@@ -328,18 +321,18 @@ std::vector<FileInfo> PlatformList(const char* pattern) {
 
 bool PlatformMakeDir(const char* path) {
     std::string host;
-    return Resolve(path, host) && mkdir(host.c_str(), 0777) == 0;
+    return PlatformHostPath(path, host) && mkdir(host.c_str(), 0777) == 0;
 }
 
 bool PlatformRemoveDir(const char* path) {
     std::string host;
-    return Resolve(path, host) && rmdir(host.c_str()) == 0;
+    return PlatformHostPath(path, host) && rmdir(host.c_str()) == 0;
 }
 
 bool PlatformDeleteFile(const char* path) {
     std::string host;
     struct stat st;
-    if (!Resolve(path, host) || lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (!PlatformHostPath(path, host) || lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     // A read-only file is protected from deletion, as on Windows.
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return false;
     return unlink(host.c_str()) == 0;
@@ -347,12 +340,12 @@ bool PlatformDeleteFile(const char* path) {
 
 bool PlatformCopyFile(const char* from, const char* to, bool failIfExists) {
     std::string a, b;
-    return Resolve(from, a) && Resolve(to, b) && CopyHost(a, b, failIfExists);
+    return PlatformHostPath(from, a) && PlatformHostPath(to, b) && CopyHost(a, b, failIfExists);
 }
 
 bool PlatformMoveFile(const char* from, const char* to, bool replace) {
     std::string a, b;
-    if (!Resolve(from, a) || !Resolve(to, b) || !Exists(a)) return false;
+    if (!PlatformHostPath(from, a) || !PlatformHostPath(to, b) || !Exists(a)) return false;
     struct stat sa, sb;
     if (stat(b.c_str(), &sb) == 0) {
         bool same = stat(a.c_str(), &sa) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -367,7 +360,7 @@ bool PlatformMoveFile(const char* from, const char* to, bool replace) {
 int64_t PlatformGetAttributes(const char* path) {
     std::string host;
     struct stat st;
-    if (!Resolve(path, host) || !StatPath(host, st)) return -1;
+    if (!PlatformHostPath(path, host) || !StatPath(host, st)) return -1;
     int64_t bits = S_ISDIR(st.st_mode) ? win_attr::Directory : win_attr::Archive;
     if (host.substr(host.rfind('/') + 1)[0] == '.') bits |= win_attr::Hidden;
     if (!(st.st_mode & S_IWUSR)) bits |= win_attr::ReadOnly;
@@ -377,7 +370,7 @@ int64_t PlatformGetAttributes(const char* path) {
 bool PlatformSetAttributes(const char* path, uint32_t attributes) {
     std::string host;
     struct stat st;
-    if (!Resolve(path, host) || stat(host.c_str(), &st) != 0) return false;
+    if (!PlatformHostPath(path, host) || stat(host.c_str(), &st) != 0) return false;
     mode_t mode = st.st_mode & 07777;
     if (attributes & win_attr::ReadOnly)
         mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
