@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
+int ItemsCommand(int argc, char** argv);
+
 static void Usage(std::FILE* out) {
     std::fputs("usage: pwtool COMMAND [ARGS]\n"
                "Stage tools of Parcelwright. Commands:\n"
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
         Usage(stdout);
         return 0;
     }
+    if (!std::strcmp(argv[1], "items")) return ItemsCommand(argc - 1, argv + 1);
     std::fprintf(stderr, "pwtool: unknown command '%s'\n", argv[1]);
     return 2;
 }
