@@ -9,14 +9,11 @@ namespace {
 constexpr int32_t kRescaleLimit = 512;
 
 inline uint16_t OtherChild(const TreeNode& parent, uint16_t child) {
-    return parent.child0 == child ? parent.child1 : parent.child0;
+    return uint16_t(parent.child[0] ^ parent.child[1] ^ child);
 }
 
 inline void ReplaceChild(TreeNode& parent, uint16_t old, uint16_t now) {
-    if (parent.child0 == old)
-        parent.child0 = now;
-    else
-        parent.child1 = now;
+    parent.child[parent.child[1] == old] = now;
 }
 
 // Trades the places of a and b. With the second-level flag, b's heavier child then trades places
@@ -28,8 +25,8 @@ void SwapNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel) {
     uint16_t pb = n[b].parent;
     uint16_t sa = OtherChild(n[pa], a);
     uint16_t c = kNoNode;
-    if (n[b].child0 != kNoNode)
-        c = n[n[b].child0].weight > n[n[b].child1].weight ? n[b].child0 : n[b].child1;
+    if (n[b].child[0] != kNoNode)
+        c = n[b].child[n[n[b].child[0]].weight <= n[n[b].child[1]].weight];
     ReplaceChild(n[pa], a, b);
     ReplaceChild(n[pb], b, a);
     n[a].parent = pb;
@@ -62,8 +59,8 @@ void BuildFromWeights(AdaptiveTree* t) {
         joined.weight = n[first].weight + n[second].weight;
         joined.index = uint16_t(t->nodeCount);
         joined.parent = kNoNode;
-        joined.child0 = uint16_t(first);
-        joined.child1 = uint16_t(second);
+        joined.child[0] = uint16_t(first);
+        joined.child[1] = uint16_t(second);
         n[first].parent = uint16_t(t->nodeCount);
         n[second].parent = uint16_t(t->nodeCount);
         ++t->nodeCount;
@@ -76,8 +73,8 @@ uint8_t TreeInit(AdaptiveTree* t, uint16_t symbols) {
     t->rescaleLimit = kRescaleLimit;
     t->nodes = MemNew<TreeNode>(2 * size_t(symbols));
     for (unsigned i = 0; i < 2u * symbols; ++i) {
-        t->nodes[i].child0 = kNoNode;
-        t->nodes[i].child1 = kNoNode;
+        t->nodes[i].child[0] = kNoNode;
+        t->nodes[i].child[1] = kNoNode;
         t->nodes[i].parent = kNoNode;
     }
     for (unsigned i = 0; i < symbols; ++i) {

@@ -13,12 +13,13 @@
 
 constexpr uint16_t kNoNode = 0xFFFF;
 
+// 16 bytes, so a node never straddles a cache line and indexing is a shift.
 struct TreeNode {
     int32_t weight;
-    uint16_t index;    // the symbol of a leaf; an internal node's own position in the table
-    uint16_t parent;   // kNoNode for the root
-    uint16_t child0;   // kNoNode for a leaf
-    uint16_t child1;
+    uint16_t index;      // the symbol of a leaf; an internal node's own position in the table
+    uint16_t parent;     // kNoNode for the root
+    uint16_t child[2];   // child 0 and child 1; kNoNode for a leaf
+    uint32_t unused;
 };
 
 struct AdaptiveTree : Object {

@@ -99,7 +99,7 @@ void FillBits(BitReader& r) {
 unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
     const TreeNode* n = t->nodes;
     uint16_t x = t->root;
-    while (n[x].child0 != kNoNode) x = GetBit(r) ? n[x].child1 : n[x].child0;
+    while (n[x].child[0] != kNoNode) x = n[x].child[GetBit(r)];
     unsigned symbol = n[x].index;
     UpdateTreeFor(t, symbol);
     return symbol;

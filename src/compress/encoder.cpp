@@ -31,7 +31,7 @@ void EncodeSymbol(AdaptiveTree* t, unsigned symbol, BitWriter& w) {
     uint64_t spill[6];
     unsigned spills = 0;
     for (uint16_t x = uint16_t(symbol); n[x].parent != kNoNode; x = n[x].parent) {
-        code |= uint64_t(n[n[x].parent].child1 == x) << length;
+        code |= uint64_t(n[n[x].parent].child[1] == x) << length;
         if (++length == kSpillBits) {
             spill[spills++] = code;
             code = 0;

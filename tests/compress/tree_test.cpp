@@ -40,21 +40,21 @@ TEST(AdaptiveTree, UpdateSwapsWithTheParentsSiblingAndCorrectsOneLevelDown) {
     AdaptiveTree* t = TreeCreate(nullptr, 4);
     const TreeNode* n = t->nodes;
     ASSERT_EQ(t->root, 6);
-    EXPECT_EQ(n[6].child0, 3);
-    EXPECT_EQ(n[5].child1, 4);
+    EXPECT_EQ(n[6].child[0], 3);
+    EXPECT_EQ(n[5].child[1], 4);
     // The second update of 0 lifts node 4 (weight 4) over leaf 3 (weight 4: a tie swaps); the
     // old parent 5 is skipped and keeps its weight.
     for (unsigned s : {0u, 0u, 0u, 3u}) TreeUpdate(t, s);
-    EXPECT_EQ(n[6].child0, 4);
-    EXPECT_EQ(n[5].child1, 3);
+    EXPECT_EQ(n[6].child[0], 4);
+    EXPECT_EQ(n[5].child[1], 3);
     EXPECT_EQ(n[5].weight, 8);
     // Seven updates of 1: the last lifts 1 over node 5, whose heavier child 3 then trades places
     // with 1's old sibling 0, and node 5 takes the weight difference.
     for (int i = 0; i < 7; ++i) TreeUpdate(t, 1);
     const uint16_t children[3][2] = {{3, 5}, {2, 0}, {4, 1}};   // nodes 4, 5, 6
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(n[4 + i].child0, children[i][0]) << 4 + i;
-        EXPECT_EQ(n[4 + i].child1, children[i][1]) << 4 + i;
+        EXPECT_EQ(n[4 + i].child[0], children[i][0]) << 4 + i;
+        EXPECT_EQ(n[4 + i].child[1], children[i][1]) << 4 + i;
         EXPECT_EQ(n[children[i][0]].parent, 4 + i);
         EXPECT_EQ(n[children[i][1]].parent, 4 + i);
     }
