@@ -2,12 +2,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pwtool_pack.h"
+
 int ItemsCommand(int argc, char** argv);
 
 static void Usage(std::FILE* out) {
     std::fputs("usage: pwtool COMMAND [ARGS]\n"
                "Stage tools of Parcelwright. Commands:\n"
                "  items FILE       list the items of an item-store file\n"
+               "  pack [-l LEVEL] OUT IN...   pack each IN as one stream of one compressor\n"
+               "  unpack IN OUT    unpack the streams of IN into OUT\n"
                "Run 'pwtool COMMAND --help' for the arguments of a command.\n",
                out);
 }
@@ -22,6 +26,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!std::strcmp(argv[1], "items")) return ItemsCommand(argc - 1, argv + 1);
+    if (!std::strcmp(argv[1], "pack")) return PwtoolPack(argc - 1, argv + 1);
+    if (!std::strcmp(argv[1], "unpack")) return PwtoolUnpack(argc - 1, argv + 1);
     std::fprintf(stderr, "pwtool: unknown command '%s'\n", argv[1]);
     return 2;
 }

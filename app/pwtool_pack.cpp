@@ -1,0 +1,178 @@
+// pwtool pack / unpack. Each input is read through a 100000-byte input Buffer whose source is the
+// file, exactly as the builder packs a file, so a stream written here equals the one the builder
+// writes for that file at that level (the chunks the file delivers are part of the parse).
+#include "pwtool_pack.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compress/compressor.h"
+#include "compress/stream_reader.h"
+#include "core/buffer.h"
+#include "core/file.h"
+#include "core/fs.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr uint32_t kInputBuffer = 100000;   // the builder's input Buffer
+constexpr uint32_t kOutputBuffer = 65536;
+constexpr uint64_t kLargestStream = 0xFFFFFFFFull;   // the length field is 32 bits
+
+const char kPackHelp[] =
+    "usage: pwtool pack [-l LEVEL] OUT IN...\n"
+    "Packs each IN as one packed stream, in order, all from one compressor, into OUT.\n"
+    "  -l LEVEL   search effort 1 (fastest) to 20 (smallest); default 10; others are clamped\n";
+const char kUnpackHelp[] =
+    "usage: pwtool unpack IN OUT\n"
+    "Reads the packed streams of IN one after another with one decoder state and writes\n"
+    "their bytes to OUT, concatenated.\n";
+
+bool WantsHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) return true;
+    return false;
+}
+
+int Fail(const char* command, const std::string& text) {
+    std::fprintf(stderr, "pwtool %s: %s\n", command, text.c_str());
+    return 1;
+}
+
+std::string WindowsPath(const char* host) {
+    std::string path;
+    PlatformWindowsPath(host, path);
+    return path;
+}
+
+std::string HostPath(const std::string& windows) {
+    std::string host;
+    return PlatformHostPath(windows.c_str(), host) ? host : windows;
+}
+
+// Opens a file softly: nullptr (and the file object gone) when refused.
+File* OpenFile(const std::string& path, uint32_t mode) {
+    File* f = NewFile(path.c_str());
+    FileOpen(f, mode | fs::Soft);
+    if (FileIsOpen(f)) return f;
+    ObjDestroy(f);
+    return nullptr;
+}
+
+Buffer* FileBuffer(File* f, uint32_t size, bool source) {
+    Buffer* b = BufferCreate(f, size);
+    if (source)
+        BufferSetSource(b, f);
+    else
+        BufferSetSink(b, f);
+    return b;
+}
+
+}  // namespace
+
+int PwtoolPack(int argc, char** argv) {
+    if (WantsHelp(argc, argv)) {
+        std::fputs(kPackHelp, stdout);
+        return 0;
+    }
+    uint32_t level = kDefaultLevel;
+    std::vector<const char*> names;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-l")) {
+            char* end = nullptr;
+            long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+            if (i + 1 >= argc || *end || end == argv[i + 1] || value < 0)
+                return Fail("pack", "-l needs a level from 1 to 20");
+            level = uint32_t(value > 1000 ? 1000 : value);
+            ++i;
+        } else {
+            names.push_back(argv[i]);
+        }
+    }
+    if (names.size() < 2) {
+        std::fputs(kPackHelp, stderr);
+        return 2;
+    }
+    const std::string outPath = WindowsPath(names[0]);
+    std::vector<std::string> inPaths;
+    for (size_t i = 1; i < names.size(); ++i) {
+        inPaths.push_back(WindowsPath(names[i]));
+        // Creating OUT would empty an input before it is read.
+        if (HostPath(inPaths.back()) == HostPath(outPath))
+            return Fail("pack", std::string("'") + names[i] + "' is also the output");
+    }
+    // Every input must open and fit the 32-bit length field before OUT is touched.
+    for (size_t i = 0; i < inPaths.size(); ++i) {
+        File* f = OpenFile(inPaths[i], fs::Read);
+        if (!f) return Fail("pack", std::string("cannot open '") + names[i + 1] + "'");
+        uint64_t size = FsSize(f->handle);
+        ObjDestroy(f);
+        if (size > kLargestStream)
+            return Fail("pack", std::string("'") + names[i + 1] + "' is 4 GiB or larger");
+    }
+    File* out = OpenFile(outPath, fs::New);
+    if (!out) return Fail("pack", std::string("cannot create '") + names[0] + "'");
+    Buffer* packed = FileBuffer(out, kOutputBuffer, false);
+    Compressor* z = CompressorCreate(nullptr);
+    CompressorSetLevel(z, level);
+    for (size_t i = 0; i < inPaths.size(); ++i) {
+        File* in = OpenFile(inPaths[i], fs::Read);
+        if (!in) {
+            ObjDestroy(z);
+            ObjDestroy(out);
+            return Fail("pack", std::string("cannot open '") + names[i + 1] + "'");
+        }
+        uint32_t size = uint32_t(FsSize(in->handle));
+        Buffer* input = FileBuffer(in, kInputBuffer, true);
+        CompressorCompress(z, input, packed, size);
+        ObjDestroy(in);
+    }
+    ObjDestroy(z);
+    ObjDestroy(out);
+    return 0;
+}
+
+int PwtoolUnpack(int argc, char** argv) {
+    if (WantsHelp(argc, argv)) {
+        std::fputs(kUnpackHelp, stdout);
+        return 0;
+    }
+    if (argc != 3) {
+        std::fputs(kUnpackHelp, stderr);
+        return 2;
+    }
+    const std::string inPath = WindowsPath(argv[1]), outPath = WindowsPath(argv[2]);
+    if (HostPath(inPath) == HostPath(outPath)) return Fail("unpack", "IN and OUT are the same file");
+    File* in = OpenFile(inPath, fs::Read);
+    if (!in) return Fail("unpack", std::string("cannot open '") + argv[1] + "'");
+    File* out = OpenFile(outPath, fs::New);
+    if (!out) {
+        ObjDestroy(in);
+        return Fail("unpack", std::string("cannot create '") + argv[2] + "'");
+    }
+    Buffer* input = FileBuffer(in, kInputBuffer, true);
+    Buffer* output = FileBuffer(out, kOutputBuffer, false);
+    StreamReader* reader = StreamReaderCreate(nullptr);
+    int streams = 0;
+    bool cut = false;
+    while (!StreamReaderAtEnd(reader, input)) {
+        StreamReaderRead(reader, input, output);
+        ++streams;
+        if (reader->truncated) {
+            cut = true;
+            break;
+        }
+    }
+    ObjDestroy(reader);
+    ObjDestroy(in);
+    ObjDestroy(out);
+    if (cut) {
+        // A half-written OUT would pass for the whole: remove it.
+        std::remove(HostPath(outPath).c_str());
+        return Fail("unpack", std::string("'") + argv[1] + "' ends inside stream " + std::to_string(streams));
+    }
+    return 0;
+}

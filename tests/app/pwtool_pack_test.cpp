@@ -1,0 +1,116 @@
+// pwtool pack and unpack, run as the program is run by authors and CI.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace {
+
+namespace fsys = std::filesystem;
+using Bytes = std::vector<char>;
+
+class PwtoolPack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fsys::temp_directory_path() / ("pwtool_pack_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fsys::remove_all(dir_);
+        fsys::create_directories(dir_);
+        PlatformMapDrives(("C=" + dir_.string()).c_str());
+    }
+    void TearDown() override { fsys::remove_all(dir_); }
+
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    void Write(const char* name, const Bytes& b) const {
+        std::ofstream(Path(name), std::ios::binary).write(b.data(), std::streamsize(b.size()));
+    }
+    Bytes Read(const char* name) const {
+        std::ifstream f(Path(name), std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
+    int Run(const std::string& args) const {
+        std::string command = std::string(PW_PROGRAM_DIR) + "/pwtool " + args + " 2>/dev/null >/dev/null";
+        int status = std::system(command.c_str());
+        // The wait status: the exit code in the second byte, a signal in the low seven bits.
+        return (status & 0x7F) ? -1 : (status >> 8) & 0xFF;
+    }
+
+    fsys::path dir_;
+};
+
+Bytes Text(size_t n) {
+    Bytes b;
+    const char* words[] = {"volume ", "setup ", "files ", "the ", "engine\n", "packed "};
+    for (unsigned x = 1; b.size() < n; x = x * 1103515245u + 12345u)
+        for (const char* w = words[(x >> 16) % 6]; *w && b.size() < n; ++w) b.push_back(*w);
+    return b;
+}
+
+Bytes Noise(size_t n) {
+    Bytes b(n);
+    unsigned x = 99;
+    for (char& c : b) c = char((x = x * 1103515245u + 12345u) >> 23);
+    return b;
+}
+
+TEST_F(PwtoolPack, PackThenUnpackGivesEveryInputBack) {
+    // Larger than the 100000-byte input buffer and the 32767-byte window, an empty file, noise.
+    std::vector<std::pair<const char*, Bytes>> inputs = {
+        {"a.txt", Text(250000)}, {"empty", {}}, {"noise.bin", Noise(70000)}, {"b.txt", Text(1000)}};
+    std::string names;
+    Bytes all;
+    for (auto& [name, bytes] : inputs) {
+        Write(name, bytes);
+        names += " " + Path(name);
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    for (const char* level : {"1", "10", "20"}) {
+        ASSERT_EQ(Run(std::string("pack -l ") + level + " " + Path("out.pak") + names), 0) << level;
+        ASSERT_EQ(Run("unpack " + Path("out.pak") + " " + Path("back")), 0) << level;
+        EXPECT_EQ(Read("back"), all) << level;
+        EXPECT_LT(Read("out.pak").size(), all.size() * 2 / 3) << level;
+    }
+    // One input: a stream of a fresh compressor, readable on its own.
+    Write("abc", Bytes{'a', 'b', 'c'});
+    ASSERT_EQ(Run("pack " + Path("abc.pak") + " " + Path("abc")), 0);
+    EXPECT_EQ(Read("abc.pak"), (Bytes{0x03, 0x00, 0x00, 0x00, char(0xDF), char(0xF1), char(0xB9), char(0xC0)}));
+    ASSERT_EQ(Run("pack " + Path("one.pak") + " " + Path("a.txt")), 0);
+    ASSERT_EQ(Run("unpack " + Path("one.pak") + " " + Path("one")), 0);
+    EXPECT_EQ(Read("one"), inputs[0].second);
+}
+
+TEST_F(PwtoolPack, RefusesWhatWouldLoseData) {
+    Write("in.txt", Text(5000));
+    struct Case {
+        std::string args;
+        int code;
+    } cases[] = {
+        {"pack --help", 0},
+        {"unpack --help", 0},
+        {"pack " + Path("out.pak"), 2},                                   // no input
+        {"pack " + Path("out.pak") + " " + Path("missing"), 1},
+        {"pack " + Path("in.txt") + " " + Path("in.txt"), 1},            // OUT is an input
+        {"pack -l x " + Path("out.pak") + " " + Path("in.txt"), 1},
+        {"unpack " + Path("missing") + " " + Path("back"), 1},
+        {"unpack " + Path("in.txt") + " " + Path("in.txt"), 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.args), c.code) << c.args;
+    EXPECT_EQ(Read("in.txt"), Text(5000));
+}
+
+TEST_F(PwtoolPack, UnpackOfACutFileFailsAndLeavesNoOutput) {
+    Write("in.txt", Text(200000));
+    ASSERT_EQ(Run("pack " + Path("out.pak") + " " + Path("in.txt")), 0);
+    Bytes packed = Read("out.pak");
+    packed.resize(packed.size() / 2);
+    Write("cut.pak", packed);
+    EXPECT_EQ(Run("unpack " + Path("cut.pak") + " " + Path("back")), 1);
+    EXPECT_FALSE(fsys::exists(Path("back")));
+}
+
+}  // namespace
