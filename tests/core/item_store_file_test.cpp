@@ -8,17 +8,10 @@
 #include "core/base/msgbox.h"
 #include "core/file.h"
 #include "core/item_store.h"
+#include "store_items.h"
 #include "kernel/root.h"
 
 namespace {
-
-std::vector<std::string> Items(const ItemStore* s) {
-    std::vector<std::string> out;
-    StoreItem item;
-    for (uint32_t offset = 0; StoreItemAt(s, offset, item);)
-        out.push_back(std::to_string(item.id) + ":" + std::string(reinterpret_cast<char*>(item.data), item.size));
-    return out;
-}
 
 std::string Le32(uint32_t v) {
     return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};

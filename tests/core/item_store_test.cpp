@@ -5,17 +5,9 @@
 #include <vector>
 
 #include "core/item_store.h"
+#include "store_items.h"
 
 namespace {
-
-// "id:data" for every item, in stored order.
-std::vector<std::string> Items(const ItemStore* s) {
-    std::vector<std::string> out;
-    StoreItem item;
-    for (uint32_t offset = 0; StoreItemAt(s, offset, item);)
-        out.push_back(std::to_string(item.id) + ":" + std::string(reinterpret_cast<char*>(item.data), item.size));
-    return out;
-}
 
 class Store : public ::testing::Test {
 protected:
