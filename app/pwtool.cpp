@@ -5,6 +5,7 @@
 #include "pwtool_pack.h"
 
 int ItemsCommand(int argc, char** argv);
+int PwtoolCompile(int argc, char** argv);   // pwtool_compile.cpp
 
 static void Usage(std::FILE* out) {
     std::fputs("usage: pwtool COMMAND [ARGS]\n"
@@ -12,6 +13,7 @@ static void Usage(std::FILE* out) {
                "  items FILE       list the items of an item-store file\n"
                "  pack [-l LEVEL] OUT IN...   pack each IN as one stream of one compressor\n"
                "  unpack IN OUT    unpack the streams of IN into OUT\n"
+               "  compile SCRIPT [-o OUT]     installer script into a compiled script\n"
                "Run 'pwtool COMMAND --help' for the arguments of a command.\n",
                out);
 }
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[1], "items")) return ItemsCommand(argc - 1, argv + 1);
     if (!std::strcmp(argv[1], "pack")) return PwtoolPack(argc - 1, argv + 1);
     if (!std::strcmp(argv[1], "unpack")) return PwtoolUnpack(argc - 1, argv + 1);
+    if (!std::strcmp(argv[1], "compile")) return PwtoolCompile(argc - 1, argv + 1);
     std::fprintf(stderr, "pwtool: unknown command '%s'\n", argv[1]);
     return 2;
 }
