@@ -2,18 +2,13 @@
 
 #include <cstring>
 
-// Message numbers of the item store (StoreAdd, StoreFind, StoreItemSize).
-namespace itemstore {
-constexpr uint16_t Add = 480;
-constexpr uint16_t Find = 482;
-constexpr uint16_t ItemSize = 486;
-}  // namespace itemstore
+#include "core/item_store.h"
 
 const uint8_t* ItemData(Object* store, uint32_t n, uint32_t* size) {
     if (size) *size = 0;
     if (!store) return nullptr;
-    auto* data = reinterpret_cast<const uint8_t*>(ObjSend1(store, itemstore::Find, n));
-    if (data && size) *size = uint32_t(ObjSend1(store, itemstore::ItemSize, n));
+    auto* data = reinterpret_cast<const uint8_t*>(ObjSend1(store, store::Find, n));
+    if (data && size) *size = uint32_t(ObjSend1(store, store::ItemSize, n));
     return data;
 }
 
@@ -41,7 +36,7 @@ uint32_t ItemNumber(Object* store, uint32_t n) {
 bool HasItem(Object* store, uint32_t n) { return ItemData(store, n) != nullptr; }
 
 void SetItemBytes(Object* store, uint32_t n, const void* data, uint32_t size) {
-    if (store) ObjSend3(store, itemstore::Add, n, U(data), size);
+    if (store) ObjSend3(store, store::Add, n, U(data), size);
 }
 
 void SetItemText(Object* store, uint32_t n, const char* text) {

@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "core/app.h"
+#include "core/item_store.h"
 #include "project/items.h"
 #include "project/list_text.h"
 #include "project/project_items.h"
-#include "test_store.h"
 
 namespace {
+
+Object* NewStore() { return StoreCreate(AppObject()); }
 
 struct Expected {
     uint16_t item;
@@ -53,7 +56,7 @@ void ExpectItem(Object* store, const Expected& e) {
 }
 
 TEST(ProjectItems, NewProjectHoldsExactlyTheNewValues) {
-    Object* store = NewTestStore();
+    Object* store = NewStore();
     FillNewProject(store);
     for (const Expected& e : kNewProject) ExpectItem(store, e);
     for (uint32_t n = 0; n < 200; ++n) {
@@ -65,7 +68,7 @@ TEST(ProjectItems, NewProjectHoldsExactlyTheNewValues) {
 }
 
 TEST(ProjectItems, AbsentNumbersReadAsZero) {
-    Object* store = NewTestStore();
+    Object* store = NewStore();
     EXPECT_EQ(ItemNumber(store, 40), 0u);
     EXPECT_EQ(ItemNumber(nullptr, 40), 0u);
     EXPECT_EQ(ItemText(store, 40), nullptr);
@@ -105,7 +108,7 @@ TEST(ListText, EmptyForms) {
 
 TEST(ProjectUpgrade, VersionOneGainsTheNewCellsAndKeepsFlags) {
     // A version-1 file holds the items up to 85 and the font list.
-    Object* store = NewTestStore();
+    Object* store = NewStore();
     for (const Expected& e : kNewProject) {
         if (e.item > 85 && e.item != 93) continue;
         if (e.text)
@@ -141,7 +144,7 @@ TEST(ProjectUpgrade, VersionOneGainsTheNewCellsAndKeepsFlags) {
 }
 
 TEST(ProjectUpgrade, UnversionedProgramBecomesOneRow) {
-    Object* store = NewTestStore();
+    Object* store = NewStore();
     SetItemNumber(store, 24, 1);
     SetItemText(store, 25, "tool,1.exe");
     SetItemNumber(store, 26, 1);
@@ -166,7 +169,7 @@ TEST(ProjectUpgrade, UnversionedProgramBecomesOneRow) {
 }
 
 TEST(ProjectUpgrade, VersionFourFontRowsKeepFourCells) {
-    Object* store = NewTestStore();
+    Object* store = NewStore();
     SetItemNumber(store, kVersionItem, 4);
     SetItemText(store, 93, "2,\"0,\"a.ttf\",\"A\",0,\"\"\",\"1,\"b.ttf\",\"B\",2,\"C:\\f\"\"");
     UpgradeProject(store);

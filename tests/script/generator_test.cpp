@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "../platform/temp_drives.h"
-#include "../project/test_store.h"
+#include "core/app.h"
+#include "core/item_store.h"
 #include "project/items.h"
 #include "project/project_items.h"
 #include "script/generator.h"
 
 namespace {
+
+Object* NewStore() { return StoreCreate(AppObject()); }
 
 // The script's lines: the reader ends a line at a carriage return, a line feed or both.
 std::vector<std::string> Lines(const std::string& script) {
@@ -54,7 +57,7 @@ protected:
         EXPECT_TRUE(r.ok) << r.missing;
         return Lines(r.script);
     }
-    Object* project = NewTestStore();
+    Object* project = NewStore();
 };
 
 TEST_F(Generator, NewProjectScript) {
