@@ -78,6 +78,8 @@ void PainterClipRect(Painter* p, DisplayRect r);          // intersects, current
 void PainterClipRegion(Painter* p, const DisplayRegion* r);      // intersects, surface coordinates
 void PainterFillRect(Painter* p, DisplayRect r, uint32_t colour);
 void PainterFrameRect(Painter* p, DisplayRect r, uint32_t colour);     // 1-pixel outline inside r
+// kNoColour as fill or outline leaves that part out.
+constexpr uint32_t kNoColour = 0xFF000000;
 void PainterRoundRect(Painter* p, DisplayRect r, int32_t radius, uint32_t fill, uint32_t outline);
 void PainterLine(Painter* p, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Pen& pen);
 void PainterPolygon(Painter* p, const Point* points, size_t count, uint32_t fill, bool filled,

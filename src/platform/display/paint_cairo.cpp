@@ -283,11 +283,16 @@ void PainterRoundRect(Painter* p, DisplayRect r, int32_t radius, uint32_t fill, 
     cairo_arc(cr, x + rad, y + h - rad, rad, M_PI / 2, M_PI);
     cairo_arc(cr, x + rad, y + rad, rad, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
-    SetColour(cr, fill);
-    cairo_fill_preserve(cr);
-    SetColour(cr, outline);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    if (fill != kNoColour) {
+        SetColour(cr, fill);
+        cairo_fill_preserve(cr);
+    }
+    if (outline != kNoColour) {
+        SetColour(cr, outline);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
 }
 
 // Orthogonal lines are filled pixel runs (the end point excluded, as the system draws them);

@@ -1,0 +1,52 @@
+#include "gui/font.h"
+
+#include "core/base/text.h"
+#include "kernel/root.h"
+#include "platform/display/paint.h"
+
+namespace {
+
+void CopyFace(Font* f, const char* face) {
+    size_t n = face ? TextLength(face) : 0;
+    TextCopyN(f->face, face ? face : "", n < sizeof f->face - 1 ? n : sizeof f->face - 1);
+}
+
+void Remake(Font* f) {
+    FontDestroy(f->system);
+    f->system = FontCreate(f->face, f->height, f->style);
+}
+
+uint8_t FontInit(Font* f, const FontRecord* r) {
+    if (r) {
+        CopyFace(f, r->face);
+        f->height = r->height;
+        f->style = r->style;
+    }
+    Remake(f);
+    return kHandled;
+}
+
+uint8_t FontHandler(Object* self) {
+    auto* f = static_cast<Font*>(self);
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Init:      return FontInit(f, reinterpret_cast<const FontRecord*>(m.arg1));
+    case font::SetFace:
+        CopyFace(f, reinterpret_cast<const char*>(m.arg1));
+        Remake(f);
+        return kHandled;
+    case font::SetHeight:
+        f->height = int32_t(m.arg1);
+        Remake(f);
+        return kHandled;
+    case msg::Release:
+        FontDestroy(f->system);
+        f->system = nullptr;
+        return kNotHandled;
+    default:             return kNotHandled;
+    }
+}
+
+}  // namespace
+
+const ClassDesc kFontClass{sizeof(Font), 608, &kRootClass, FontHandler, kInitBaseZero};

@@ -1,0 +1,53 @@
+// The toolkit's look and its process-wide state: the colour table, the default font and its
+// text height, the screen, the hint service, the edit menu, and the start-up that fills them.
+#pragma once
+#include <cstdint>
+
+#include "kernel/object.h"
+
+struct Font;
+struct DisplayFont;
+struct Painter;
+struct Window;
+
+// Entries of the colour table (0xRRGGBB). The first ten are the system colours the toolkit
+// has always had; the rest give the controls their modern details.
+namespace colour {
+constexpr unsigned Window = 0, WindowText = 1, Highlight = 2, HighlightText = 3, ButtonFace = 4,
+                   DarkShadow = 5, ButtonHighlight = 6, LightFace = 7, ButtonShadow = 8, ButtonText = 9,
+                   Border = 10, Hover = 11, Pressed = 12, FocusRing = 13, Accent = 14, HintBack = 15,
+                   HintText = 16, Count = 17;
+}  // namespace colour
+
+struct GuiGlobals {
+    uint32_t colours[colour::Count];
+    int32_t screenWidth, screenHeight;
+    int32_t arrowWidth;             // scroll-bar arrow width
+    Font* font;                     // the default font
+    int32_t textHeight;             // H: the line height of the default font
+    Object* hints;                  // the hint service
+    Object* editMenu;               // the edit fields' pop-up menu
+    bool pointerHeld;               // the left button is down on a control: keys wait
+    char className[16];
+};
+extern GuiGlobals gGui;
+
+inline uint32_t Colour(unsigned index) { return gGui.colours[index]; }
+DisplayFont* DefaultFont();
+
+// Installs the toolkit's part of start-up and shut-down (window class, colours, fonts, hint
+// service, edit menu, the display's loop) into the application object's start-up.
+void GuiInstall();
+// What the start-up runs: opens the display and fills the globals; answers 1.
+uintptr_t GuiInit();
+void GuiStop();
+
+// The keyboard shortcut owners (menus add themselves): keys are offered to them first.
+void ShortcutOwnerAdd(Object* owner);
+void ShortcutOwnerRemove(Object* owner);
+// Offers a fresh key to the shortcut owners; true when one consumed it.
+bool ShortcutOwnersTake(uint32_t keyCode);
+
+// Owned zero-terminated texts in MemAlloc'd blocks.
+void TextSet(char*& field, const char* text);
+void TextFree(char*& field);
