@@ -108,6 +108,10 @@ TEST(CommandEncoder, NumbersColoursAndRoots) {
         {"Message", "#answer#,,\"Go on?\",2",
          B({0xD4, 0x87, 0x00, 0x02}) + T("#answer#") + T("") + T("Go on?")},
         {"ControlFile", "12x", B({0x0F, 0x88, 0x00, 0x0C})},
+        // A quote inside an argument opens no quoted stretch; missing arguments read 0 and "".
+        {"FileInfo", "a\"b,c\"", B({0xE3, 0x87, 0x00}) + T("a\"b") + T("c\"")},
+        {"IniValSet", "win.ini,Sect,Key", B({0xE7, 0x87, 0x00, 0x00}) + T("win.ini") + T("Sect") +
+                                              T("Key") + T("")},
     });
 }
 
