@@ -6,5 +6,5 @@ scripts/install-deps.sh
 build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
-echo "program folder: $build/app"
-ls "$build/app"
+echo "program folder: $build/program"
+ls "$build/program"
