@@ -1,14 +1,37 @@
-// parcelwright: the program. With a project file as argument it builds that project unattended.
+// parcelwright: the program. With the path of a project file as its first argument it builds
+// that project without the main window; the exit code says whether the setup was written.
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "builder/crc32.h"
+#include "core/app.h"
+#include "shell/build_command.h"
+#include "shell/shell.h"
+#include "shell/startup.h"
+
+bool BuildWithBuilder(const char* scriptPath);   // parcelwright_build.cpp
 
 int main(int argc, char** argv) {
     if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
         std::puts("usage: parcelwright [PROJECT]\n"
                   "Without arguments opens the main window; with the path of a project file\n"
-                  "builds that project without the main window.");
+                  "builds that project's setup without the main window. Relative paths of the\n"
+                  "project are taken from the current folder. Exit code 0: the setup was written.");
         return 0;
     }
-    std::fputs("parcelwright: the main window is not available in this build yet\n", stderr);
-    return 1;
+    AppStart("Parcelwright");
+    BuildCrcTable();
+    ShellStart();
+    SetScriptBuilder(BuildWithBuilder);
+    std::string project;
+    int code = 1;
+    if (ProjectArgument(project)) {
+        code = BuildProjectFile(project.c_str());
+    } else {
+        std::fputs("parcelwright: the main window is not available in this build yet\n", stderr);
+    }
+    ShellStop();
+    AppStop();
+    return code;
 }

@@ -6,6 +6,7 @@
 
 int ItemsCommand(int argc, char** argv);
 int PwtoolCompile(int argc, char** argv);   // pwtool_compile.cpp
+int PwtoolGenerate(int argc, char** argv);  // pwtool_generate.cpp
 
 static void Usage(std::FILE* out) {
     std::fputs("usage: pwtool COMMAND [ARGS]\n"
@@ -14,6 +15,7 @@ static void Usage(std::FILE* out) {
                "  pack [-l LEVEL] OUT IN...   pack each IN as one stream of one compressor\n"
                "  unpack IN OUT    unpack the streams of IN into OUT\n"
                "  compile SCRIPT [-o OUT]     installer script into a compiled script\n"
+               "  generate PROJECT [-o SCRIPT]  installer script of a project file\n"
                "Run 'pwtool COMMAND --help' for the arguments of a command.\n",
                out);
 }
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[1], "pack")) return PwtoolPack(argc - 1, argv + 1);
     if (!std::strcmp(argv[1], "unpack")) return PwtoolUnpack(argc - 1, argv + 1);
     if (!std::strcmp(argv[1], "compile")) return PwtoolCompile(argc - 1, argv + 1);
+    if (!std::strcmp(argv[1], "generate")) return PwtoolGenerate(argc - 1, argv + 1);
     std::fprintf(stderr, "pwtool: unknown command '%s'\n", argv[1]);
     return 2;
 }

@@ -1,0 +1,18 @@
+// The build of a project: the generated script in "Projects\temp.ini" beside the program, handed
+// to the builder, and the temporary files removed afterwards whatever happened.
+#pragma once
+#include <string>
+
+#include "kernel/object.h"
+
+// Builds the setup of a script file; true when the setup was written.
+using ScriptBuilder = bool (*)(const char* scriptPath);
+void SetScriptBuilder(ScriptBuilder builder);
+
+// The script path of every build.
+std::string BuildScriptPath();
+// Generates the project's script and builds it (`batch`: part of Build all). A missing file the
+// setup shows is reported with UI text 1234. True only when the setup was written.
+bool BuildProject(Object* project, bool batch);
+// Writes a text file whole; false when it cannot be written.
+bool WriteWholeFile(const char* path, const std::string& text);
