@@ -81,7 +81,11 @@ uintptr_t SectionLine(LineRecord* r) {
     return s->callback(r);
 }
 
-uint8_t IniWalkSectionMsg(IniFile* self, LineCallback callback, uintptr_t user, uint32_t flags) {
+// 1 callback, 2 user value, 3 flags (kWantKey, kWantValue).
+uint8_t IniWalkSectionMsg(IniFile* self, const Message& m) {
+    LineCallback callback = reinterpret_cast<LineCallback>(m.arg1);
+    uintptr_t user = m.arg2;
+    uint32_t flags = uint32_t(m.arg3);
     if (!FindLine(self, self->section)) return Reply(self, 0);
     NextLine(self);
     if (self->pastEnd) return Reply(self, 0);
@@ -149,7 +153,7 @@ uint8_t IniFileHandler(Object* o) {
     case inifile::Select:        return IniSelectMsg(self, Arg1<const char*>(o));
     case inifile::FindKey:       return IniFindKeyMsg(self, Arg1<const char*>(o));
     case inifile::LineKey:       return IniLineKeyMsg(self, Arg1<Str*>(o));
-    case inifile::WalkSection:   return IniWalkSectionMsg(self, Arg1<LineCallback>(o), m.arg2, uint32_t(m.arg3));
+    case inifile::WalkSection:   return IniWalkSectionMsg(self, m);
     case inifile::LineValue:     return IniLineValueMsg(self, Arg1<Str*>(o));
     case inifile::GetString:     return IniGetStringMsg(self, Arg1<const char*>(o), Arg2<Str*>(o));
     default:                     return kNotHandled;
@@ -158,4 +162,5 @@ uint8_t IniFileHandler(Object* o) {
 
 }  // namespace
 
-const ClassDesc kIniFileClass{sizeof(IniFile), 512, &kTextFileClass, IniFileHandler, kInitBaseParam};
+const ClassDesc kIniFileClass{sizeof(IniFile), 512, &kTextFileClass, IniFileHandler,
+                              kInitBaseParam};

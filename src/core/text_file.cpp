@@ -150,9 +150,10 @@ uint8_t TextFileWalk(TextFile* self, LineCallback callback, uintptr_t user, bool
     return Reply(self, answer);
 }
 
-uint8_t TextFileWalkMsg(TextFile* self, LineCallback callback, uintptr_t user, bool fromCurrent) {
+// Walk and WalkStr: 1 callback, 2 user value, 3 from-current flag.
+uint8_t TextFileWalkMsg(TextFile* self, const Message& m) {
     LineRecord record{};
-    return TextFileWalk(self, callback, user, fromCurrent, record);
+    return TextFileWalk(self, reinterpret_cast<LineCallback>(m.arg1), m.arg2, m.arg3 != 0, record);
 }
 
 // Each line becomes current and is copied before the caller's callback sees it.
@@ -163,11 +164,11 @@ uintptr_t CopyLine(LineRecord* r) {
     return r->callback(r);
 }
 
-uint8_t TextFileWalkStr(TextFile* self, LineCallback callback, uintptr_t user, bool fromCurrent) {
+uint8_t TextFileWalkStr(TextFile* self, const Message& m) {
     LineRecord record{};
     record.line = StrCreate(self);
-    record.callback = callback;
-    uint8_t code = TextFileWalk(self, CopyLine, user, fromCurrent, record);
+    record.callback = reinterpret_cast<LineCallback>(m.arg1);
+    uint8_t code = TextFileWalk(self, CopyLine, m.arg2, m.arg3 != 0, record);
     ObjDestroy(record.line);
     return code;
 }
@@ -196,8 +197,8 @@ uint8_t TextFileHandler(Object* o) {
     case textfile::NextLine:     return TextFileNextLine(self);
     case textfile::FindLine:     return TextFileFindLine(self, Arg1<Str*>(o));
     case textfile::Load:         return TextFileLoadMsg(self, Arg1<const char*>(o));
-    case textfile::Walk:         return TextFileWalkMsg(self, Arg1<LineCallback>(o), m.arg2, m.arg3 != 0);
-    case textfile::WalkStr:      return TextFileWalkStr(self, Arg1<LineCallback>(o), m.arg2, m.arg3 != 0);
+    case textfile::Walk:         return TextFileWalkMsg(self, m);
+    case textfile::WalkStr:      return TextFileWalkStr(self, m);
     case textfile::SetText:      return TextFileSetText(self, Arg1<const char*>(o));
     case textfile::Save:         return TextFileSaveMsg(self, Arg1<const char*>(o));
     default:                     return kNotHandled;

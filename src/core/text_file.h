@@ -71,7 +71,9 @@ inline Str* GetLine(TextFile* t, Str* target = nullptr) {
 }
 inline void NextLine(TextFile* t) { ObjSend0(t, textfile::NextLine); }
 // Makes the first line that begins with `prefix` (case-sensitive) current; false when none.
-inline bool FindLine(TextFile* t, Str* prefix) { return ObjSend1(t, textfile::FindLine, U(prefix)); }
+inline bool FindLine(TextFile* t, Str* prefix) {
+    return ObjSend1(t, textfile::FindLine, U(prefix)) != 0;
+}
 inline void TextFileLoad(TextFile* t, const char* name) { ObjSend1(t, textfile::Load, U(name)); }
 inline uintptr_t WalkLines(TextFile* t, LineCallback cb, uintptr_t user, bool fromCurrent = false) {
     return ObjSend3(t, textfile::Walk, U(cb), user, fromCurrent);

@@ -235,7 +235,8 @@ void WriteRegistryValue(Encoding& e) {
     if (type == 1) w.U32(uint32_t(ArgDecimal(data)));
     if (type == 2) {
         for (uint32_t i = 0; i + 1 < data.length; i += 2) {
-            w.Byte(HexNibble(CharLower(data.text[i])) * 16 + HexNibble(CharLower(data.text[i + 1])));
+            int high = HexNibble(CharLower(data.text[i]));
+            w.Byte(high * 16 + HexNibble(CharLower(data.text[i + 1])));
         }
     }
     if (type == 3) w.Text(data);

@@ -27,7 +27,8 @@ const TextSetting kTextSettings[] = {
 };
 
 void AddU32(ItemStore* store, uint32_t item, uint32_t value) {
-    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                    uint8_t(value >> 24)};
     StoreAdd(store, item, b, sizeof b);
 }
 

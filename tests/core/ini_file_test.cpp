@@ -69,7 +69,9 @@ TEST_F(IniFileTest, KeysAreRawAndValuesProcessed) {
         {"[Last]", "Key", "last"},                  // brackets are not added twice
         {"Missing", "Key", "<missing>"},
     };
-    for (auto c : cases) EXPECT_EQ(Get(ini, c.section, c.key), c.value) << c.section << "/" << c.key;
+    for (auto c : cases) {
+        EXPECT_EQ(Get(ini, c.section, c.key), c.value) << c.section << "/" << c.key;
+    }
 
     IniSelect(ini, "Options");
     EXPECT_EQ(IniGetInt(ini, "Count"), -12);

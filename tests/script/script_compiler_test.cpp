@@ -25,7 +25,8 @@ class Compiler : public ::testing::Test {
 protected:
     void SetUp() override {
         std::random_device rd;
-        folder = fs::temp_directory_path() / ("pw_script_" + std::to_string(rd()) + std::to_string(rd()));
+        folder = fs::temp_directory_path() /
+                 ("pw_script_" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(folder);
         PlatformMapDrives(("C=" + folder.string()).c_str());
         AppStart("Parcelwright");
@@ -254,7 +255,8 @@ TEST_F(Compiler, CompiledFileGoesBesideTheScriptOrWhereAsked) {
     fs::create_directories(folder / "work" / "my.dir");
     WriteScript("work/my.dir/setup.ini", "[Scenario]\r\n");
     ASSERT_TRUE(CompileScript("C:\\work\\my.dir\\setup.ini"));
-    EXPECT_EQ(Hex(*Find(ReadItems("work/my.dir/setup.crp"), 17)), Hex(T("C:\\work\\my.dir\\setup.crp")));
+    EXPECT_EQ(Hex(*Find(ReadItems("work/my.dir/setup.crp"), 17)),
+              Hex(T("C:\\work\\my.dir\\setup.crp")));
 
     ASSERT_TRUE(CompileScript("C:\\work\\my.dir\\setup.ini", "C:\\out.bin"));
     EXPECT_EQ(Hex(*Find(ReadItems("out.bin"), 17)), Hex(T("C:\\out.bin")));
@@ -279,11 +281,12 @@ TEST_F(Compiler, RecordsTheFormatsCannotHoldStopBeforeAnythingIsWritten) {
 
 TEST_F(Compiler, PwtoolCompileThenItemsListsTheItems) {
     WriteScript("gen.ini", kScript);
-    std::string pwtool = std::string(PW_PROGRAM_DIR) + "/pwtool";
-    std::string script = (folder / "gen.ini").string();
-    ASSERT_EQ(std::system((pwtool + " compile '" + script + "' -o '" + (folder / "gen.crp").string() + "'").c_str()), 0);
-    std::string listing = (folder / "items.txt").string();
-    ASSERT_EQ(std::system((pwtool + " items '" + (folder / "gen.crp").string() + "' > '" + listing + "'").c_str()), 0);
+    auto pwtool = [&](const std::string& args) {
+        return std::system((std::string(PW_PROGRAM_DIR) + "/pwtool " + args).c_str());
+    };
+    auto quoted = [&](const char* name) { return "'" + (folder / name).string() + "'"; };
+    ASSERT_EQ(pwtool("compile " + quoted("gen.ini") + " -o " + quoted("gen.crp")), 0);
+    ASSERT_EQ(pwtool("items " + quoted("gen.crp") + " > " + quoted("items.txt")), 0);
 
     std::string expected;
     for (auto& [id, data] : ExpectedItems("C:\\gen.crp")) {
@@ -292,7 +295,7 @@ TEST_F(Compiler, PwtoolCompileThenItemsListsTheItems) {
         expected += std::to_string(id) + " " + std::to_string(data.size()) + " " + hex + "\n";
     }
     EXPECT_EQ(ReadFile("items.txt"), expected);
-    EXPECT_NE(std::system((pwtool + " compile '" + (folder / "none.ini").string() + "' 2>/dev/null").c_str()), 0);
+    EXPECT_NE(pwtool("compile " + quoted("none.ini") + " 2>/dev/null"), 0);
 }
 
 }  // namespace
