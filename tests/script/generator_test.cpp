@@ -8,7 +8,10 @@
 #include "core/item_store.h"
 #include "project/items.h"
 #include "project/project_items.h"
+#include "core/ini_file.h"
+#include "script/command_table.h"
 #include "script/generator.h"
+#include "script/script_compiler.h"
 
 namespace {
 
@@ -173,6 +176,42 @@ TEST_F(Generator, FileRows) {
                                "!Files=\"old.dll,#syspath#,1,1,0100\"",
                                "!DllRegisterServer=\"#syspath#\\old.dll\"", "Endif=\"Version\"",
                                "Files=\"plain.txt,#winpath#,1,1,0000\""}));
+}
+
+// Opcode and disabled flag of every [Scenario] record of the compiled script.
+std::vector<std::pair<uint16_t, uint8_t>> CompiledScenario(const std::string& script) {
+    IniFile* ini = IniFileCreate(AppObject(), script.c_str());
+    ItemStore* compiled = StoreCreate(AppObject());
+    CompileInto(ini, compiled, "C:\\temp.crp");
+    std::vector<std::pair<uint16_t, uint8_t>> records;
+    const uint8_t* list = StoreFind(compiled, crp::ScenarioList);
+    for (uint32_t i = 0; list && i < StoreItemSize(compiled, crp::ScenarioList) / 4; ++i) {
+        uint32_t number = list[4 * i] | list[4 * i + 1] << 8 | list[4 * i + 2] << 16 | uint32_t(list[4 * i + 3]) << 24;
+        const uint8_t* r = StoreFind(compiled, number);
+        if (r) records.push_back({uint16_t(r[0] | r[1] << 8), r[2]});
+    }
+    ObjDestroy(compiled);
+    ObjDestroy(ini);
+    return records;
+}
+
+TEST_F(Generator, DisabledRowsCompileAsDisabledRecordsOrNothing) {
+    AppStart("Parcelwright");
+    SetItemText(project, 57, "2,\"1,\"off.exe\",0,0,\"\",0,0,0\",\"0,\"on.exe\",0,0,\"\",0,0,0\"");
+    SetItemText(project, 69, "2,\"1,1,\"Software\\A\",\"v\",0,\"x\",0\",\"0,1,\"Software\\B\",\"w\",0,\"y\",0\"");
+    GenerateResult r = GenerateScript(project, false);
+    ASSERT_TRUE(r.ok);
+    std::vector<std::pair<uint16_t, uint8_t>> files, registry;
+    for (auto record : CompiledScenario(r.script)) {
+        if (record.first == opcode::Files) files.push_back(record);
+        if (record.first == opcode::RegValSet) registry.push_back(record);
+    }
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].second, 1);
+    EXPECT_EQ(files[1].second, 0);
+    ASSERT_EQ(registry.size(), 1u);   // the disabled row is a comment
+    EXPECT_EQ(registry[0].second, 0);
+    AppStop();
 }
 
 TEST_F(Generator, DisabledRegistryIniAndFontRows) {
