@@ -7,6 +7,7 @@
 int ItemsCommand(int argc, char** argv);
 int PwtoolCompile(int argc, char** argv);   // pwtool_compile.cpp
 int PwtoolGenerate(int argc, char** argv);  // pwtool_generate.cpp
+int PwtoolBuild(int argc, char** argv);
 
 static void Usage(std::FILE* out) {
     std::fputs("usage: pwtool COMMAND [ARGS]\n"
@@ -16,6 +17,7 @@ static void Usage(std::FILE* out) {
                "  unpack IN OUT    unpack the streams of IN into OUT\n"
                "  compile SCRIPT [-o OUT]     installer script into a compiled script\n"
                "  generate PROJECT [-o SCRIPT]  installer script of a project file\n"
+               "  build SCRIPT     build the setup of a script or compiled script\n"
                "Run 'pwtool COMMAND --help' for the arguments of a command.\n",
                out);
 }
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[1], "unpack")) return PwtoolUnpack(argc - 1, argv + 1);
     if (!std::strcmp(argv[1], "compile")) return PwtoolCompile(argc - 1, argv + 1);
     if (!std::strcmp(argv[1], "generate")) return PwtoolGenerate(argc - 1, argv + 1);
+    if (!std::strcmp(argv[1], "build")) return PwtoolBuild(argc - 1, argv + 1);
     std::fprintf(stderr, "pwtool: unknown command '%s'\n", argv[1]);
     return 2;
 }

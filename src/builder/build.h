@@ -1,0 +1,178 @@
+// The build of one setup from a loaded compiled script: the build state shared by the driver,
+// the volume writer, the packing of files and the scenario pass.
+//
+// A build runs on one thread. Everything it creates belongs to its container object and goes
+// with it; nothing carries over from one build to the next.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "builder/macros.h"
+#include "builder/password.h"
+#include "builder/progress.h"
+#include "builder/records.h"
+#include "builder/report.h"
+#include "kernel/object.h"
+#include "platform/files.h"
+
+// Items of the compiled script that the builder reads.
+namespace item {
+constexpr uint32_t DirOutput = 0;
+constexpr uint32_t Languages = 1;
+constexpr uint32_t NameDisk = 2;
+constexpr uint32_t NameExe = 3;
+constexpr uint32_t Options = 4;
+constexpr uint32_t Solid = 5;
+constexpr uint32_t Scenario = 6;
+constexpr uint32_t PostSetup = 7;
+constexpr uint32_t PreSetup = 8;
+constexpr uint32_t ExeUnpacker = 9;
+constexpr uint32_t DllUnpacker = 10;
+constexpr uint32_t UninstallLogFile = 11;
+constexpr uint32_t DateFormat = 12;
+constexpr uint32_t NotCompress = 13;
+constexpr uint32_t IconExe = 14;
+constexpr uint32_t Password = 22;
+constexpr uint32_t PassCaption = 23;
+constexpr uint32_t PassText = 24;
+constexpr uint32_t TwoBytes = 25;
+constexpr uint32_t PackOutput = 26;
+}  // namespace item
+
+// Offsets of the fields the builder writes into the unpacker stub.
+constexpr uint32_t kStubNameDisk = 928;
+constexpr uint32_t kStubModule = 1008;
+constexpr uint32_t kStubIcon = 6304;
+constexpr uint32_t kSmallIconLimit = 766;
+constexpr uint32_t kFloppyLimit = 1456000;
+constexpr uint32_t kNoSplitLimit = 2147483647;
+constexpr uint32_t kProgressMask = 16383;
+constexpr uint32_t kBufferSize = 100000;
+constexpr size_t kPathRoom = 1024;
+
+struct SetupHeader {
+    uint32_t processTotal;    // files packed inside a DlgProcess stretch
+    uint32_t unpackedTotal;
+    uint16_t volumes;
+    uint8_t password;
+    uint8_t twoBytes;
+    uint32_t passwordCrc;
+};
+void SetupHeaderBytes(const SetupHeader& h, uint8_t out[16]);
+
+// The source paths packed in this build, compared without letter case.
+struct PathSet {
+    char* texts;        // lower-cased paths, each with its zero byte
+    uint32_t used, capacity;
+    uint32_t* slots;    // open addressing: offset + 1 into texts, 0 free
+    uint32_t slotCount, count;
+};
+
+// How a build ended.
+enum class BuildEnd : uint8_t { Running, Done, Failed, Aborted };
+
+struct Build {
+    Object* container;
+    Object* script;                 // the compiled script (ItemStore)
+    BuildView view;
+    BuildGate* gate;
+    PackingLog* log;
+    uint32_t dpi;                   // for the DlgProcess font sizes
+
+    uint8_t options[14];            // OptionsBlock with the sizes rescaled
+    uint32_t diskSize, firstReserve, volumeLimit;
+    uint8_t typeDisks, sfx, clearFloppy, level, solid, packOutput, twoBytes;
+    ScrambleTable scramble;
+    uint8_t scrambleOn, scrambleIndex;
+
+    MacroTable macros;
+    char text[kMacroTextSize];      // the shared expansion area
+    char notCompress[kMacroTextSize];
+    char startFolder[kPathRoom];
+    char outputFolder[kPathRoom];
+    char setupPath[kPathRoom];
+    char nameDisk[kPathRoom];
+    char volumePath[kPathRoom];
+    char firstVolume[kPathRoom];
+    uint8_t removable;
+
+    FileHandle exe;                 // the setup executable while it is written
+    uint32_t exeSize;
+    FileHandle volume;
+    uint32_t volumeBytes, sizeFieldOffset;
+    uint16_t volumeNumber;
+    SetupHeader header;
+    uint32_t headerOffset;
+    uint32_t packedTotal, unpackedTotal, fileCount;
+
+    Object* volumeWriter;
+    Object* exeWriter;              // sink of the engine module into the setup executable
+    Object* reader;                 // source of the input Buffer: the file being read
+    Object* recordCompressor;
+    Object* fileCompressor;
+    Object* input;
+    Object* output;
+
+    PathSet packed;
+    char sourceFolder[kPathRoom];
+    uint32_t foundFiles;
+    FileHandle reading;
+    uint32_t readLeft;              // bytes of the file being read still to deliver
+    uint8_t readFailed;
+    uint8_t dlgProcess, controlFile;
+    IfStack ifs;
+    uint8_t cancelled;              // asked at a gate; the abort path follows
+    BuildEnd end;
+};
+
+struct BuildResult {
+    BuildEnd end;
+    uint32_t unpackedTotal;   // sizes of the packed files
+    uint32_t packedTotal;     // bytes of the setup executable and the volumes
+};
+
+// --- driver ---
+// Runs the whole build on the calling thread; the compiled script is loaded.
+BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, PackingLog* log, uint32_t dpi);
+// The compiled-script text item, expanded into the shared text area.
+const char* ExpandedItem(Build* b, uint32_t id);
+// Raw data of an item and its size; null when missing.
+const uint8_t* ScriptItem(Build* b, uint32_t id, uint32_t* size);
+// Whether the build may go on (the gate); a cancellation takes the abort path.
+bool BuildGoOn(Build* b);
+// Ends the build on the abort path: the current volume and the setup executable are deleted,
+// earlier volumes stay.
+void BuildAbort(Build* b);
+// Reports an error that stops the build, then takes the abort path.
+void BuildFail(Build* b, const char* format, const char* argument);
+void ShowStatus(Build* b, const char* text);
+void ShowNumber(Build* b, uint16_t control, uint32_t value);
+void ShowBar(Build* b, uint16_t operation, uint32_t value);
+
+// --- volumes (volumes.cpp) ---
+// Creates the volume writer and the file reader objects under the build's container.
+void CreateStreamObjects(Build* b);
+// The volume writer's StreamFlush: n bytes of the data stream.
+void WriteStream(Build* b, const uint8_t* bytes, uint32_t n);
+void CloseVolume(Build* b);
+void DiskPrompt(Build* b, bool first, bool mayClear);
+// Deletes the current volume and the setup executable (the abort path's files).
+void DeleteOutput(Build* b);
+// Packs n bytes with the record Compressor into the data stream.
+void WriteRecord(Build* b, const uint8_t* bytes, size_t n);
+void WriteRecordFrom(Build* b, const RecordWriter* w);
+// Opens the file to read through the input Buffer; false when it cannot be opened.
+bool OpenSource(Build* b, const char* path, uint32_t size);
+void CloseSource(Build* b);
+
+// --- packing (packing.cpp) ---
+void PathSetFree(PathSet* s);
+// Adds the path; false when it was there already.
+bool PathSetAdd(PathSet* s, const char* path);
+void PackFiles(Build* b, RecordView record);
+
+// --- scenario pass (scenario.cpp) ---
+void WriteOpeningRecords(Build* b);
+void ScenarioPass(Build* b);
+// A build-time message (type 1: a question) whose answer goes into the macro.
+void BuildTimeMessage(Build* b, uint8_t type, const char* macro, const char* message);

@@ -1,0 +1,145 @@
+#include "builder/build_script.h"
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "builder/paths.h"
+#include "core/base/memory.h"
+#include "core/base/msgbox.h"
+#include "core/base/text.h"
+#include "core/item_store.h"
+#include "platform/terminal.h"
+#include "script/script_compiler.h"
+
+namespace {
+
+// The extension after the last dot of the name, lower-cased.
+void Extension(const char* path, char* out, size_t room) {
+    const char* name = NamePart(path);
+    const char* dot = std::strrchr(name, '.');
+    CopyText(out, room, dot ? dot + 1 : "");
+    for (char* p = out; *p; ++p) *p = CharLower(*p);
+}
+
+// The path with its extension replaced (a name without one gains it).
+void WithExtension(const char* path, const char* extension, char* out, size_t room) {
+    CopyText(out, room, path);
+    char* name = const_cast<char*>(NamePart(out));
+    if (char* dot = std::strrchr(name, '.')) *dot = 0;
+    size_t n = std::strlen(out);
+    if (n < room) CopyText(out + n, room - n, extension);
+}
+
+bool Exists(const char* path) { return PlatformGetAttributes(path) >= 0; }
+
+// Items older compiled scripts lack: empty texts 22 to 24, zero numbers 25 and 26.
+void AddMissingItems(ItemStore* store) {
+    static const uint8_t kZero[4] = {};
+    for (uint32_t id : {crp::Password, crp::PassCaption, crp::PassText})
+        if (!StoreFind(store, id)) StoreAdd(store, id, kZero, 1);
+    for (uint32_t id : {crp::TwoBytes, crp::PackOutput})
+        if (!StoreFind(store, id)) StoreAdd(store, id, kZero, 4);
+}
+
+TerminalView* gTerminal = nullptr;
+MsgBoxPresenter gPrevious = nullptr;
+
+// Boxes of the worker end the progress line first, so their text starts on a line of its own.
+int BreakLinePresenter(BoxKind kind, const char* caption, const char* text) {
+    if (gTerminal) TerminalViewBreak(gTerminal);
+    return gPrevious(kind, caption, text);
+}
+
+// Runs the build on a worker thread while this thread waits, then writes the report.
+BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* log, const char* scriptPath) {
+    BuildGate ownGate;
+    BuildGate* gate = s.gate ? s.gate : &ownGate;
+    BuildView view{};
+    TerminalView* terminal = nullptr;
+    if (s.view) {
+        view = *s.view;
+    } else {
+        terminal = TerminalViewCreate(PlatformStderrIsTerminal());
+        view = TerminalBuildView(terminal);
+        gTerminal = terminal;
+        gPrevious = SetMsgBoxPresenter(BreakLinePresenter);
+        PlatformWatchInterrupt(true);
+    }
+    BuildResult result{};
+    std::thread worker([&] { result = RunBuild(store, view, gate, log, s.dpi); });
+    worker.join();
+    if (terminal) {
+        PlatformWatchInterrupt(false);
+        SetMsgBoxPresenter(gPrevious);
+        gTerminal = nullptr;
+        if (view.finished) view.finished(view.context);
+        TerminalViewDestroy(terminal);
+    } else if (view.finished) {
+        view.finished(view.context);
+    }
+    BuildOutcome outcome{result.end, result.unpackedTotal, result.packedTotal, true};
+
+    char report[kPathRoom], absolute[kPathRoom];
+    if (s.reportPath) {
+        CopyText(report, sizeof report, s.reportPath);
+    } else {
+        AbsolutePath(scriptPath, PlatformCurrentDir().c_str(), absolute, sizeof absolute);
+        WithExtension(absolute, ".log", report, sizeof report);
+    }
+    WriteBuildReport(report, log, result.unpackedTotal, result.packedTotal);
+    return outcome;
+}
+
+}  // namespace
+
+bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpackedTotal, uint32_t packedTotal) {
+    size_t length = 0;
+    char* text = BuildReportText(log, unpackedTotal, packedTotal, &length);
+    char temporary[kPathRoom];
+    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
+    FileHandle h = PlatformOpen(temporary, open_mode::Create | open_mode::Exclusive);
+    bool ok = h != kNoFile && PlatformWrite(h, text, length) == int64_t(length);
+    if (h != kNoFile) ok = PlatformClose(h) && ok;
+    MemFree(text);
+    ok = ok && PlatformMoveFile(temporary, path, true);
+    if (!ok) PlatformDeleteFile(temporary);
+    return ok;
+}
+
+BuildOutcome BuildScript(const char* scriptPath, const BuildSettings* settings) {
+    BuildSettings none{};
+    const BuildSettings& s = settings ? *settings : none;
+    BuildOutcome outcome{BuildEnd::Failed, 0, 0, false};
+    PackingLog log;
+    PackingLogInit(&log);
+
+    char script[kPathRoom], ext[16], compiled[kPathRoom];
+    CopyText(script, sizeof script, scriptPath);
+    Extension(script, ext, sizeof ext);
+    WithExtension(script, ".crp", compiled, sizeof compiled);
+    if (std::strncmp(ext, "ini", 3) == 0) {
+        CompileScript(script);
+        CopyText(script, sizeof script, compiled);
+        Extension(script, ext, sizeof ext);
+    }
+    if (std::strncmp(ext, "crp", 3) == 0 && Exists(script)) {
+        ItemStore* store = StoreCreate(nullptr);
+        // A damaged compiled script is refused as a whole (the store says why); nothing is built.
+        if (StoreLoad(store, script)) {
+            AddMissingItems(store);
+            outcome = RunOnWorker(store, s, &log, scriptPath);
+        }
+        ObjDestroy(store);
+    }
+    PackingLogFree(&log);
+
+    // The build's temporary files go in every case.
+    char tolvane[kPathRoom];
+    WithExtension(scriptPath, "", tolvane, sizeof tolvane);
+    size_t n = std::strlen(tolvane);
+    if (n < sizeof tolvane) CopyText(tolvane + n, sizeof tolvane - n, "_tolvane.ini");
+    PlatformDeleteFile(tolvane);
+    PlatformDeleteFile(compiled);
+    return outcome;
+}

@@ -1,0 +1,27 @@
+// The build command: a script or compiled script in, the setup and its build report out.
+//
+// BuildScript compiles a ".ini" script, loads the ".crp" compiled script, runs the build on a
+// worker thread while the calling thread waits (the build dialog, or the terminal), writes the
+// report beside the script and removes the build's temporary files.
+#pragma once
+#include <cstdint>
+
+#include "builder/build.h"
+
+struct BuildSettings {
+    const BuildView* view;     // none: progress on the terminal (standard error)
+    BuildGate* gate;           // none: the build's own (Ctrl+C cancels while it runs)
+    const char* reportPath;    // none: the script path with the extension ".log"
+    uint32_t dpi;              // resolution for the dialogs' font sizes; 0: 96
+};
+
+struct BuildOutcome {
+    BuildEnd end;              // Done only when the setup was written
+    uint32_t unpackedTotal, packedTotal;
+    bool ran;                  // a compiled script was there and the build ran
+};
+
+BuildOutcome BuildScript(const char* scriptPath, const BuildSettings* settings = nullptr);
+
+// The report file of a build (temporary file renamed over the old one); false when refused.
+bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpackedTotal, uint32_t packedTotal);

@@ -1,0 +1,381 @@
+// The build driver: from a loaded compiled script to the setup executable and its volumes.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "builder/build.h"
+#include "builder/password.h"
+#include "builder/language.h"
+#include "builder/paths.h"
+#include "builder/texts.h"
+#include "core/base/text.h"
+#include "compress/compressor.h"
+#include "core/base/memory.h"
+#include "core/base/msgbox.h"
+#include "core/buffer.h"
+#include "core/item_store.h"
+#include "kernel/root.h"
+
+namespace {
+
+uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+void PutU32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// Byte 0 of a number item, 0 when it is missing.
+uint8_t ItemByte(Build* b, uint32_t id) {
+    uint32_t size = 0;
+    const uint8_t* p = ScriptItem(b, id, &size);
+    return p && size ? p[0] : 0;
+}
+
+// Sizes are counted in units of 1000 bytes; a volume holds at most what its size field and the
+// no-split limit allow.
+uint32_t Thousands(uint32_t units) {
+    uint64_t bytes = uint64_t(units) * 1000;
+    return bytes > kNoSplitLimit ? kNoSplitLimit : uint32_t(bytes);
+}
+
+void ReadOptions(Build* b) {
+    uint32_t size = 0;
+    const uint8_t* o = ScriptItem(b, item::Options, &size);
+    if (o && size >= sizeof b->options) std::memcpy(b->options, o, sizeof b->options);
+    b->diskSize = Thousands(U32At(b->options));
+    b->typeDisks = b->options[4];
+    b->sfx = b->options[6];
+    b->firstReserve = Thousands(U32At(b->options + 8));
+    b->clearFloppy = b->options[12];
+    b->level = b->options[13];
+    b->volumeLimit = b->typeDisks == 0 ? kNoSplitLimit : b->typeDisks == 1 ? kFloppyLimit : b->diskSize;
+    PutU32(b->options, b->diskSize);
+    PutU32(b->options + 8, b->firstReserve);
+    b->solid = ItemByte(b, item::Solid);
+    b->twoBytes = ItemByte(b, item::TwoBytes);
+    b->packOutput = b->sfx && b->typeDisks == 0 ? ItemByte(b, item::PackOutput) : 0;
+}
+
+void Places(MacroPlaces& p, std::string* keep) {
+    keep[0] = BuildProgramFolder();
+    keep[1] = PlatformTempDir();
+    keep[2] = PlatformCurrentDir();
+    keep[3] = PlatformWindowsDir();
+    keep[4] = PlatformSystemDir();
+    p = MacroPlaces{keep[0].c_str(), keep[1].c_str(), keep[2].c_str(), keep[3].c_str(), keep[4].c_str()};
+}
+
+// Steps 4 and 5: the output folder and the setup path.
+void PlaceOutput(Build* b) {
+    char exe[kPathRoom];
+    CopyText(b->outputFolder, sizeof b->outputFolder, ExpandedItem(b, item::DirOutput));
+    CopyText(exe, sizeof exe, ExpandedItem(b, item::NameExe));
+    if (TextCompareNoCase(exe, NamePart(exe)) != 0) FolderPart(exe, b->outputFolder, sizeof b->outputFolder);
+    char absolute[kPathRoom];
+    AbsolutePath(b->outputFolder, b->startFolder, absolute, sizeof absolute);
+    CopyText(b->outputFolder, sizeof b->outputFolder, absolute);
+    DefineMacro(&b->macros, "#outputpath#", b->outputFolder);
+    char root[4] = {b->outputFolder[0], b->outputFolder[1], '\\', 0};
+    b->removable = b->outputFolder[1] == ':' && PlatformDriveType(root) == 2;
+    std::snprintf(b->setupPath, sizeof b->setupPath, "%s\\%s", b->outputFolder, NamePart(exe));
+}
+
+// Step 7: old volumes of the name pattern go, also when this build needs fewer.
+void DeleteOldVolumes(Build* b) {
+    char pattern[kPathRoom];
+    const char* mark = std::strstr(b->nameDisk, "%i");
+    if (mark)
+        std::snprintf(pattern, sizeof pattern, "%s\\%.*s*%s", b->outputFolder, int(mark - b->nameDisk), b->nameDisk,
+                      mark + 2);
+    else
+        std::snprintf(pattern, sizeof pattern, "%s\\%s", b->outputFolder, b->nameDisk);
+    for (const FileInfo& e : PlatformList(pattern)) {
+        if (e.attributes & kInfoDirectory) continue;
+        char path[kPathRoom];
+        std::snprintf(path, sizeof path, "%s\\%s", b->outputFolder, e.name);
+        PlatformSetAttributes(path, win_attr::Normal);
+        PlatformDeleteFile(path);
+    }
+}
+
+// A file the build reads whole and cannot go without: an error box with its path, then the
+// fatal report (the partial output is removed first).
+FileHandle OpenRequired(Build* b, const char* path) {
+    FileHandle h = PlatformOpen(path, open_mode::ReadOnly);
+    if (h != kNoFile) return h;
+    MsgBox(0, "%s", path);
+    DeleteOutput(b);
+    FatalError("CreateFile");
+}
+
+void CopyInto(Build* b, FileHandle from, const char* path) {
+    static uint8_t chunk[128000];
+    while (b->end == BuildEnd::Running) {
+        int64_t n = PlatformRead(from, chunk, sizeof chunk);
+        if (n < 0) BuildFail(b, TextOf(text::CannotWrite), path);
+        if (n <= 0) break;
+        if (PlatformWrite(b->exe, chunk, size_t(n)) != n) BuildFail(b, TextOf(text::CannotWrite), b->setupPath);
+    }
+}
+
+// Step 10: the largest image of the icon file at 6304 (the first one on equal sizes).
+void WriteIcon(Build* b, const uint8_t* icon, uint32_t size) {
+    if (size < 6) return;
+    uint32_t count = uint32_t(icon[4] | icon[5] << 8);
+    uint32_t bestSize = 0, bestOffset = 0;
+    bool found = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t entry = 6 + 16 * i;
+        if (entry + 16 > size) break;
+        uint32_t imageSize = U32At(icon + entry + 8), imageOffset = U32At(icon + entry + 12);
+        if (!found || imageSize > bestSize) {
+            bestSize = imageSize;
+            bestOffset = imageOffset;
+            found = true;
+        }
+    }
+    // A directory that points past the file names no image it holds.
+    if (!found || bestOffset > size || bestSize > size - bestOffset) return;
+    PlatformSeek(b->exe, kStubIcon, 1);
+    if (PlatformWrite(b->exe, icon + bestOffset, bestSize) != int64_t(bestSize))
+        BuildFail(b, TextOf(text::CannotWrite), b->setupPath);
+    PlatformSeek(b->exe, 0, 3);
+}
+
+// Step 11: the engine module chosen by DllUnpacker.
+void ModulePath(Build* b, char* out, size_t room) {
+    char choice[kMacroTextSize];
+    CopyText(choice, sizeof choice, ExpandedItem(b, item::DllUnpacker));
+    long value = std::strtol(choice, nullptr, 10);
+    const char* path = value != 0       ? "#exepath#\\resource\\brisk_ns.dll"
+                       : choice[0] != '0' ? choice
+                                          : "#exepath#\\resource\\brisk.dll";
+    ExpandInto(&b->macros, out, room, path);
+}
+
+// Steps 8 to 13: stub, icon, packed engine module, the patched fields.
+bool WriteSetupExecutable(Build* b) {
+    b->exe = PlatformOpen(b->setupPath, open_mode::Create | open_mode::Exclusive);
+    if (b->exe == kNoFile) {
+        MsgBox(mb::Info, TextOf(text::CannotCreateSetup), b->setupPath);
+        b->setupPath[0] = 0;   // not ours: nothing to delete
+        b->end = BuildEnd::Failed;
+        return false;
+    }
+    char stub[kPathRoom];
+    CopyText(stub, sizeof stub, ExpandedItem(b, item::ExeUnpacker));
+    char iconPath[kPathRoom];
+    CopyText(iconPath, sizeof iconPath, ExpandedItem(b, item::IconExe));
+    uint8_t* icon = nullptr;
+    uint32_t iconSize = 0;
+    if (iconPath[0]) {
+        FileHandle h = OpenRequired(b, iconPath);
+        int64_t size = PlatformFileSize(h);
+        iconSize = size > 0 && size < (int64_t(1) << 30) ? uint32_t(size) : 0;
+        icon = static_cast<uint8_t*>(MemAlloc(iconSize + 1));
+        if (PlatformRead(h, icon, iconSize) != int64_t(iconSize)) iconSize = 0;
+        PlatformClose(h);
+        if (iconSize > kSmallIconLimit) {
+            char folder[kPathRoom];
+            FolderPart(stub, folder, sizeof folder);
+            std::snprintf(stub, sizeof stub, "%s\\bigicon.unp", folder);
+        }
+    }
+    FileHandle from = OpenRequired(b, stub);
+    CopyInto(b, from, stub);
+    PlatformClose(from);
+    if (icon) {
+        WriteIcon(b, icon, iconSize);
+        MemFree(icon);
+    }
+
+    char module[kPathRoom];
+    ModulePath(b, module, sizeof module);
+    FileHandle engine = OpenRequired(b, module);
+    uint32_t s = uint32_t(PlatformFileSize(b->exe));
+    int64_t u = PlatformFileSize(engine);
+    Object* packer = CompressorCreate(b->container);
+    Buffer* in = AsBuffer(b->input);
+    Buffer* out = AsBuffer(b->output);
+    b->reading = engine;
+    b->readLeft = uint32_t(u);
+    BufferSetSource(in, b->reader);
+    BufferSetSink(out, b->exeWriter);
+    CompressorCompress(AsCompressor(packer), b->input, b->output, uint32_t(u));
+    BufferClearPartner(in);
+    BufferClearPartner(out);
+    PlatformClose(engine);
+    b->reading = kNoFile;
+    ObjDestroy(packer);
+    if (b->end != BuildEnd::Running) return false;
+
+    uint32_t total = uint32_t(PlatformFileSize(b->exe));
+    b->packedTotal += total;
+    b->exeSize = total;
+    uint8_t fields[12];
+    PutU32(fields, s);
+    PutU32(fields + 4, total - s);
+    PutU32(fields + 8, uint32_t(u));
+    PlatformSeek(b->exe, kStubModule, 1);
+    bool ok = PlatformWrite(b->exe, fields, 12) == 12;
+    PlatformSeek(b->exe, kStubNameDisk, 1);
+    ok = ok && PlatformWrite(b->exe, b->nameDisk, std::strlen(b->nameDisk) + 1) == int64_t(std::strlen(b->nameDisk) + 1);
+    PlatformClose(b->exe);
+    b->exe = kNoFile;
+    if (!ok) BuildFail(b, TextOf(text::CannotWrite), b->setupPath);
+    return b->end == BuildEnd::Running;
+}
+
+// Step 20: the final header in the first volume.
+void WriteFinalHeader(Build* b) {
+    b->header.volumes = b->volumeNumber;
+    uint8_t header[16];
+    SetupHeaderBytes(b->header, header);
+    FileHandle h = PlatformOpen(b->firstVolume, 0);
+    bool ok = h != kNoFile && PlatformSeek(h, b->headerOffset, 1) == int64_t(b->headerOffset) &&
+              PlatformWrite(h, header, 16) == 16;
+    if (h != kNoFile) PlatformClose(h);
+    if (!ok) BuildFail(b, TextOf(text::CannotWrite), b->firstVolume);
+}
+
+// A text item as stored (not expanded), cut to the area.
+void ItemText(Build* b, uint32_t id, char* out, size_t room) {
+    uint32_t size = 0;
+    const uint8_t* p = ScriptItem(b, id, &size);
+    const void* zero = p ? std::memchr(p, 0, size) : nullptr;
+    size_t n = !p ? 0 : zero ? size_t(static_cast<const uint8_t*>(zero) - p) : size;
+    if (n >= room) n = room - 1;
+    if (n) std::memcpy(out, p, n);
+    out[n] = 0;
+}
+
+void Prepare(Build* b) {
+    ReadOptions(b);
+    char password[kMacroTextSize];
+    ItemText(b, item::Password, password, sizeof password);
+    if (password[0]) {
+        b->header.password = 1;
+        b->header.passwordCrc = PasswordCheckValue(password);
+        b->scramble = DeriveScrambleTable(password);
+    }
+    b->header.twoBytes = b->twoBytes;
+    MacroClear(&b->macros);
+    ItemText(b, item::NotCompress, b->notCompress, sizeof b->notCompress);
+
+    MacroPlaces places;
+    std::string keep[5];
+    Places(places, keep);
+    char dateFormat[kMacroTextSize];
+    ItemText(b, item::DateFormat, dateFormat, sizeof dateFormat);
+    DefineBuiltins(&b->macros, dateFormat, places);
+    PlaceOutput(b);
+    CopyText(b->nameDisk, sizeof b->nameDisk, ExpandedItem(b, item::NameDisk));
+}
+
+}  // namespace
+
+const uint8_t* ScriptItem(Build* b, uint32_t id, uint32_t* size) {
+    auto* store = static_cast<ItemStore*>(b->script);
+    *size = StoreItemSize(store, id);
+    return StoreFind(store, id);
+}
+
+const char* ExpandedItem(Build* b, uint32_t id) {
+    ItemText(b, id, b->text, sizeof b->text);
+    ExpandMacros(&b->macros, b->text, sizeof b->text);
+    return b->text;
+}
+
+bool BuildGoOn(Build* b) {
+    if (b->end != BuildEnd::Running) return false;
+    if (!b->cancelled && !GatePass(b->gate)) b->cancelled = 1;
+    return !b->cancelled;
+}
+
+void BuildAbort(Build* b) {
+    if (b->end != BuildEnd::Running) return;
+    CloseSource(b);
+    DeleteOutput(b);
+    b->end = BuildEnd::Aborted;
+}
+
+void BuildFail(Build* b, const char* format, const char* argument) {
+    if (b->end != BuildEnd::Running) return;
+    MsgBox(0, format, argument);
+    BuildAbort(b);
+    b->end = BuildEnd::Failed;
+}
+
+void ShowStatus(Build* b, const char* text) {
+    if (b->view.text) b->view.text(b->view.context, build_ctl::Status, text);
+}
+void ShowNumber(Build* b, uint16_t control, uint32_t value) {
+    if (b->view.number) b->view.number(b->view.context, control, value);
+}
+void ShowBar(Build* b, uint16_t operation, uint32_t value) {
+    if (b->view.bar) b->view.bar(b->view.context, operation, value);
+}
+
+BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, PackingLog* log, uint32_t dpi) {
+    auto* b = MemNew<Build>();
+    b->container = ObjCreate(nullptr, &kRootClass, 0);
+    b->script = script;
+    b->view = view;
+    b->gate = gate;
+    b->log = log;
+    b->dpi = dpi ? dpi : 96;
+    b->controlFile = 1;
+    b->end = BuildEnd::Running;
+    CopyText(b->startFolder, sizeof b->startFolder, PlatformCurrentDir().c_str());
+    ShowStatus(b, TextOf(text::Starting));
+
+    Prepare(b);
+    if (b->typeDisks >= 2 && b->volumeLimit <= 20) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%u", b->volumeLimit);
+        b->setupPath[0] = 0;
+        BuildFail(b, TextOf(text::BadVolumeSize), size);
+    }
+    if (b->end == BuildEnd::Running && std::strlen(b->nameDisk) >= kStubModule - kStubNameDisk) {
+        b->setupPath[0] = 0;
+        BuildFail(b, TextOf(text::NameDiskTooLong), b->nameDisk);
+    }
+    if (b->end == BuildEnd::Running) {
+        DiskPrompt(b, true, true);
+        DeleteOldVolumes(b);
+        MakeFolders(b->outputFolder);
+        b->input = BufferCreate(b->container, kBufferSize);
+        b->output = BufferCreate(b->container, kBufferSize);
+        CreateStreamObjects(b);
+        WriteSetupExecutable(b);
+    }
+    if (b->end == BuildEnd::Running) {
+        b->recordCompressor = CompressorCreate(b->container);
+        b->fileCompressor = CompressorCreate(b->container);
+        CompressorSetLevel(AsCompressor(b->fileCompressor), b->level);
+        CompressorSetProgress(AsCompressor(b->fileCompressor), b->volumeWriter, kProgressMask);
+        BufferSetSink(AsBuffer(b->output), b->volumeWriter);
+        BufferSetProgress(AsBuffer(b->output), b->volumeWriter, kProgressMask);
+        WriteOpeningRecords(b);
+        // The [PreSetup] build-time actions run here.
+        if (b->header.password) b->scrambleOn = 1;
+        ScenarioPass(b);
+        b->scrambleOn = 0;
+    }
+    if (b->end == BuildEnd::Running && b->cancelled) BuildAbort(b);
+    if (b->end == BuildEnd::Running) {
+        CloseVolume(b);
+        if (b->removable && b->volumeNumber >= 2) DiskPrompt(b, true, false);
+        WriteFinalHeader(b);
+        // The [PostSetup] build-time actions run here.
+    }
+    if (b->end == BuildEnd::Running) b->end = BuildEnd::Done;
+    BuildResult result{b->end, b->unpackedTotal, b->packedTotal};
+    CloseSource(b);
+    if (b->volume != kNoFile) PlatformClose(b->volume);
+    PathSetFree(&b->packed);
+    ObjDestroy(b->container);
+    MemFree(b);
+    return result;
+}

@@ -1,0 +1,259 @@
+// File collection and packing: the files a Files command names become file records with their
+// contents, packed or stored, in the data stream; the folders on the way become folder records.
+#include <cstdio>
+#include <cstring>
+
+#include "builder/build.h"
+#include "builder/file_version.h"
+#include "builder/paths.h"
+#include "builder/texts.h"
+#include "core/base/text.h"
+#include "compress/compressor.h"
+#include "core/base/memory.h"
+#include "core/base/msgbox.h"
+#include "core/buffer.h"
+
+namespace {
+
+uint32_t HashText(const char* s) {
+    uint32_t h = 2166136261u;
+    for (; *s; ++s) h = (h ^ uint8_t(*s)) * 16777619u;
+    return h;
+}
+
+void Rehash(PathSet* s, uint32_t slotCount) {
+    auto* slots = static_cast<uint32_t*>(MemAlloc(sizeof(uint32_t) * slotCount));
+    for (uint32_t i = 0; i < s->slotCount; ++i) {
+        if (!s->slots[i]) continue;
+        uint32_t at = HashText(s->texts + s->slots[i] - 1) & (slotCount - 1);
+        while (slots[at]) at = (at + 1) & (slotCount - 1);
+        slots[at] = s->slots[i];
+    }
+    MemFree(s->slots);
+    s->slots = slots;
+    s->slotCount = slotCount;
+}
+
+// The command under way.
+struct Command {
+    Build* b;
+    const char* destination;   // as written: installer macros stay
+    uint8_t compress;
+    uint8_t flags[4];
+    uint8_t temporary;
+};
+
+struct ReadContext {
+    FileHandle h;
+};
+
+bool ReadAt(void* context, uint32_t offset, void* dest, uint32_t n) {
+    auto* c = static_cast<ReadContext*>(context);
+    return PlatformSeek(c->h, offset, 1) == int64_t(offset) && PlatformRead(c->h, dest, n) == int64_t(n);
+}
+
+void PackEntry(Command& c, const char* path, const FileInfo& info);
+
+// Entries of folder\pattern, and with `descend` the same pattern in every subfolder.
+void Collect(Command& c, const char* folder, const char* pattern, bool descend) {
+    char search[kPathRoom];
+    std::snprintf(search, sizeof search, "%s\\%s", folder, pattern);
+    for (const FileInfo& e : PlatformList(search)) {
+        if (c.b->end != BuildEnd::Running) return;
+        char path[kPathRoom];
+        std::snprintf(path, sizeof path, "%s\\%s", folder, e.name);
+        PackEntry(c, path, e);
+    }
+    if (!descend) return;
+    std::snprintf(search, sizeof search, "%s\\*.*", folder);
+    for (const FileInfo& e : PlatformList(search)) {
+        if (c.b->end != BuildEnd::Running) return;
+        if (!(e.attributes & kInfoDirectory)) continue;
+        char sub[kPathRoom];
+        std::snprintf(sub, sizeof sub, "%s\\%s", folder, e.name);
+        Collect(c, sub, pattern, true);
+    }
+}
+
+bool IsOwnOutput(Build* b, const char* path, bool folder) {
+    if (b->packOutput) return (TextCompareNoCase(path, b->setupPath) == 0);
+    if (folder) return (TextCompareNoCase(path, b->outputFolder) == 0);
+    char parent[kPathRoom];
+    FolderPart(path, parent, sizeof parent);
+    return (TextCompareNoCase(parent, b->outputFolder) == 0);
+}
+
+void Destination(Command& c, const char* path, char* out, size_t room) {
+    char folder[kPathRoom];
+    CopyText(folder, sizeof folder, c.destination);
+    size_t n = std::strlen(folder);
+    if (n && folder[n - 1] == '\\') folder[n - 1] = 0;
+    size_t skip = std::strlen(c.b->sourceFolder);
+    std::snprintf(out, room, "%s%s", folder, std::strlen(path) >= skip ? path + skip : "");
+}
+
+// Opens the file; false when it is not to be packed (the build ends, or the file is skipped).
+bool OpenWithRetry(Build* b, const char* path, uint32_t size) {
+    while (!OpenSource(b, path, size)) {
+        int answer = MsgBox(mb::AbortRetryIgnore, TextOf(text::CannotOpen), path);
+        if (answer == answer::Abort) {
+            BuildAbort(b);
+            return false;
+        }
+        // Ignore skips the file, so an unattended build that answers it never loops.
+        if (answer == answer::Ignore) return false;
+    }
+    return true;
+}
+
+void PackFile(Command& c, const char* path, const FileInfo& info, const char* destination) {
+    Build* b = c.b;
+    if (info.fullSize >= (uint64_t(1) << 32)) {
+        BuildFail(b, TextOf(text::TooLarge), path);
+        return;
+    }
+    uint32_t size = info.size;
+    if (!OpenWithRetry(b, path, size)) return;
+    uint32_t packedBefore = b->packedTotal;
+    ShowBar(b, bar_op::Minimum, 0);
+    ShowBar(b, bar_op::Maximum, size);
+    ShowBar(b, bar_op::Position, 0);
+
+    ReadContext rc{b->reading};
+    FileVersion version = ReadFileVersion(ReadAt, &rc);
+    PlatformSeek(b->reading, 0, 1);
+    int64_t attributes = PlatformGetAttributes(path);
+    uint8_t compress = CompressByte(b->notCompress, path, c.compress) ? 1 : 0;
+
+    auto* w = MemNew<RecordWriter>();
+    RecordStart(w, opcode::Files);
+    RecordU32(w, attributes < 0 ? win_attr::Archive : uint32_t(attributes));
+    RecordU32(w, size);
+    RecordU32(w, uint32_t(info.fileTime));
+    RecordU32(w, uint32_t(info.fileTime >> 32));
+    RecordU32(w, version.ms);
+    RecordU32(w, version.ls);
+    RecordU8(w, 0);
+    RecordU8(w, compress);
+    RecordBytes(w, c.flags, 4);
+    RecordU8(w, c.temporary);
+    RecordText(w, destination);
+    // The record is packed before the file's reader becomes the input's source.
+    BufferClearPartner(AsBuffer(b->input));
+    WriteRecordFrom(b, w);
+    MemFree(w);
+    BufferSetSource(AsBuffer(b->input), b->reader);
+
+    if (compress && !b->solid) {
+        ObjDestroy(b->fileCompressor);
+        b->fileCompressor = CompressorCreate(b->container);
+        CompressorSetLevel(AsCompressor(b->fileCompressor), b->level);
+        CompressorSetProgress(AsCompressor(b->fileCompressor), b->volumeWriter, kProgressMask);
+    }
+    b->unpackedTotal += size;
+    if (b->dlgProcess) b->header.processTotal += size;
+    b->header.unpackedTotal = b->unpackedTotal;
+    ShowNumber(b, build_ctl::Unpacked, b->unpackedTotal);
+    ShowNumber(b, build_ctl::Files, ++b->fileCount);
+
+    if (compress)
+        CompressorCompress(AsCompressor(b->fileCompressor), b->input, b->output, size);
+    else
+        BufferPump(AsBuffer(b->output), AsBuffer(b->input));
+    bool changed = b->readFailed || b->readLeft != 0;
+    CloseSource(b);
+    if (b->end != BuildEnd::Running || b->cancelled) return;
+    if (changed) {
+        BuildFail(b, TextOf(text::FileChanged), path);
+        return;
+    }
+    PackingLogAdd(b->log, path, size, b->packedTotal - packedBefore);
+    ShowNumber(b, build_ctl::Packed, b->packedTotal);
+    ShowBar(b, bar_op::Position, size);
+}
+
+void PackEntry(Command& c, const char* path, const FileInfo& info) {
+    Build* b = c.b;
+    if (!BuildGoOn(b)) return;
+    bool folder = info.attributes & kInfoDirectory;
+    // Every file the pattern reaches counts as found, also one packed before or the build's own
+    // output: the "no file" question is only for patterns that reach none.
+    if (!folder) ++b->foundFiles;
+    if (IsOwnOutput(b, path, folder)) return;
+    if (!PathSetAdd(&b->packed, path)) return;
+    char destination[kPathRoom];
+    Destination(c, path, destination, sizeof destination);
+    ShowStatus(b, path);
+    if (folder) {
+        auto* w = MemNew<RecordWriter>();
+        RecordStart(w, opcode::DirCreate);
+        RecordText(w, destination);
+        WriteRecordFrom(b, w);
+        MemFree(w);
+        Collect(c, path, "*.*", false);
+        return;
+    }
+    PackFile(c, path, info, destination);
+}
+
+}  // namespace
+
+void PathSetFree(PathSet* s) {
+    MemFree(s->texts);
+    MemFree(s->slots);
+    *s = PathSet{};
+}
+
+bool PathSetAdd(PathSet* s, const char* path) {
+    char lower[kPathRoom];
+    size_t n = 0;
+    for (; path[n] && n + 1 < sizeof lower; ++n) lower[n] = CharLower(path[n]);
+    lower[n] = 0;
+    if (s->slotCount == 0) Rehash(s, 256);
+    uint32_t at = HashText(lower) & (s->slotCount - 1);
+    for (; s->slots[at]; at = (at + 1) & (s->slotCount - 1))
+        if (std::strcmp(s->texts + s->slots[at] - 1, lower) == 0) return false;
+    if (s->used + n + 1 > s->capacity) {
+        uint32_t grown = s->capacity ? s->capacity * 2 : 8192;
+        while (grown < s->used + n + 1) grown *= 2;
+        auto* texts = static_cast<char*>(MemAlloc(grown));
+        if (s->texts) std::memcpy(texts, s->texts, s->used);
+        MemFree(s->texts);
+        s->texts = texts;
+        s->capacity = grown;
+    }
+    std::memcpy(s->texts + s->used, lower, n + 1);
+    s->slots[at] = s->used + 1;
+    s->used += uint32_t(n + 1);
+    if (++s->count * 2 > s->slotCount) Rehash(s, s->slotCount * 2);
+    return true;
+}
+
+void PackFiles(Build* b, RecordView record) {
+    Command c{};
+    c.b = b;
+    c.compress = record.length > 4 ? record.bytes[4] : 0;
+    for (int i = 0; i < 4; ++i) c.flags[i] = record.length > size_t(5 + i) ? record.bytes[5 + i] : 0;
+    c.temporary = record.length > 9 ? record.bytes[9] : 0;
+    uint8_t recursion = record.length > 3 ? record.bytes[3] : 0;
+    size_t next;
+    const char* source = RecordTextAt(record, 10, &next);
+    c.destination = RecordTextAt(record, next);
+
+    char expanded[kPathRoom];
+    ExpandInto(&b->macros, expanded, sizeof expanded, source);
+    char pattern[kPathRoom];
+    if (HasRoot(expanded))
+        CopyText(pattern, sizeof pattern, expanded);
+    else
+        AbsolutePath(expanded, b->startFolder, pattern, sizeof pattern);
+    size_t n = std::strlen(pattern);
+    if (n && pattern[n - 1] == '\\') pattern[n - 1] = 0;
+    FolderPart(pattern, b->sourceFolder, sizeof b->sourceFolder);
+    b->foundFiles = 0;
+    Collect(c, b->sourceFolder, NamePart(pattern), recursion && std::strchr(NamePart(pattern), '*'));
+    if (b->end != BuildEnd::Running || b->cancelled) return;
+    if (b->controlFile && b->foundFiles == 0) {
+        if (MsgBox(mb::YesNo, TextOf(text::NoFile), expanded) != answer::Yes) BuildAbort(b);
+    }
+}

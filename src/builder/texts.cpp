@@ -1,0 +1,47 @@
+#include "builder/texts.h"
+
+namespace {
+
+TextLookup gLookup = nullptr;
+
+struct Default {
+    uint16_t number;
+    const char* text;
+};
+
+const Default kDefaults[] = {
+    {text::CannotOpen, "The file %s cannot be opened."},
+    {text::Close, "Close"},
+    {text::Caption, "Building the setup"},
+    {text::Cancel, "Cancel"},
+    {text::UnpackedLabel, "Unpacked size:"},
+    {text::PackedLabel, "Packed size:"},
+    {text::FilesLabel, "Files:"},
+    {text::AskCancel, "Do you want to cancel the build?"},
+    {text::Finished, "The setup is built."},
+    {text::FirstDisk, "Insert the first disk."},
+    {text::NextDisk, "Insert the next disk."},
+    {text::Starting, "Preparing the build..."},
+    {text::NoFile, "No file was found for %s.\nDo you want to go on with the build?"},
+    {text::CannotCreateSetup, "The setup file %s cannot be created."},
+    {text::CannotCreate, "The file %s cannot be created."},
+    {text::CannotWrite, "The file %s cannot be written."},
+    {text::TooLarge, "The file %s is 4 GiB or larger; a setup can hold files below 4 GiB only."},
+    {text::RecordTooLong, "A command of the script is too long to be written.%s"},
+    {text::FileChanged, "The file %s changed while it was packed."},
+    {text::BadVolumeSize, "The volume size %s is too small to hold data."},
+    {text::NameDiskTooLong, "The volume name pattern %s is longer than 79 characters."},
+    {text::Cancelled, "The build was cancelled.%s"},
+};
+
+}  // namespace
+
+void SetBuildTextLookup(TextLookup lookup) { gLookup = lookup; }
+
+const char* TextOf(uint16_t number) {
+    if (gLookup)
+        if (const char* t = gLookup(number)) return t;
+    for (const Default& d : kDefaults)
+        if (d.number == number) return d.text;
+    return "";
+}
