@@ -97,7 +97,7 @@ bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpacked
     size_t length = 0;
     char* text = BuildReportText(log, unpackedTotal, packedTotal, &length);
     char temporary[kPathRoom];
-    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
+    JoinText(temporary, sizeof temporary, {path, ".tmp"});
     FileHandle h = PlatformOpen(temporary, open_mode::Create | open_mode::Exclusive);
     bool ok = h != kNoFile && PlatformWrite(h, text, length) == int64_t(length);
     if (h != kNoFile) ok = PlatformClose(h) && ok;

@@ -78,22 +78,21 @@ void PlaceOutput(Build* b) {
     DefineMacro(&b->macros, "#outputpath#", b->outputFolder);
     char root[4] = {b->outputFolder[0], b->outputFolder[1], '\\', 0};
     b->removable = b->outputFolder[1] == ':' && PlatformDriveType(root) == 2;
-    std::snprintf(b->setupPath, sizeof b->setupPath, "%s\\%s", b->outputFolder, NamePart(exe));
+    JoinText(b->setupPath, sizeof b->setupPath, {b->outputFolder, "\\", NamePart(exe)});
 }
 
 // Step 7: old volumes of the name pattern go, also when this build needs fewer.
 void DeleteOldVolumes(Build* b) {
     char pattern[kPathRoom];
     const char* mark = std::strstr(b->nameDisk, "%i");
-    if (mark)
-        std::snprintf(pattern, sizeof pattern, "%s\\%.*s*%s", b->outputFolder, int(mark - b->nameDisk), b->nameDisk,
-                      mark + 2);
-    else
-        std::snprintf(pattern, sizeof pattern, "%s\\%s", b->outputFolder, b->nameDisk);
+    char name[kPathRoom];
+    CopyText(name, sizeof name, b->nameDisk);
+    if (mark) name[mark - b->nameDisk] = 0;
+    JoinText(pattern, sizeof pattern, {b->outputFolder, "\\", name, mark ? "*" : "", mark ? mark + 2 : ""});
     for (const FileInfo& e : PlatformList(pattern)) {
         if (e.attributes & kInfoDirectory) continue;
         char path[kPathRoom];
-        std::snprintf(path, sizeof path, "%s\\%s", b->outputFolder, e.name);
+        JoinText(path, sizeof path, {b->outputFolder, "\\", e.name});
         PlatformSetAttributes(path, win_attr::Normal);
         PlatformDeleteFile(path);
     }
@@ -179,7 +178,7 @@ bool WriteSetupExecutable(Build* b) {
         if (iconSize > kSmallIconLimit) {
             char folder[kPathRoom];
             FolderPart(stub, folder, sizeof folder);
-            std::snprintf(stub, sizeof stub, "%s\\bigicon.unp", folder);
+            JoinText(stub, sizeof stub, {folder, "\\bigicon.unp"});
         }
     }
     FileHandle from = OpenRequired(b, stub);

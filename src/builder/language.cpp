@@ -1,81 +1,43 @@
 #include "builder/language.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "builder/paths.h"
-#include "builder/texts.h"
-#include "core/base/memory.h"
 #include "core/base/text.h"
+#include "core/ini_file.h"
+#include "core/str.h"
 #include "platform/files.h"
 
 namespace {
 
 std::string gProgramFolder;
 
-// The key lines of one section of an INI-like file: key before the first "=", the value after
-// it with one enclosing pair of double quotes removed. The first line of a key counts.
-struct Section {
-    std::vector<std::pair<std::string, std::string>> lines;
-    const char* Find(const char* key) const {
-        for (auto& l : lines)
-            if (l.first == key) return l.second.c_str();
-        return nullptr;
-    }
-};
-
-std::string ReadWhole(const char* path) {
-    std::string text;
-    FileHandle h = PlatformOpen(path, open_mode::ReadOnly);
-    if (h == kNoFile) return text;
-    char chunk[16384];
-    int64_t n;
-    while ((n = PlatformRead(h, chunk, sizeof chunk)) > 0) text.append(chunk, size_t(n));
-    PlatformClose(h);
-    return text;
+// A file of the program folder with one section selected; a missing file reads as empty.
+IniFile* OpenSection(const char* part, const char* section) {
+    char path[1024];
+    JoinText(path, sizeof path, {BuildProgramFolder(), "\\", part});
+    IniFile* ini = IniFileCreate(nullptr);
+    if (PlatformGetAttributes(path) >= 0) TextFileLoad(ini, path);
+    IniSelect(ini, section);
+    return ini;
 }
 
-Section ReadSection(const char* path, const char* name) {
-    Section s;
-    std::string text = ReadWhole(path);
-    std::string header = std::string("[") + name + "]";
-    bool inside = false;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
-        if (!line.empty() && line[0] == '[') {
-            inside = line.compare(0, header.size(), header) == 0;
-            continue;
-        }
-        size_t first = line.find_first_not_of(' ');
-        if (!inside || first == std::string::npos || line[first] == ';') continue;
-        size_t eq = line.find('=');
-        std::string key = eq == std::string::npos ? line : line.substr(0, eq);
-        std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        s.lines.emplace_back(key, value);
-    }
-    return s;
-}
-
-std::string InFolder(const char* part) {
-    std::string folder = BuildProgramFolder();
-    if (!folder.empty() && folder.back() != '\\') folder += '\\';
-    return folder + part;
+// Each line of the section is one decimal number.
+uintptr_t CollectNumber(LineRecord* line) {
+    SectionRecord* s = AsSectionRecord(line);
+    reinterpret_cast<std::vector<int32_t>*>(s->user)->push_back(DecToInt(StrText(line->line)));
+    return 0;
 }
 
 }  // namespace
 
 struct LanguageFiles {
-    Section base;
-    Section chosen;
+    IniFile* base;
+    IniFile* chosen;
+    Str* value;
     uint32_t count;
-    char key[16];
 };
 
 void SetBuildProgramFolder(const char* folder) { gProgramFolder = folder ? folder : ""; }
@@ -91,33 +53,43 @@ const char* BuildProgramFolder() {
 }
 
 LanguageFiles* LanguageFilesOpen() {
-    auto* f = new LanguageFiles;
-    f->base = ReadSection(InFolder("Language\\english.ln").c_str(), "Language");
-    const char* count = f->base.Find("Count");
-    f->count = count ? uint32_t(DecToInt(count)) & 0xFF : 0;
+    auto* f = new LanguageFiles{};
+    f->base = OpenSection("Language\\english.ln", "Language");
+    f->value = StrCreate(nullptr);
+    f->count = uint32_t(IniGetInt(f->base, "Count")) & 0xFF;
     return f;
 }
 
-void LanguageFilesClose(LanguageFiles* f) { delete f; }
+void LanguageFilesClose(LanguageFiles* f) {
+    if (f->chosen) ObjDestroy(f->chosen);
+    ObjDestroy(f->base);
+    ObjDestroy(f->value);
+    delete f;
+}
 
 uint32_t LanguageTextCount(LanguageFiles* f) { return f->count; }
 
 void LanguageSelect(LanguageFiles* f, const char* entry) {
-    f->chosen = ReadSection(InFolder((std::string("Language\\") + entry).c_str()).c_str(), "Language");
+    if (f->chosen) ObjDestroy(f->chosen);
+    char part[1024];
+    JoinText(part, sizeof part, {"Language\\", entry});
+    f->chosen = OpenSection(part, "Language");
 }
 
 const char* LanguageText(LanguageFiles* f, uint32_t k) {
-    std::snprintf(f->key, sizeof f->key, "%u", k);
-    if (const char* t = f->chosen.Find(f->key)) return t;
-    if (const char* t = f->base.Find(f->key)) return t;
+    char key[16];
+    std::snprintf(key, sizeof key, "%u", k);
+    if (Str* t = IniGetString(f->chosen, key, f->value)) return StrText(t);
+    if (Str* t = IniGetString(f->base, key, f->value)) return StrText(t);
     return "";
 }
 
 const int32_t* UninstallNumbers(uint32_t* count) {
     static std::vector<int32_t> numbers;
     numbers.clear();
-    Section s = ReadSection(InFolder("Resource\\uninstal.num").c_str(), "Numbers");
-    for (auto& l : s.lines) numbers.push_back(DecToInt(l.first.c_str()));
+    IniFile* ini = OpenSection("Resource\\uninstal.num", "Numbers");
+    IniWalkSection(ini, CollectNumber, reinterpret_cast<uintptr_t>(&numbers), 0);
+    ObjDestroy(ini);
     *count = uint32_t(numbers.size());
     return numbers.data();
 }

@@ -57,20 +57,20 @@ void PackEntry(Command& c, const char* path, const FileInfo& info);
 // Entries of folder\pattern, and with `descend` the same pattern in every subfolder.
 void Collect(Command& c, const char* folder, const char* pattern, bool descend) {
     char search[kPathRoom];
-    std::snprintf(search, sizeof search, "%s\\%s", folder, pattern);
+    JoinText(search, sizeof search, {folder, "\\", pattern});
     for (const FileInfo& e : PlatformList(search)) {
         if (c.b->end != BuildEnd::Running) return;
         char path[kPathRoom];
-        std::snprintf(path, sizeof path, "%s\\%s", folder, e.name);
+        JoinText(path, sizeof path, {folder, "\\", e.name});
         PackEntry(c, path, e);
     }
     if (!descend) return;
-    std::snprintf(search, sizeof search, "%s\\*.*", folder);
+    JoinText(search, sizeof search, {folder, "\\*.*"});
     for (const FileInfo& e : PlatformList(search)) {
         if (c.b->end != BuildEnd::Running) return;
         if (!(e.attributes & kInfoDirectory)) continue;
         char sub[kPathRoom];
-        std::snprintf(sub, sizeof sub, "%s\\%s", folder, e.name);
+        JoinText(sub, sizeof sub, {folder, "\\", e.name});
         Collect(c, sub, pattern, true);
     }
 }
@@ -89,7 +89,7 @@ void Destination(Command& c, const char* path, char* out, size_t room) {
     size_t n = std::strlen(folder);
     if (n && folder[n - 1] == '\\') folder[n - 1] = 0;
     size_t skip = std::strlen(c.b->sourceFolder);
-    std::snprintf(out, room, "%s%s", folder, std::strlen(path) >= skip ? path + skip : "");
+    JoinText(out, room, {folder, std::strlen(path) >= skip ? path + skip : ""});
 }
 
 // Opens the file; false when it is not to be packed (the build ends, or the file is skipped).
@@ -114,6 +114,10 @@ void PackFile(Command& c, const char* path, const FileInfo& info, const char* de
     }
     uint32_t size = info.size;
     if (!OpenWithRetry(b, path, size)) return;
+    if (!BuildGoOn(b)) {   // a cancel asked while the file was shown starts nothing more
+        CloseSource(b);
+        return;
+    }
     uint32_t packedBefore = b->packedTotal;
     ShowBar(b, bar_op::Minimum, 0);
     ShowBar(b, bar_op::Maximum, size);

@@ -85,3 +85,18 @@ bool MakeFolders(const char* folder) {
     int64_t attributes = PlatformGetAttributes(folder);
     return attributes >= 0 && (attributes & win_attr::Directory);
 }
+
+bool JoinText(char* out, size_t room, std::initializer_list<const char*> parts) {
+    if (room == 0) return false;
+    char joined[8192];
+    size_t n = 0;
+    bool fits = true;
+    for (const char* part : parts) {
+        size_t k = std::strlen(part);
+        if (n + k >= sizeof joined) k = sizeof joined - 1 - n, fits = false;
+        std::memcpy(joined + n, part, k);
+        n += k;
+    }
+    joined[n] = 0;
+    return CopyText(out, room, joined) && fits;
+}

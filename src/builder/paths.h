@@ -1,6 +1,7 @@
 // Path texts of a build: absolute paths by the rules of the path objects, name and folder parts.
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 
 // The text made absolute against the folder: "C:" gains its backslash, a text without a root
 // (or with one leading backslash) is joined to the folder with its "..\" parts resolved, and a
@@ -16,3 +17,5 @@ bool HasRoot(const char* path);
 bool MakeFolders(const char* folder);
 // Copies with a cut at room bytes; false when the text did not fit.
 bool CopyText(char* out, size_t room, const char* text);
+// The texts one after another, cut to room bytes; false when they did not fit.
+bool JoinText(char* out, size_t room, std::initializer_list<const char*> parts);

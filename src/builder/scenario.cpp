@@ -112,7 +112,7 @@ void UninstallLogFileMacro(Build* b, RecordWriter* w) {
     if (!file[0]) return;
     char path[kMacroTextSize + 16];
     if (TextCompareNoCase(file, NamePart(file)) == 0)
-        std::snprintf(path, sizeof path, "#setuppath#\\%s", file);
+        JoinText(path, sizeof path, {"#setuppath#\\", file});
     else
         CopyText(path, sizeof path, file);
     RecordStart(w, opcode::MacroSet);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builder/build.h"
+#include "builder/paths.h"
 #include "builder/texts.h"
 #include "compress/compressor.h"
 #include "core/base/msgbox.h"
@@ -45,12 +46,12 @@ void U32Bytes(uint8_t* out, uint32_t v) {
 // text, so it is never used as a format.
 void VolumeName(Build* b, uint32_t number, char* out, size_t room) {
     char name[kPathRoom];
+    CopyText(name, sizeof name, b->nameDisk);
     const char* mark = std::strstr(b->nameDisk, "%i");
-    if (mark)
-        std::snprintf(name, sizeof name, "%.*s%u%s", int(mark - b->nameDisk), b->nameDisk, number, mark + 2);
-    else
-        std::snprintf(name, sizeof name, "%s", b->nameDisk);
-    std::snprintf(out, room, "%s\\%s", b->outputFolder, name);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%u", number);
+    if (mark) name[mark - b->nameDisk] = 0;
+    JoinText(out, room, {b->outputFolder, "\\", name, mark ? digits : "", mark ? mark + 2 : ""});
 }
 
 void OpenVolume(Build* b) {
@@ -61,7 +62,7 @@ void OpenVolume(Build* b) {
     b->sizeFieldOffset = 0;
     VolumeName(b, b->volumeNumber + 1u, b->volumePath, sizeof b->volumePath);
     if (first && b->sfx) {
-        std::snprintf(b->volumePath, sizeof b->volumePath, "%s", b->setupPath);
+        CopyText(b->volumePath, sizeof b->volumePath, b->setupPath);
         b->volume = PlatformOpen(b->volumePath, 0);
     } else {
         b->volume = PlatformOpen(b->volumePath, open_mode::Create | open_mode::Exclusive);
@@ -86,7 +87,7 @@ void OpenVolume(Build* b) {
         WriteOrFail(b, b->volume, header, 16, b->volumePath);
         b->volumeBytes += 16;
         b->headerOffset = b->sizeFieldOffset + 4;
-        std::snprintf(b->firstVolume, sizeof b->firstVolume, "%s", b->volumePath);
+        CopyText(b->firstVolume, sizeof b->firstVolume, b->volumePath);
     }
     ++b->volumeNumber;
 }
@@ -194,13 +195,13 @@ void CloseVolume(Build* b) {
 // Everything on the drive, read-only files included.
 static void ClearFolder(const char* folder) {
     char pattern[kPathRoom];
-    std::snprintf(pattern, sizeof pattern, "%s*.*", folder);
+    JoinText(pattern, sizeof pattern, {folder, "*.*"});
     for (const FileInfo& e : PlatformList(pattern)) {
         char path[kPathRoom];
-        std::snprintf(path, sizeof path, "%s%s", folder, e.name);
+        JoinText(path, sizeof path, {folder, e.name});
         if (e.attributes & kInfoDirectory) {
             char inner[kPathRoom];
-            std::snprintf(inner, sizeof inner, "%s\\", path);
+            JoinText(inner, sizeof inner, {path, "\\"});
             ClearFolder(inner);
             PlatformRemoveDir(path);
         } else {

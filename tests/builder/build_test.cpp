@@ -1,0 +1,380 @@
+// Real builds in a temporary folder, checked byte by byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+
+#include "builder/build_script.h"
+#include "builder/password.h"
+#include "setup_fixture.h"
+
+namespace {
+
+uint16_t Code(const Decoded& d) { return d.record.size() >= 2 ? uint16_t(d.record[0] | d.record[1] << 8) : 0; }
+
+std::vector<const Decoded*> FilesOf(const SetupImage& img) {
+    std::vector<const Decoded*> files;
+    for (auto& d : img.records)
+        if (Code(d) == opcode::Files) files.push_back(&d);
+    return files;
+}
+
+std::string Destination(const Decoded& d) { return reinterpret_cast<const char*>(d.record.data() + 34); }
+
+TEST(Build, SfxSetupHoldsStubModuleHeaderAndData) {
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(3000));
+    m.Write("C:\\src\\sub\\b.bin", Pattern(500, 1));
+    ScriptSpec spec;
+    spec.password = "secret";
+    spec.twoBytes = 7;
+    spec.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#\\"));
+    BuildResult r = m.Build(spec);
+    ASSERT_EQ(r.end, BuildEnd::Done);
+    EXPECT_FALSE(m.Exists("C:\\out\\disk1.pak"));
+    EXPECT_FALSE(m.Exists("C:\\out\\disk2.pak"));
+
+    SetupImage img = m.Decode(spec);
+    ASSERT_TRUE(img.ok);
+    Bytes stub = m.Stub();
+    EXPECT_EQ(0, std::memcmp(img.exe.data(), stub.data(), 928));
+    EXPECT_STREQ(reinterpret_cast<const char*>(img.exe.data() + 928), "disk%i.pak");
+    EXPECT_EQ(U32(img.exe, 1008), stub.size());
+    EXPECT_EQ(U32(img.exe, 1016), m.Module(false).size());
+    EXPECT_EQ(img.module, m.Module(false));
+    EXPECT_EQ(r.packedTotal + 20, img.exe.size());   // the size field and the header are not counted
+    EXPECT_EQ(r.unpackedTotal, 3500u);
+
+    uint8_t header[16] = {};
+    uint32_t crc = PasswordCheckValue("secret");
+    header[4] = 3500 & 0xFF, header[5] = 3500 >> 8;
+    header[8] = 1;        // volumes
+    header[10] = 1;       // password
+    header[11] = 7;       // TwoBytes
+    std::memcpy(header + 12, &crc, 4);
+    EXPECT_EQ(0, std::memcmp(img.header, header, 16));
+
+    // The language record: solid byte, one language of four texts, 77 and 78 out of range here.
+    Bytes lang{0, 1, 4};
+    for (const char* t : {"English", "Setup", "Next", "Back", "Cannot open %s"}) lang.insert(lang.end(), t, t + std::strlen(t) + 1);
+    EXPECT_EQ(img.languageRecord, lang);
+    EXPECT_EQ(img.numbersRecord, (Bytes{12, 0, 1, 0}));   // 0 left out, 65537 cut to 16 bits
+
+    auto files = FilesOf(img);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(Destination(*files[0]), "#setuppath#\\a.txt");
+    EXPECT_EQ(files[0]->contents, Text(3000));
+    EXPECT_EQ(Destination(*files[1]), "#setuppath#\\sub\\b.bin");
+    EXPECT_EQ(files[1]->contents, Pattern(500, 1));
+    EXPECT_EQ(U32(files[0]->record, 3), 0x20u);   // archive
+    // The folder record of sub comes before its file.
+    bool folderRecord = false;
+    for (auto& d : img.records)
+        if (Code(d) == opcode::DirCreate && std::string(reinterpret_cast<const char*>(d.record.data() + 3)) == "#setuppath#\\sub")
+            folderRecord = true;
+    EXPECT_TRUE(folderRecord);
+    EXPECT_EQ(img.records.back().record, (Bytes{0xF0, 0x87, 0}));
+}
+
+struct VolumeCase {
+    const char* name;
+    uint8_t typeDisks;
+    uint32_t diskSize, firstReserve;
+    uint32_t limit;
+};
+
+TEST(Build, VolumesHaveTheExactSizes) {
+    VolumeCase cases[] = {
+        {"one volume", 0, 0, 0, 0},
+        {"floppies", 1, 0, 0, 1456000},
+        {"custom 700", 2, 700, 0, 700000},
+        {"reserve pushes data into volume 2", 1, 0, 1456, 1456000},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.Write("C:\\src\\big.jpg", Pattern(2500000, 5));
+        ScriptSpec spec;
+        spec.sfx = 0;
+        spec.typeDisks = c.typeDisks;
+        spec.diskSize = c.diskSize;
+        spec.firstReserve = c.firstReserve;
+        spec.scenario.push_back(FilesRec("C:\\src\\big.jpg", "#setuppath#"));
+        BuildResult r = m.Build(spec);
+        ASSERT_EQ(r.end, BuildEnd::Done);
+        SetupImage img = m.Decode(spec);
+        ASSERT_TRUE(img.ok);
+        ASSERT_EQ(FilesOf(img).size(), 1u);
+        EXPECT_EQ(FilesOf(img)[0]->contents, Pattern(2500000, 5));
+        uint64_t total = img.exe.size();
+        for (auto& v : img.volumes) total += v.size();
+        EXPECT_EQ(r.packedTotal + 4 * img.volumes.size() + 16, total);
+        EXPECT_EQ(img.header[8], img.volumes.size());
+        if (c.limit == 0) {
+            EXPECT_EQ(img.volumes.size(), 1u);
+            continue;
+        }
+        ASSERT_GE(img.volumes.size(), 2u);
+        uint64_t first = uint64_t(c.limit) - img.exe.size() - uint64_t(c.firstReserve) * 1000;
+        EXPECT_EQ(img.volumes[0].size(), c.firstReserve ? 20u : first);
+        for (size_t i = 1; i + 1 < img.volumes.size(); ++i) EXPECT_EQ(img.volumes[i].size(), c.limit);
+        EXPECT_LT(img.volumes.back().size(), c.limit);
+    }
+}
+
+TEST(Build, AStreamThatFillsAVolumeLeavesOneHoldingOnlyItsSizeField) {
+    Machine m;
+    ScriptSpec spec;
+    spec.sfx = 0;
+    spec.typeDisks = 2;
+    spec.diskSize = 10;   // 10000 bytes
+    spec.notCompress = "*";
+    spec.scenario.push_back(FilesRec("C:\\src\\f.bin", "#setuppath#"));
+    size_t n = 20000;
+    for (int round = 0; round < 8; ++round) {
+        m.Write("C:\\src\\f.bin", Pattern(n, 9));
+        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+        SetupImage img = m.Decode(spec);
+        ASSERT_TRUE(img.ok);
+        size_t first = 10000 - 20 - img.exe.size();   // the executable shares the first disk
+        size_t rest = (img.data.size() - first) % 9996;
+        if (rest == 0) {
+            EXPECT_EQ(img.volumes.front().size(), 10000 - img.exe.size());
+            EXPECT_EQ(img.volumes.back().size(), 4u);
+            for (size_t i = 1; i + 1 < img.volumes.size(); ++i) EXPECT_EQ(img.volumes[i].size(), 10000u);
+            return;
+        }
+        n += 9996 - rest;
+    }
+    FAIL() << "no file size filled the volumes exactly";
+}
+
+TEST(Build, OldVolumesGoAndTwoBuildsGiveTheSameFiles) {
+    Machine m;
+    for (const char* old : {"C:\\out\\disk1.pak", "C:\\out\\disk7.pak", "C:\\out\\DISK12.PAK"}) m.Write(old, std::string("old"));
+    m.Write("C:\\out\\notes.txt", std::string("kept"));
+    m.Write("C:\\src\\a.txt", Text(70000));
+    ScriptSpec spec;
+    spec.sfx = 0;
+    spec.password = "pw";
+    spec.scenario.push_back(Rec(opcode::MacroSet).text("#built#").text("#date#"));
+    spec.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
+    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+    EXPECT_FALSE(m.Exists("C:\\out\\disk7.pak"));
+    EXPECT_FALSE(m.Exists("C:\\out\\DISK12.PAK"));
+    EXPECT_TRUE(m.Exists("C:\\out\\notes.txt"));
+    SetupImage img = m.Decode(spec);
+    ASSERT_TRUE(img.ok);
+    EXPECT_EQ(img.records[0].record, Rec(opcode::MacroSet).text("#built#").text("#date#").b);   // installer's record as written
+    EXPECT_EQ(FilesOf(img)[0]->contents, Text(70000));
+    Bytes exe = m.Read("C:\\out\\setup.exe"), volume = m.Read("C:\\out\\disk1.pak");
+    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+    EXPECT_EQ(m.Read("C:\\out\\setup.exe"), exe);
+    EXPECT_EQ(m.Read("C:\\out\\disk1.pak"), volume);
+}
+
+TEST(Build, IconsUpTo766BytesKeepTheStub) {
+    struct { uint32_t fileSize; bool big; } cases[] = {{766, false}, {767, true}};
+    for (auto& c : cases) {
+        Machine m;
+        // One image directory entry (6 + 16 bytes), then the image.
+        uint32_t image = c.fileSize - 22;
+        Bytes icon(c.fileSize, 0);
+        icon[4] = 1;
+        std::memcpy(icon.data() + 6 + 8, &image, 4);
+        uint32_t offset = 22;
+        std::memcpy(icon.data() + 6 + 12, &offset, 4);
+        for (uint32_t i = 0; i < image; ++i) icon[22 + i] = uint8_t(i * 3 + 1);
+        m.Write("C:\\src\\app.ico", icon);
+        ScriptSpec spec;
+        spec.iconExe = "C:\\src\\app.ico";
+        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+        SetupImage img = m.Decode(spec);
+        ASSERT_TRUE(img.ok);
+        EXPECT_EQ(img.exe[0], c.big ? 'B' : 'p') << c.fileSize;
+        EXPECT_EQ(0, std::memcmp(img.exe.data() + 6304, icon.data() + 22, image));
+    }
+}
+
+TEST(Build, EngineModuleByDllUnpacker) {
+    Machine m;
+    m.Write("C:\\own\\engine.dll", Text(777));
+    struct { const char* choice; Bytes module; } cases[] = {
+        {"0", m.Module(false)}, {"1", m.Module(true)}, {"C:\\own\\engine.dll", Text(777)}};
+    for (auto& c : cases) {
+        ScriptSpec spec;
+        spec.dllUnpacker = c.choice;
+        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+        EXPECT_EQ(m.Decode(spec).module, c.module) << c.choice;
+    }
+}
+
+TEST(Build, SolidAndSeparateFileStreams) {
+    for (uint8_t solid : {0, 1}) {
+        Machine m;
+        m.Write("C:\\src\\a.txt", Text(5000));
+        m.Write("C:\\src\\b.txt", Text(5000));
+        ScriptSpec spec;
+        spec.solid = solid;
+        spec.scenario.push_back(FilesRec("C:\\src\\*.txt", "#setuppath#"));
+        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+        SetupImage img = m.Decode(spec);
+        ASSERT_TRUE(img.ok);
+        auto files = FilesOf(img);
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[1]->contents, Text(5000));
+        if (solid)
+            EXPECT_LT(files[1]->stream.size() * 4, files[0]->stream.size());   // coded on what came before
+        else
+            EXPECT_EQ(files[1]->stream, files[0]->stream);                   // each readable on its own
+        EXPECT_EQ(img.languageRecord[0], solid);
+    }
+}
+
+TEST(Build, NotCompressAndOwnOutput) {
+    Machine m;
+    m.Write("C:\\work\\up\\PHOTO.JPG", Text(2000));
+    m.Write("C:\\work\\low\\photo.jpg", Text(2000));
+    struct { const char* list; uint8_t upper, lower; } cases[] = {{"zip,arj,rar,jpg", 1, 0}, {"*", 0, 0}};
+    for (auto& c : cases) {
+        ScriptSpec spec;
+        spec.dirOutput = "C:\\work";   // the output lies inside the source tree
+        spec.sfx = 0;
+        spec.notCompress = c.list;
+        spec.scenario.push_back(FilesRec("C:\\work\\*.*", "#setuppath#"));
+        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);   // the first build's output is there now
+        SetupImage img = m.Decode(spec);
+        ASSERT_TRUE(img.ok);
+        auto files = FilesOf(img);
+        ASSERT_EQ(files.size(), 2u) << c.list;
+        EXPECT_EQ(Destination(*files[0]), "#setuppath#\\low\\photo.jpg");
+        EXPECT_EQ(files[0]->record[28], c.lower);
+        EXPECT_EQ(files[1]->record[28], c.upper);
+        EXPECT_EQ(files[1]->contents, Text(2000));
+    }
+}
+
+TEST(Build, ControlFileAsksOnlyWhenAPatternReachesNoFile) {
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(100));
+    struct { const char* name; std::vector<Rec> scenario; BuildEnd end; } cases[] = {
+        {"missing source", {FilesRec("C:\\src\\none.txt", "#setuppath#")}, BuildEnd::Aborted},
+        {"only folders", {FilesRec("C:\\src", "#setuppath#"), FilesRec("C:\\", "#setuppath#", 0)}, BuildEnd::Aborted},
+        {"packed before", {FilesRec("C:\\src\\*.*", "#setuppath#"), FilesRec("C:\\src\\a.txt", "#setuppath#")}, BuildEnd::Done},
+        {"question off", {Rec(opcode::ControlFile).u8(0), FilesRec("C:\\src\\none.txt", "#setuppath#")}, BuildEnd::Done},
+    };
+    for (auto& c : cases) {
+        ScriptSpec spec;
+        spec.scenario = c.scenario;
+        EXPECT_EQ(m.Build(spec).end, c.end) << c.name;
+        EXPECT_EQ(m.Exists("C:\\out\\setup.exe"), c.end == BuildEnd::Done) << c.name;
+    }
+}
+
+TEST(Build, FilesOf4GiBStopTheBuild) {
+    Machine m;
+    m.Write("C:\\src\\huge.bin", Bytes{});
+    std::filesystem::resize_file(m.Host("C:\\src\\huge.bin"), uint64_t(1) << 32);   // sparse
+    ScriptSpec spec;
+    spec.scenario.push_back(FilesRec("C:\\src\\huge.bin", "#setuppath#"));
+    EXPECT_EQ(m.Build(spec).end, BuildEnd::Failed);
+    EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
+}
+
+TEST(BuildDeathTest, IfNamesThatDifferEndTheProgram) {
+    Machine m;
+    ScriptSpec spec;
+    spec.scenario.push_back(Rec(opcode::If).u8(0).text("Outer"));
+    spec.scenario.push_back(Rec(opcode::Endif).text("OUTER"));
+    EXPECT_EQ(m.Build(spec).end, BuildEnd::Done);
+    spec.scenario.push_back(Rec(opcode::If).u8(0).text("A"));
+    spec.scenario.push_back(Rec(opcode::Endif).text("B"));
+    EXPECT_EXIT(m.Build(spec), testing::ExitedWithCode(1), "Names A and B are different");
+}
+
+}  // namespace
+
+namespace {
+
+struct CancelAt {
+    BuildGate* gate;
+    std::string when;
+};
+
+void CancelOnStatus(void* context, uint16_t, const char* text) {
+    auto* c = static_cast<CancelAt*>(context);
+    if (c->when == text) GateCancel(c->gate);
+}
+
+TEST(BuildScript, ACancelledBuildRemovesTheSetupAndTheCurrentVolumeButWritesTheReport) {
+    Machine m;
+    for (const char* name : {"a.bin", "b.bin", "c.bin"}) m.Write(std::string("C:\\src\\") + name, Pattern(30000, name[0]));
+    ScriptSpec spec;
+    spec.sfx = 0;
+    spec.typeDisks = 2;
+    spec.diskSize = 10;
+    spec.notCompress = "*";
+    spec.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    m.SaveScript(spec, "C:\\work\\setup.crp");
+
+    BuildGate gate;
+    CancelAt cancel{&gate, "C:\\src\\c.bin"};
+    BuildView view{};
+    view.text = CancelOnStatus;
+    view.context = &cancel;
+    BuildSettings settings{};
+    settings.view = &view;
+    settings.gate = &gate;
+    BuildOutcome outcome = BuildScript("C:\\work\\setup.crp", &settings);
+    EXPECT_EQ(outcome.end, BuildEnd::Aborted);
+    EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
+    EXPECT_FALSE(m.Exists("C:\\work\\setup.crp"));   // the build's own compiled script goes
+    // Earlier volumes stay, each closed with its size; the one being written is gone.
+    unsigned kept = 0;
+    while (m.Exists("C:\\out\\disk" + std::to_string(kept + 1) + ".pak")) {
+        Bytes v = m.Read("C:\\out\\disk" + std::to_string(kept + 1) + ".pak");
+        EXPECT_EQ(U32(v, 0), v.size());
+        ++kept;
+    }
+    EXPECT_GE(kept, 5u);
+    EXPECT_LT(kept, 9u);
+
+    Bytes report = m.Read("C:\\work\\setup.log");
+    std::string text(report.begin(), report.end());
+    EXPECT_NE(text.find("C:\\src\\a.bin"), std::string::npos);
+    EXPECT_NE(text.find("C:\\src\\b.bin"), std::string::npos);
+    EXPECT_EQ(text.find("C:\\src\\c.bin"), std::string::npos);
+    EXPECT_NE(text.find("All files:                                        60000"), std::string::npos);
+}
+
+int RunPwtool(const Machine& m, const std::string& args) {
+    std::string command = std::string(PW_PROGRAM_DIR) + "/pwtool build " + args + " 2>/dev/null";
+    (void)m;
+    // The shell's wait status: the exit code in its second byte.
+    return (std::system(command.c_str()) >> 8) & 0xFF;
+}
+
+TEST(PwtoolBuild, BuildsFromACopyAndSaysWhetherTheSetupWasWritten) {
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(1000));
+    ScriptSpec spec;
+    spec.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
+    m.SaveScript(spec, "C:\\work\\setup.crp");
+    EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\setup.crp")), 0);
+    EXPECT_TRUE(m.Exists("C:\\work\\setup.crp"));   // never deletes what it was given
+    EXPECT_TRUE(m.Exists("C:\\out\\setup.exe"));
+    EXPECT_TRUE(m.Exists("C:\\work\\setup.log"));
+    EXPECT_EQ(m.Decode(spec).records.size(), 2u);   // the file and the end record
+
+    spec.scenario.push_back(Rec(opcode::If).u8(0).text("A"));
+    spec.scenario.push_back(Rec(opcode::Endif).text("B"));
+    m.SaveScript(spec, "C:\\work\\bad.crp");
+    EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\bad.crp")), 1);
+    EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
+    EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\missing.crp")), 1);
+    EXPECT_EQ(RunPwtool(m, m.Host("C:\\src\\a.txt")), 1);
+}
+
+}  // namespace
