@@ -14,30 +14,7 @@
 #include "builder/report.h"
 #include "kernel/object.h"
 #include "platform/files.h"
-
-// Items of the compiled script that the builder reads.
-namespace item {
-constexpr uint32_t DirOutput = 0;
-constexpr uint32_t Languages = 1;
-constexpr uint32_t NameDisk = 2;
-constexpr uint32_t NameExe = 3;
-constexpr uint32_t Options = 4;
-constexpr uint32_t Solid = 5;
-constexpr uint32_t Scenario = 6;
-constexpr uint32_t PostSetup = 7;
-constexpr uint32_t PreSetup = 8;
-constexpr uint32_t ExeUnpacker = 9;
-constexpr uint32_t DllUnpacker = 10;
-constexpr uint32_t UninstallLogFile = 11;
-constexpr uint32_t DateFormat = 12;
-constexpr uint32_t NotCompress = 13;
-constexpr uint32_t IconExe = 14;
-constexpr uint32_t Password = 22;
-constexpr uint32_t PassCaption = 23;
-constexpr uint32_t PassText = 24;
-constexpr uint32_t TwoBytes = 25;
-constexpr uint32_t PackOutput = 26;
-}  // namespace item
+#include "script/script_compiler.h"
 
 // Offsets of the fields the builder writes into the unpacker stub.
 constexpr uint32_t kStubNameDisk = 928;

@@ -41,7 +41,7 @@ uint32_t Thousands(uint32_t units) {
 
 void ReadOptions(Build* b) {
     uint32_t size = 0;
-    const uint8_t* o = ScriptItem(b, item::Options, &size);
+    const uint8_t* o = ScriptItem(b, crp::Options, &size);
     if (o && size >= sizeof b->options) std::memcpy(b->options, o, sizeof b->options);
     b->diskSize = Thousands(U32At(b->options));
     b->typeDisks = b->options[4];
@@ -52,9 +52,9 @@ void ReadOptions(Build* b) {
     b->volumeLimit = b->typeDisks == 0 ? kNoSplitLimit : b->typeDisks == 1 ? kFloppyLimit : b->diskSize;
     PutU32(b->options, b->diskSize);
     PutU32(b->options + 8, b->firstReserve);
-    b->solid = ItemByte(b, item::Solid);
-    b->twoBytes = ItemByte(b, item::TwoBytes);
-    b->packOutput = b->sfx && b->typeDisks == 0 ? ItemByte(b, item::PackOutput) : 0;
+    b->solid = ItemByte(b, crp::Solid);
+    b->twoBytes = ItemByte(b, crp::TwoBytes);
+    b->packOutput = b->sfx && b->typeDisks == 0 ? ItemByte(b, crp::PackOutput) : 0;
 }
 
 void Places(MacroPlaces& p, std::string* keep) {
@@ -69,8 +69,8 @@ void Places(MacroPlaces& p, std::string* keep) {
 // Steps 4 and 5: the output folder and the setup path.
 void PlaceOutput(Build* b) {
     char exe[kPathRoom];
-    CopyText(b->outputFolder, sizeof b->outputFolder, ExpandedItem(b, item::DirOutput));
-    CopyText(exe, sizeof exe, ExpandedItem(b, item::NameExe));
+    CopyText(b->outputFolder, sizeof b->outputFolder, ExpandedItem(b, crp::DirOutput));
+    CopyText(exe, sizeof exe, ExpandedItem(b, crp::NameExe));
     if (TextCompareNoCase(exe, NamePart(exe)) != 0) FolderPart(exe, b->outputFolder, sizeof b->outputFolder);
     char absolute[kPathRoom];
     AbsolutePath(b->outputFolder, b->startFolder, absolute, sizeof absolute);
@@ -145,7 +145,7 @@ void WriteIcon(Build* b, const uint8_t* icon, uint32_t size) {
 // Step 11: the engine module chosen by DllUnpacker.
 void ModulePath(Build* b, char* out, size_t room) {
     char choice[kMacroTextSize];
-    CopyText(choice, sizeof choice, ExpandedItem(b, item::DllUnpacker));
+    CopyText(choice, sizeof choice, ExpandedItem(b, crp::DllUnpacker));
     long value = std::strtol(choice, nullptr, 10);
     const char* path = value != 0       ? "#exepath#\\resource\\brisk_ns.dll"
                        : choice[0] != '0' ? choice
@@ -163,9 +163,9 @@ bool WriteSetupExecutable(Build* b) {
         return false;
     }
     char stub[kPathRoom];
-    CopyText(stub, sizeof stub, ExpandedItem(b, item::ExeUnpacker));
+    CopyText(stub, sizeof stub, ExpandedItem(b, crp::ExeUnpacker));
     char iconPath[kPathRoom];
-    CopyText(iconPath, sizeof iconPath, ExpandedItem(b, item::IconExe));
+    CopyText(iconPath, sizeof iconPath, ExpandedItem(b, crp::IconExe));
     uint8_t* icon = nullptr;
     uint32_t iconSize = 0;
     if (iconPath[0]) {
@@ -252,7 +252,7 @@ void ItemText(Build* b, uint32_t id, char* out, size_t room) {
 void Prepare(Build* b) {
     ReadOptions(b);
     char password[kMacroTextSize];
-    ItemText(b, item::Password, password, sizeof password);
+    ItemText(b, crp::Password, password, sizeof password);
     if (password[0]) {
         b->header.password = 1;
         b->header.passwordCrc = PasswordCheckValue(password);
@@ -260,16 +260,16 @@ void Prepare(Build* b) {
     }
     b->header.twoBytes = b->twoBytes;
     MacroClear(&b->macros);
-    ItemText(b, item::NotCompress, b->notCompress, sizeof b->notCompress);
+    ItemText(b, crp::NotCompress, b->notCompress, sizeof b->notCompress);
 
     MacroPlaces places;
     std::string keep[5];
     Places(places, keep);
     char dateFormat[kMacroTextSize];
-    ItemText(b, item::DateFormat, dateFormat, sizeof dateFormat);
+    ItemText(b, crp::DateFormat, dateFormat, sizeof dateFormat);
     DefineBuiltins(&b->macros, dateFormat, places);
     PlaceOutput(b);
-    CopyText(b->nameDisk, sizeof b->nameDisk, ExpandedItem(b, item::NameDisk));
+    CopyText(b->nameDisk, sizeof b->nameDisk, ExpandedItem(b, crp::NameDisk));
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ void LanguageRecord(Build* b, RecordWriter* w) {
     w->length = 0;
     w->ok = true;
     char languages[kMacroTextSize];
-    CopyText(languages, sizeof languages, ExpandedItem(b, item::Languages));
+    CopyText(languages, sizeof languages, ExpandedItem(b, crp::Languages));
     char caption[kMacroTextSize], passText[kMacroTextSize];
-    CopyText(caption, sizeof caption, ExpandedItem(b, item::PassCaption));
-    CopyText(passText, sizeof passText, ExpandedItem(b, item::PassText));
+    CopyText(caption, sizeof caption, ExpandedItem(b, crp::PassCaption));
+    CopyText(passText, sizeof passText, ExpandedItem(b, crp::PassText));
     RecordU8(w, b->solid);
     // Entries separated by commas; an empty value names no language.
     uint32_t count = 0;
@@ -108,7 +108,7 @@ void CheckIfName(Build* b, RecordView r) {
 
 void UninstallLogFileMacro(Build* b, RecordWriter* w) {
     char file[kMacroTextSize];
-    CopyText(file, sizeof file, ExpandedItem(b, item::UninstallLogFile));
+    CopyText(file, sizeof file, ExpandedItem(b, crp::UninstallLogFile));
     if (!file[0]) return;
     char path[kMacroTextSize + 16];
     if (TextCompareNoCase(file, NamePart(file)) == 0)
@@ -240,7 +240,7 @@ void ScenarioPass(Build* b) {
     auto* w = MemNew<RecordWriter>();
     UninstallLogFileMacro(b, w);
     uint32_t size = 0;
-    const uint8_t* list = ScriptItem(b, item::Scenario, &size);
+    const uint8_t* list = ScriptItem(b, crp::ScenarioList, &size);
     for (uint32_t i = 0; list && i + 4 <= size && b->end == BuildEnd::Running; i += 4) {
         if (!BuildGoOn(b)) break;
         uint32_t number = uint32_t(list[i]) | uint32_t(list[i + 1]) << 8 | uint32_t(list[i + 2]) << 16 |
