@@ -1,8 +1,4 @@
 // The builder behind the program's build command.
-#include <cstdio>
+#include "builder/build_script.h"
 
-bool BuildWithBuilder(const char* scriptPath) {
-    std::fprintf(stderr, "parcelwright: the builder is not available in this build yet (%s)\n",
-                 scriptPath);
-    return false;
-}
+bool BuildWithBuilder(const char* scriptPath) { return BuildScript(scriptPath).end == BuildEnd::Done; }
