@@ -1,0 +1,81 @@
+#include "gui/label.h"
+
+#include "core/base/text.h"
+#include "gui/font.h"
+#include "gui/look.h"
+#include "platform/display/paint.h"
+
+namespace {
+
+Label* AsLabel(Object* o) { return static_cast<Label*>(o); }
+
+DisplayFont* FontFor(Label* l) { return l->font ? SystemFont(l->font) : DefaultFont(); }
+
+uint8_t LabelInit(Label* l, const LabelRecord* r) {
+    TextSet(l->text, r ? r->text : "");
+    l->align = r ? r->align & 3 : 0;
+    l->state |= ws::DisabledLook;
+    return kHandled;
+}
+
+uint8_t LabelDraw(Label* l, Painter* p) {
+    if (l->look & label::ValueBar) {
+        PainterRoundRect(p, {0, 0, l->width, l->height}, 4, Colour(colour::Hover), Colour(colour::Border));
+        int32_t fill = (l->width - 2) * int32_t(l->value) / 100;
+        if (fill > 0) PainterRoundRect(p, {1, 1, fill, l->height - 2}, 3, Colour(colour::Accent), Colour(colour::Accent));
+    } else {
+        ObjCallFrom(l, kControlClass.handler);   // the panel's background and border
+    }
+    uint32_t ink = l->look & label::Dimmed ? Colour(colour::DarkShadow) : Colour(colour::WindowText);
+    DrawCaption(p, FontFor(l), l->text, {label::kPadding, 0, l->width - 2 * label::kPadding, l->height}, l->align, ink);
+    return kHandled;
+}
+
+int32_t TextWidthIn(Label* l) { return TextWidth(FontFor(l), l->text, TextLength(l->text)); }
+
+uint8_t LabelHandler(Object* self) {
+    Label* l = AsLabel(self);
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Init:          return LabelInit(l, reinterpret_cast<const LabelRecord*>(m.arg1));
+    case msg::Release:       TextFree(l->text); return kNotHandled;
+    case win::Draw:          return LabelDraw(l, reinterpret_cast<Painter*>(m.arg1));
+    case label::SetText:     TextSet(l->text, reinterpret_cast<const char*>(m.arg1)); Repaint(l); return kHandled;
+    case label::SetValue: {
+        auto v = int32_t(uint32_t(m.arg1));
+        l->value = uint32_t(v < 0 ? 0 : v > 100 ? 100 : v);
+        Repaint(l);
+        return kHandled;
+    }
+    case label::SetAlign:    l->align = m.arg1 & 3; Repaint(l); return kHandled;
+    case label::SetFont:     l->font = reinterpret_cast<Font*>(m.arg1); Repaint(l); return kHandled;
+    case label::FitText:
+        SetWidth(l, TextWidthIn(l) + 2 * label::kPadding);
+        SetHeight(l, FontHeight(FontFor(l)) + 2);
+        return kHandled;
+    case label::FitWidth:    SetWidth(l, TextWidthIn(l) + 2 * label::kPadding); return kHandled;
+    case label::FitHeight:   SetHeight(l, FontHeight(FontFor(l)) + 2); return kHandled;
+    case label::GetText:     return Reply(l, U(l->text));
+    case label::SetLook:     l->look = m.arg1 & 3; Repaint(l); return kHandled;
+    default:                 return kNotHandled;
+    }
+}
+
+}  // namespace
+
+const ClassDesc kLabelClass{sizeof(Label), 640, &kControlClass, LabelHandler, kInitBaseParam};
+
+void DrawCaption(Painter* p, DisplayFont* font, const char* text, const Rect& r, uint32_t align, uint32_t ink) {
+    if (!text || !*text) return;
+    if (!font) font = DefaultFont();
+    size_t n = TextLength(text);
+    int32_t w = TextWidth(font, text, n);
+    int32_t x = r.left;
+    if (align == label::Centre) x = r.left + (r.width - w) / 2;
+    else if (align == label::Right) x = r.left + r.width - w;
+    int32_t y = r.top + (r.height - FontHeight(font)) / 2;
+    PainterSave(p);
+    PainterSetFont(p, font);
+    PainterText(p, x, y, text, n, ink);
+    PainterRestore(p);
+}

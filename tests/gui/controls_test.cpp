@@ -1,0 +1,218 @@
+// Controls driven as a user would on the headless display.
+#include "gui/button.h"
+#include "gui/edit.h"
+#include "gui/label.h"
+#include "gui/menu.h"
+#include "gui_fixture.h"
+
+namespace {
+
+// Counts the commands that reach it (argument 1 is the control that sent them).
+struct Counter : Object {
+    uint32_t count;
+    uint32_t last;
+    Object* from;
+};
+uint8_t CounterHandler(Object* self) {
+    auto* c = static_cast<Counter*>(self);
+    Message& m = Msg(self);
+    if (m.number < 10000) return kNotHandled;
+    ++c->count;
+    c->last = m.number;
+    c->from = reinterpret_cast<Object*>(m.arg1);
+    return kHandled;
+}
+const ClassDesc kCounterClass{sizeof(Counter), 0, &kRootClass, CounterHandler, kInitBaseZero};
+
+class ControlTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        counter = static_cast<Counter*>(AppCreate(&kCounterClass));
+    }
+    Counter* counter = nullptr;
+};
+
+TEST_F(ControlTest, ButtonClickRunsItsCommandOnceAndReleaseOutsideDoesNot) {
+    Button* b = MakeButton(frame, &kButtonClass, 20, 20, 100, 28, "OK", 10001, counter);
+    Click(60, 30);
+    EXPECT_EQ(counter->count, 1u);
+    EXPECT_EQ(counter->from, b);
+    EXPECT_FALSE(b->style & kPressedLook);
+    // Pressed, dragged away and released outside: no action, the look comes back.
+    Move(60, 30);
+    Press(60, 30);
+    EXPECT_TRUE(b->style & kPressedLook);
+    Move(200, 150);
+    EXPECT_FALSE(b->style & kPressedLook);
+    Release(200, 150);
+    EXPECT_EQ(counter->count, 1u);
+    // Back inside before the release still counts.
+    Move(60, 30);
+    Press(60, 30);
+    Move(200, 150);
+    Move(61, 31);
+    Release(61, 31);
+    EXPECT_EQ(counter->count, 2u);
+}
+
+TEST_F(ControlTest, ButtonActsOnSpaceReleaseAndOnEnter) {
+    Button* b = MakeButton(frame, &kButtonClass, 20, 20, 100, 28, "OK", 10001, counter);
+    SetFocus(frame, b);
+    HeadlessKey(System(), vk::Space, true);
+    EXPECT_TRUE(b->style & kPressedLook);
+    EXPECT_EQ(counter->count, 0u);
+    HeadlessKey(System(), vk::Space, false);
+    EXPECT_EQ(counter->count, 1u);
+    HeadlessKey(System(), vk::Return, true);
+    EXPECT_EQ(counter->count, 2u);
+    HeadlessKey(System(), vk::Return, false);
+    EXPECT_EQ(counter->count, 2u);
+}
+
+TEST_F(ControlTest, DisabledButtonIgnoresPointerAndKeys) {
+    Button* b = MakeButton(frame, &kButtonClass, 20, 20, 100, 28, "OK", 10001, counter);
+    SetFocus(frame, b);
+    EnableWindow(b, false);
+    EXPECT_NE(frame->focused, b);   // the focus left it
+    Click(60, 30);
+    SetFocus(frame, b);             // refused while disabled
+    Key(vk::Space);
+    Key(vk::Return);
+    EXPECT_EQ(counter->count, 0u);
+    EnableWindow(b, true);
+    Click(60, 30);
+    EXPECT_EQ(counter->count, 1u);
+}
+
+TEST_F(ControlTest, ToggleButtonAndCheckBoxFlipBeforeActing) {
+    Button* check = MakeButton(frame, &kCheckBoxClass, 20, 20, 150, 22, "Create a shortcut", 10002, counter);
+    Click(30, 30);
+    EXPECT_TRUE(ButtonTicked(check));
+    EXPECT_EQ(ObjSend0(check->mark, btn::CheckMarkGet), 1u);
+    SetFocus(frame, check);
+    Key(vk::Space);
+    EXPECT_FALSE(ButtonTicked(check));
+    EXPECT_EQ(counter->count, 2u);
+}
+
+class EditTest : public ControlTest {
+protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        e = MakeEdit(frame, 10, 10, 200, 26, "", 10003);
+        AddHandler(frame, [](Object* self) -> uint8_t {   // the change command climbs to the frame
+            if (Msg(self).number == 10003) ++changes;
+            return kNotHandled;
+        }, 0);
+        changes = 0;
+        SetFocus(frame, e);
+    }
+    std::string Text() { return EditText(e); }
+    Edit* e = nullptr;
+    static inline int changes = 0;
+};
+
+TEST_F(EditTest, TypingSelectingCutCopyPasteAndUndo) {
+    Type("hello world");
+    EXPECT_EQ(Text(), "hello world");
+    EXPECT_EQ(changes, 11);
+    Key(vk::Left, kKeyShift | kKeyCtrl);   // select "world"
+    EXPECT_EQ(e->anchor - e->caret, 5u);
+    Key('X', kKeyCtrl);
+    EXPECT_EQ(Text(), "hello ");
+    EXPECT_EQ(DisplayGetClipboard(), "world");
+    Key(vk::Home);
+    Key('V', kKeyCtrl);
+    EXPECT_EQ(Text(), "worldhello ");
+    Key('A', kKeyCtrl);
+    Key('C', kKeyCtrl);
+    EXPECT_EQ(DisplayGetClipboard(), "worldhello ");
+    Key(vk::End);
+    Key(vk::Back);
+    Key(vk::Back);
+    EXPECT_EQ(Text(), "worldhell");
+    Key('Z', kKeyCtrl);                    // one level: the last change goes
+    EXPECT_EQ(Text(), "worldhello");
+    Key(vk::Back, kKeyAlt);                // and undo again brings it back
+    EXPECT_EQ(Text(), "worldhell");
+    Key(vk::Home);
+    Key(vk::Right, kKeyShift);
+    Key(vk::Delete);
+    EXPECT_EQ(Text(), "orldhell");
+}
+
+TEST_F(EditTest, ReplacesTheSelectionAndKeepsItsLimit) {
+    e->maxLength = 6;
+    Type("abcdefgh");
+    EXPECT_EQ(Text(), "abcdef");
+    EditSelect(e, 1, 3);
+    Type("XYZ");                            // "bc" goes, only one more fits
+    EXPECT_EQ(Text(), "aXYdef");
+    DisplaySetClipboard("line one\r\nline two");
+    EditSetText(e, "");
+    e->maxLength = 0;
+    Key('V', kKeyCtrl);
+    EXPECT_EQ(Text(), "line one");
+}
+
+TEST_F(EditTest, DoubleClickSelectsTheWordUnderThePointer) {
+    EditSetText(e, "C:\\Program Files\\App");
+    int32_t x = e->absLeft + edit::kPadding + TextWidthOf("C:\\Prog");
+    HeadlessPointer(System(), DisplayEventKind::LeftDown, x, 20);
+    HeadlessPointer(System(), DisplayEventKind::LeftUp, x, 20);
+    HeadlessPointer(System(), DisplayEventKind::LeftDouble, x, 20);
+    HeadlessPointer(System(), DisplayEventKind::LeftUp, x, 20);
+    EXPECT_EQ(std::string(e->text + e->anchor, e->caret - e->anchor), "Program");
+}
+
+TEST_F(EditTest, CaretTogglesEveryElevenTicks) {
+    Caret* c = e->caretWin;
+    Type("a");                              // a change shows the caret at once
+    EXPECT_TRUE(c->state & ws::Visible);
+    HeadlessTicks(edit::kBlinkTicks - 1);
+    EXPECT_TRUE(c->state & ws::Visible);
+    HeadlessTicks(1);
+    EXPECT_FALSE(c->state & ws::Visible);
+    HeadlessTicks(edit::kBlinkTicks);
+    EXPECT_TRUE(c->state & ws::Visible);
+    HeadlessTicks(5);
+    Type("b");
+    EXPECT_TRUE(c->state & ws::Visible);
+    HeadlessTicks(edit::kBlinkTicks - 1);   // the count started again with the change
+    EXPECT_TRUE(c->state & ws::Visible);
+    Key(vk::Tab);                           // nothing else takes the focus: it stays
+    SetFocus(frame, frame);
+    EXPECT_FALSE(c->state & ws::Visible);
+}
+
+TEST_F(EditTest, RightClickOffersTheEditMenu) {
+    Type("abc");
+    Key('A', kKeyCtrl);
+    HeadlessPointer(System(), DisplayEventKind::RightDown, 50, 20);
+    HeadlessPointer(System(), DisplayEventKind::RightUp, 50, 20);
+    auto* m = static_cast<PopupMenu*>(gGui.editMenu);
+    ASSERT_NE(m->open, nullptr);
+    EXPECT_EQ(frame->pointerFilter, m->open);
+    MenuChoose(m, 2);                       // "Cut"
+    EXPECT_EQ(m->open, nullptr);
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(DisplayGetClipboard(), "abc");
+}
+
+TEST_F(ControlTest, LabelClampsItsValueAndFitsItsText) {
+    Label* l = MakeLabel(frame, 0, 0, 10, 10, "Compression");
+    LabelFit(l);
+    EXPECT_EQ(l->width, TextWidthOf("Compression") + 2 * label::kPadding);
+    EXPECT_EQ(l->height, gGui.textHeight + 2);
+    struct Case {
+        int32_t in;
+        uint32_t out;
+    } cases[] = {{-5, 0}, {0, 0}, {42, 42}, {100, 100}, {250, 100}};
+    for (const Case& c : cases) {
+        LabelSetValue(l, c.in);
+        EXPECT_EQ(l->value, c.out);
+    }
+}
+
+}  // namespace
