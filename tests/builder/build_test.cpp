@@ -378,3 +378,84 @@ TEST(PwtoolBuild, BuildsFromACopyAndSaysWhetherTheSetupWasWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Build, ScenarioPassCopiesRewritesAndCarriesOut) {
+    Machine m;
+    ScriptSpec spec;
+    spec.languages = "english.ln,german.ln";
+    Rec dll = Rec(opcode::DllRegisterServer).u8(0).u8(0).text("#syspath#\\x.ocx");
+    spec.scenario = {
+        Rec(opcode::ShellExecute).text("readme.txt"),
+        Rec(opcode::DirCreate, 1).text("#setuppath#\\disabled"),
+        Rec(opcode::Message).u8(11).text("#answer#").text("").text("Go on in #outputpath#?"),
+        Rec(opcode::Message).u8(10).text("#seen#").text("").text("Note"),
+        Rec(opcode::MacroSet).text("#copy#").text("#answer#/#seen#"),
+        Rec(opcode::Message).u8(1).text("#m#").text("").text("for the installer"),
+        Rec(opcode::FontSet).u8(1).text("a.ttf").text("A"),
+        Rec(opcode::FontSet).u8(0).text("b.ttf").text("B"),
+        dll,
+        Rec(opcode::FileMove).u32(0).u32(0).text("#setuppath#\\a.txt").text("#setuppath#\\old"),
+        Rec(34811),
+        Rec(opcode::UninstallSet).text("u.exe").text("P").text(""),
+    };
+    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+    SetupImage img = m.Decode(spec);
+    ASSERT_TRUE(img.ok);
+    std::vector<Bytes> expected = {
+        Rec(opcode::ShellExecute).text("readme.txt").b,
+        // The build-time messages write nothing; unattended, the question is answered No.
+        Rec(opcode::MacroSet).text("#copy#").text("#answer#/#seen#").b,
+        Rec(opcode::Message).u8(1).text("#m#").text("").text("for the installer").b,
+        Rec(opcode::FontSet).u8(1).text("a.ttf").text("A").b,
+        Rec(opcode::FontSet).u8(0).text("b.ttf").text("B").b,
+        Rec(opcode::RegValSet).u8(2).u32(1).u8(1).u32(6).text("b.ttf")
+            .text("Software\\Microsoft\\#ciaddfont#\\CurrentVersion\\Fonts").text("B").b,
+        Rec(opcode::DllRegisterServer).text("#syspath#\\x.ocx").b,
+        Rec(opcode::UninstallLogAdd).u8('D').u32(0).text("#syspath#\\x.ocx,DllUnregisterServer,0").b,
+        Rec(opcode::FileMove).u32(0).u32(0).text("#setuppath#\\a.txt").text("#setuppath#\\old\\a.txt").b,
+        Rec(opcode::EndOfList).b,
+    };
+    ASSERT_EQ(img.records.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(img.records[i].record, expected[i]) << i;
+
+    // Two languages: the installer texts of each, the missing German ones from the English file.
+    const Bytes& lang = img.languageRecord;
+    ASSERT_GE(lang.size(), 3u);
+    EXPECT_EQ(lang[1], 2);
+    std::string texts(lang.begin() + 2, lang.end());
+    std::string german = std::string("\x04German\0Setup\0Weiter\0Back\0", 26);
+    EXPECT_NE(texts.find(german), std::string::npos);
+    EXPECT_EQ(texts.find(std::string("\x04" "English\0", 9)), 0u);
+}
+
+TEST(BuildScript, ScriptsAreCompiledFirstAndTemporaryFilesGo) {
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(4000));
+    m.Write("C:\\work\\setup.ini",
+            std::string("[Options]\r\nDirOutput=C:\\out\r\nNameDisk=disk%i.pak\r\nNameExe=setup.exe\r\n"
+                        "Languages=english.ln\r\nExeUnpacker=#exepath#\\resource\\install.unp\r\n"
+                        "DllUnpacker=0\r\nSfxSetup=1\r\nCompressLevel=10\r\nNotCompress=zip,jpg\r\n"
+                        "[Scenario]\r\nFiles=C:\\src\\*.*,#setuppath#,1,1,1000\r\n"));
+    m.Write("C:\\work\\setup_tolvane.ini", std::string("x"));
+    BuildOutcome outcome = BuildScript("C:\\work\\setup.ini");
+    EXPECT_EQ(outcome.end, BuildEnd::Done);
+    EXPECT_EQ(outcome.unpackedTotal, 4000u);
+    EXPECT_FALSE(m.Exists("C:\\work\\setup.crp"));
+    EXPECT_FALSE(m.Exists("C:\\work\\setup_tolvane.ini"));
+    EXPECT_TRUE(m.Exists("C:\\work\\setup.ini"));
+    EXPECT_TRUE(m.Exists("C:\\out\\setup.exe"));
+    Bytes report = m.Read("C:\\work\\setup.log");
+    EXPECT_NE(std::string(report.begin(), report.end()).find("C:\\src\\a.txt"), std::string::npos);
+
+    // Another extension builds nothing, and the temporary files still go.
+    m.Write("C:\\work\\other.txt", std::string("x"));
+    m.Write("C:\\work\\other_tolvane.ini", std::string("x"));
+    m.Write("C:\\work\\other.crp", std::string("x"));
+    EXPECT_FALSE(BuildScript("C:\\work\\other.txt").ran);
+    EXPECT_FALSE(m.Exists("C:\\work\\other_tolvane.ini"));
+    EXPECT_FALSE(m.Exists("C:\\work\\other.crp"));
+}
+
+}  // namespace
