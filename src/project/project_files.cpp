@@ -216,3 +216,8 @@ bool RunSetup() {
     MsgBox(mb::Info, Text(49), path.c_str());
     return false;
 }
+
+const char* ProjectText(uint32_t n) { return ItemText(gProject, n); }
+uint32_t ProjectNumber(uint32_t n) { return ItemNumber(gProject, n); }
+void SetProjectText(uint32_t n, const char* text) { SetItemText(gProject, n, text); }
+void SetProjectNumber(uint32_t n, uint32_t value) { SetItemNumber(gProject, n, value); }

@@ -53,3 +53,9 @@ Object* LoadProjectFile(Object* parent, const char* path);
 // The built setup: item 1 joined with item 2 (extension ".exe" for the check).
 bool SetupExists();
 bool RunSetup();
+
+// Items of the current project (none: nothing read, nothing written).
+const char* ProjectText(uint32_t n);
+uint32_t ProjectNumber(uint32_t n);
+void SetProjectText(uint32_t n, const char* text);
+void SetProjectNumber(uint32_t n, uint32_t value);

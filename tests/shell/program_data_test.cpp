@@ -1,0 +1,58 @@
+// The program folder's data as the build writes it: the resource store and the language files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../platform/temp_drives.h"
+#include "core/app.h"
+#include "shell/resource_store.h"
+#include "shell/text_table.h"
+
+namespace {
+
+class ProgramData : public ::testing::Test {
+protected:
+    void SetUp() override { AppStart("Parcelwright"); }
+    void TearDown() override { AppStop(); }
+    // The built program folder as drive P:, with a user file of its own in a temporary copy.
+    TempDrives drives{"P=%/p"};
+    void CopyProgram() {
+        std::string program = PW_PROGRAM_DIR;
+        for (const char* f : {"parcelwright.tvx", "Language/english.ln", "Language/german.ln"}) {
+            std::ifstream in(program + "/" + f, std::ios::binary);
+            drives.Write(std::string("p/") + f, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        drives.Write("p/parcelwright", "");
+    }
+};
+
+TEST_F(ProgramData, ResourceStoreHoldsEverySettingAndPicture) {
+    CopyProgram();
+    ResourceStore* r = ResourceStoreCreate(AppObject(), "P:\\parcelwright");
+    EXPECT_STREQ(ResourceText(r, 1001), "english");
+    for (uint32_t n : {1002u, 1003u}) EXPECT_NE(ResourceText(r, n), nullptr) << n;
+    for (uint32_t n = 2001; n <= 2022; ++n) EXPECT_NE(ResourceItem(r, n), nullptr) << n;
+    for (uint32_t n = 3001; n <= 3007; ++n) EXPECT_NE(ResourceElement(r, n, 1), 0u) << n;
+    for (uint32_t n = 8; n <= 37; ++n) {
+        const uint8_t* bmp = ResourceItem(r, n);
+        ASSERT_NE(bmp, nullptr) << n;
+        EXPECT_EQ(std::memcmp(bmp, "BM", 2), 0) << n;
+        uint32_t width = bmp[18] | bmp[19] << 8, height = bmp[22] | bmp[23] << 8;
+        EXPECT_EQ(uint32_t(bmp[2] | bmp[3] << 8 | bmp[4] << 16), 54 + ((width * 3 + 3) & ~3u) * height) << n;
+    }
+    ObjDestroy(r);
+}
+
+TEST_F(ProgramData, GermanFallsBackToEnglishAndInstallerTextsAreComplete) {
+    CopyProgram();
+    TextTable* t = TextTableCreate(AppObject());
+    LoadTexts(t, "P:\\", "german");
+    EXPECT_STREQ(TableText(t, 12), "Weiter >");
+    EXPECT_STREQ(TableText(t, 1280), "Build all");
+    ASSERT_GT(InstallerTextCount(t), 83);   // the choices name texts up to 83
+    for (uint32_t n = 0; n < InstallerTextCount(t); ++n) EXPECT_NE(TableText(t, n), nullptr) << n;
+    for (uint32_t n : {49u, 1209u, 1211u, 1234u}) EXPECT_NE(std::strstr(TableText(t, n), "%s"), nullptr) << n;
+}
+
+}  // namespace
