@@ -233,9 +233,9 @@ int Corpus(int runs, size_t mb) {
     size_t total = 0;
     for (const Named& c : corpora) total += c.data.size();
     std::printf("corpus: %.1f MB in all\n", double(total) / 1e6);
-    std::printf("%-11s %5s %9s | %-22s %6s | %-22s %6s | %11s %11s %6s\n", "corpus", "level",
+    std::printf("%-11s %5s %9s | %-22s %6s | %-22s %6s | %11s %11s %6s  %s\n", "corpus", "level",
                 "MB", "pack MB/s min/med/max", "x zlib", "unpack MB/s min/med/max", "x zlib",
-                "size", "zlib -9", "size/z");
+                "size", "zlib -9", "size/z", "crc of stream");
     for (const Named& c : corpora) {
         if (c.data.empty()) continue;
         std::vector<double> zp, zu;
@@ -259,11 +259,12 @@ int Corpus(int runs, size_t mb) {
             }
             bool ok = unpack.bytes == c.data;
             Spread p = MbPerSecond(ps, c.data.size()), u = MbPerSecond(us, c.data.size());
-            std::printf("%-11s %5u %9.1f | %6.1f %6.1f %6.1f   %6.2f | %6.1f %6.1f %6.1f   %6.2f | %11zu %11zu %6.3f%s\n",
+            std::printf("%-11s %5u %9.1f | %6.1f %6.1f %6.1f   %6.2f | %6.1f %6.1f %6.1f   %6.2f | %11zu %11zu %6.3f  %08lx%s\n",
                         c.name, level, double(c.data.size()) / 1e6, p.min, p.median, p.max,
                         p.median / zps.median, u.min, u.median, u.max, u.median / zus.median,
                         pack.bytes.size(), zpack.bytes.size(),
                         double(pack.bytes.size()) / double(zpack.bytes.size()),
+                        crc32(0, pack.bytes.data(), uInt(pack.bytes.size())),
                         ok ? "" : "  ROUND TRIP FAILED");
             std::fflush(stdout);
         }

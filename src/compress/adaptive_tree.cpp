@@ -16,11 +16,13 @@ inline void ReplaceChild(TreeNode& parent, uint16_t old, uint16_t now) {
     parent.child[parent.child[1] == old] = now;
 }
 
+}  // namespace
+
 // Trades the places of a and b. With the second-level flag, b's heavier child then trades places
 // with a's old sibling when it outweighs it, and b's weight takes the difference (its subtree
 // changed); that inner swap has the flag clear, so at most two swaps happen per step.
 // IN assertion: a and b have different parents and neither is an ancestor of the other.
-void SwapNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel) {
+void SwapTreeNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel) {
     uint16_t pa = n[a].parent;
     uint16_t pb = n[b].parent;
     uint16_t sa = OtherChild(n[pa], a);
@@ -33,9 +35,11 @@ void SwapNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel) {
     n[b].parent = pa;
     if (secondLevel && c != kNoNode && n[c].weight > n[sa].weight) {
         n[b].weight += n[sa].weight - n[c].weight;
-        SwapNodes(n, c, sa, false);
+        SwapTreeNodes(n, c, sa, false);
     }
 }
+
+namespace {
 
 // Joins the two lightest parentless nodes until one root is left; among equal weights the lower
 // index counts as lighter.
@@ -115,16 +119,38 @@ void UpdateTreeFor(AdaptiveTree* t, unsigned symbol) {
             uint16_t g = n[p].parent;
             if (g != kNoNode) {
                 uint16_t u = OtherChild(n[g], p);
-                if (n[u].weight <= n[x].weight) SwapNodes(n, x, u, true);
+                if (n[u].weight <= n[x].weight) SwapTreeNodes(n, x, u, true);
             }
         }
         n[x].weight += 1;
         x = n[x].parent;   // after a swap this is the grandparent: the old parent is skipped
     }
-    if (n[t->root].weight >= t->rescaleLimit) {
-        const int32_t used = 2 * int32_t(t->symbolCount) - 1;
-        for (int32_t i = 0; i < used; ++i) n[i].weight >>= 1;
+    RescaleTree(t);
+}
+
+void UpdateTreeAlong(AdaptiveTree* t, const uint16_t* path, unsigned depth) {
+    TreeNode* n = t->nodes;
+    int i = int(depth);
+    while (i >= 2) {
+        const uint16_t x = path[i], p = path[i - 1], g = path[i - 2];
+        const uint16_t u = OtherChild(n[g], p);
+        if (n[u].weight <= n[x].weight) {
+            SwapTreeNodes(n, x, u, true);
+            ++n[x].weight;
+            i -= 2;   // x now hangs under g: the old parent is skipped
+        } else {
+            ++n[x].weight;
+            i -= 1;
+        }
     }
+    for (; i >= 0; --i) ++n[path[i]].weight;
+    RescaleTree(t);
+}
+
+void RescaleTree(AdaptiveTree* t) {
+    if (t->nodes[t->root].weight < t->rescaleLimit) return;
+    const int32_t used = 2 * int32_t(t->symbolCount) - 1;
+    for (int32_t i = 0; i < used; ++i) t->nodes[i].weight >>= 1;
 }
 
 unsigned TreeCodeLength(const AdaptiveTree* t, unsigned symbol) {

@@ -46,6 +46,15 @@ inline void TreeUpdate(AdaptiveTree* t, unsigned symbol) { ObjSend1(t, tree::Upd
 
 // The coders adapt after every symbol, so they call the rule directly instead of sending 385.
 void UpdateTreeFor(AdaptiveTree* t, unsigned symbol);
+// The pieces of the rule, for the encoder's walk that collects a code and updates at once:
+// one swap step, and the halving once the root reaches the rescale limit.
+void SwapTreeNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel);
+// The same rule for the decoder, which knows the path from its walk down (path[0] the root,
+// path[depth] the leaf): a swap never moves a node above the one swapped, so the path stays
+// valid and the walk up needs no parent links.
+void UpdateTreeAlong(AdaptiveTree* t, const uint16_t* path, unsigned depth);
+constexpr unsigned kMaxTreeDepth = 273;   // 274 leaves at most
+void RescaleTree(AdaptiveTree* t);
 
 // Number of bits of a symbol's current code (its leaf's depth).
 unsigned TreeCodeLength(const AdaptiveTree* t, unsigned symbol);

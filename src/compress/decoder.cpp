@@ -98,10 +98,13 @@ void FillBits(BitReader& r) {
 
 unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
     const TreeNode* n = t->nodes;
+    uint16_t path[kMaxTreeDepth + 1];
+    unsigned depth = 0;
     uint16_t x = t->root;
-    while (n[x].child[0] != kNoNode) x = n[x].child[GetBit(r)];
+    path[0] = x;
+    while (n[x].child[0] != kNoNode) path[++depth] = x = n[x].child[GetBit(r)];
     unsigned symbol = n[x].index;
-    UpdateTreeFor(t, symbol);
+    UpdateTreeAlong(t, path, depth);
     return symbol;
 }
 

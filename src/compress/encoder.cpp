@@ -22,25 +22,45 @@ inline unsigned SlotOf(const uint32_t bound[kDistanceSlots], uint32_t d) {
 
 }  // namespace
 
-// The code is collected leaf first, so the root end sits in the high bits and goes out first.
-// Codes are rarely longer than a few dozen bits; deeper leaves (up to 273) spill in pieces.
+// One walk from the leaf up both collects the code and applies the update rule. The code must be
+// the one before the update; a swap of x with its parent's sibling leaves the parent's place
+// under the grandparent (and everything above) untouched, so the parent's bit is taken right
+// there before the walk skips it. The code is collected leaf first, so the root end sits in the
+// high bits and goes out first; deeper leaves (up to 273) spill in pieces.
 void EncodeSymbol(AdaptiveTree* t, unsigned symbol, BitWriter& w) {
-    const TreeNode* n = t->nodes;
+    TreeNode* n = t->nodes;
     uint64_t code = 0;
     unsigned length = 0;
     uint64_t spill[6];
     unsigned spills = 0;
-    for (uint16_t x = uint16_t(symbol); n[x].parent != kNoNode; x = n[x].parent) {
-        code |= uint64_t(n[n[x].parent].child[1] == x) << length;
+    auto push = [&](unsigned bit) {
+        code |= uint64_t(bit) << length;
         if (++length == kSpillBits) {
             spill[spills++] = code;
             code = 0;
             length = 0;
         }
+    };
+    uint16_t x = uint16_t(symbol);
+    while (x != kNoNode) {
+        const uint16_t p = n[x].parent;
+        if (p != kNoNode) {
+            push(n[p].child[1] == x);
+            const uint16_t g = n[p].parent;
+            if (g != kNoNode) {
+                const uint16_t u = uint16_t(n[g].child[0] ^ n[g].child[1] ^ p);
+                if (n[u].weight <= n[x].weight) {
+                    push(n[g].child[1] == p);
+                    SwapTreeNodes(n, x, u, true);
+                }
+            }
+        }
+        n[x].weight += 1;
+        x = n[x].parent;
     }
+    RescaleTree(t);
     PutBitsFast(w, code, length);
     while (spills) PutBitsFast(w, spill[--spills], kSpillBits);
-    UpdateTreeFor(t, symbol);
 }
 
 void EncodeMatch(Compressor* z, BitWriter& w, uint32_t length, uint32_t distance) {
