@@ -1,5 +1,6 @@
 // Packs and unpacks a corpus of text, program binaries and already-compressed data found on this
-// machine, and the same bytes with zlib at level 9 as the yardstick. Per corpus and level it
+// machine, plus text-like data generated here, and the same bytes with zlib at level 9 as the
+// yardstick. Times are processor time. Per corpus and level it
 // prints MB/s of pack and unpack (min/median/max over the runs), the ratio of our MB/s to
 // zlib's, and our packed size against zlib's.
 //
@@ -9,7 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,12 +135,23 @@ uint8_t CollectSinkHandler(Object* self) {
 const ClassDesc kCollectSinkClass{sizeof(CollectSink), 4128, &kRootClass, CollectSinkHandler,
                                   kInitBaseZero};
 
+Bytes GeneratedBytes(size_t n) {
+    MemorySource s{};
+    s.seed = 2463534242u;
+    Bytes b(n);
+    Generate(&s, b.data(), n);
+    return b;
+}
+
 constexpr uint32_t kInputBuffer = 100000;
 constexpr uint32_t kOutputBuffer = 65536;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// Processor time of this process: the machine may be busy with other work, and a single-threaded
+// run is then better measured by the time it was given than by the clock on the wall.
+struct Clock {
+    std::clock_t start = std::clock();
+};
+double Seconds(const Clock& since) { return double(std::clock() - since.start) / CLOCKS_PER_SEC; }
 
 struct Result {
     double seconds;
@@ -158,7 +170,7 @@ Result Pack(const Bytes& data, uint32_t level) {
     BufferSetSource(in, src);
     Buffer* out = BufferCreate(nullptr, kOutputBuffer);
     BufferSetSink(out, sink);
-    auto start = std::chrono::steady_clock::now();
+    Clock start;
     Compressor* z = CompressorCreate(nullptr);
     CompressorSetLevel(z, level);
     CompressorCompress(z, in, out, uint32_t(data.size()));
@@ -180,7 +192,7 @@ Result Unpack(const Bytes& packed, size_t expected) {
     BufferSetSource(in, src);
     Buffer* out = BufferCreate(nullptr, kOutputBuffer);
     BufferSetSink(out, sink);
-    auto start = std::chrono::steady_clock::now();
+    Clock start;
     StreamReader* reader = StreamReaderCreate(nullptr);
     StreamReaderRead(reader, in, out);
     ObjDestroy(reader);
@@ -193,7 +205,7 @@ Result ZlibPack(const Bytes& data) {
     Result r;
     uLongf n = compressBound(uLong(data.size()));
     r.bytes.resize(n);
-    auto start = std::chrono::steady_clock::now();
+    Clock start;
     compress2(r.bytes.data(), &n, data.data(), uLong(data.size()), 9);
     r.seconds = Seconds(start);
     r.bytes.resize(n);
@@ -204,7 +216,7 @@ Result ZlibUnpack(const Bytes& packed, size_t size) {
     Result r;
     r.bytes.resize(size);
     uLongf n = uLongf(size);
-    auto start = std::chrono::steady_clock::now();
+    Clock start;
     uncompress(r.bytes.data(), &n, packed.data(), uLong(packed.size()));
     r.seconds = Seconds(start);
     return r;
@@ -229,6 +241,7 @@ int Corpus(int runs, size_t mb) {
         {"text", Collect({"/usr/include", "/usr/share/doc"}, WantText, limit)},
         {"binaries", Collect({"/usr/bin", "/usr/lib/x86_64-linux-gnu"}, WantBinary, limit)},
         {"compressed", Collect({"/usr/share"}, WantCompressed, limit)},
+        {"generated", GeneratedBytes(limit / 2)},
     };
     size_t total = 0;
     for (const Named& c : corpora) total += c.data.size();
@@ -294,7 +307,7 @@ int Rss(double gib) {
     Buffer* out = BufferCreate(nullptr, kOutputBuffer);
     BufferSetSink(out, sink);
     long before = PeakRssKb();
-    auto start = std::chrono::steady_clock::now();
+    Clock start;
     Compressor* z = CompressorCreate(nullptr);
     CompressorCompress(z, in, out, uint32_t(size));
     double s = Seconds(start);

@@ -49,24 +49,52 @@ inline int32_t AgreeingRun(const uint8_t* a, const uint8_t* b, int32_t limit) {
     return i;
 }
 
-// Length of the candidate at slot c for input x with `avail` bytes up to the end of input, when
-// it can beat `floor`; otherwise some value not above floor. The walk of the rules stops at the
-// end of input and at the write position one byte short, so the reachable length is
-// min(agreeing run, avail - 1, r - 1, 256) with r the raw distance.
-inline int32_t CandidateLength(const MatchFinder* f, uint32_t c, uint32_t r, const uint8_t* x,
-                               int32_t avail, int32_t floor) {
-    int32_t cap = avail - 1;
-    if (int32_t(r) - 1 < cap) cap = int32_t(r) - 1;
-    if (cap > kMaxLength) cap = kMaxLength;
-    if (cap <= floor) return 0;
-    const uint8_t* s = f->window + c;
-    if (s[floor] != x[floor] || s[0] != x[0]) return 0;
-    return AgreeingRun(s, x, cap);
-}
-
 inline uint32_t RawDistance(const MatchFinder* f, uint32_t c) {
     int32_t r = int32_t(f->writePos) - int32_t(c);
     return uint32_t(r < 0 ? r + f->windowSize : r);
+}
+
+inline uint16_t Load16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+// Walks at most `limit` candidates from slot c for a length above `floor` at input x; with
+// firstOnly the first such candidate ends the walk. Returns the best length (floor when none
+// beats it) and leaves its distance in `distance`.
+//
+// A candidate's length is min(agreeing run, avail - 1, r - 1, 256), r its raw distance: the
+// walk of the rules stops one byte short at the end of input and at the write position. To beat
+// `best` it must agree at bytes best-1 and best, which one 16-bit compare rejects for most
+// candidates before anything else is looked at; once nothing can be longer, the walk ends.
+template <bool firstOnly>
+inline int32_t WalkChain(const MatchFinder* f, uint32_t c, const uint8_t* x, uint32_t limit,
+                         int32_t floor, uint32_t& distance) {
+    const int32_t avail = int32_t(f->inputEnd - x);
+    const int32_t ceiling = avail - 1 < kMaxLength ? avail - 1 : kMaxLength;
+    if (ceiling <= floor) return floor;
+    const uint8_t* window = f->window;
+    const uint16_t* older = f->older;
+    const uint32_t w = f->writePos;
+    int32_t best = floor;
+    uint16_t want = best ? Load16(x + best - 1) : 0;
+    for (; limit && c != kNoLink; --limit, c = older[c]) {
+        const uint8_t* s = window + c;
+        if (best ? Load16(s + best - 1) != want : s[0] != x[0]) continue;
+        if (c == w) continue;   // its byte is about to be overwritten
+        const uint32_t r = RawDistance(f, c);
+        const int32_t cap = int32_t(r) - 1 < ceiling ? int32_t(r) - 1 : ceiling;
+        if (cap <= best) continue;
+        const int32_t length = AgreeingRun(s, x, cap);
+        if (length > best) {
+            best = length;
+            distance = r - uint32_t(length);
+            if (firstOnly || best >= ceiling) break;
+            want = Load16(x + best - 1);
+        }
+    }
+    return best;
 }
 
 uint8_t FinderInit(MatchFinder* f, uint32_t param) {
@@ -151,47 +179,21 @@ void InsertTailByte(MatchFinder* f, uint8_t byte) {
 
 int32_t FindMatch(MatchFinder* f, const uint8_t* p) {
     f->bestLength = 0;
-    uint32_t c = f->head[Hash3(p)];
+    const uint32_t c = f->head[Hash3(p)];
     if (c == kNoLink) return 0;
-    const int32_t avail = int32_t(f->inputEnd - p);
-    // No candidate can be longer than this, so reaching it ends the walk.
-    const int32_t ceiling = avail - 1 < kMaxLength ? avail - 1 : kMaxLength;
-    const uint32_t w = f->writePos;
-    int32_t best = 0;
-    uint32_t bestDistance = 0;
-    for (uint32_t n = f->chainLimit; n && c != kNoLink; --n, c = f->older[c]) {
-        if (c == w) continue;
-        uint32_t r = RawDistance(f, c);
-        int32_t length = CandidateLength(f, c, r, p, avail, best);
-        if (length > best) {
-            best = length;
-            bestDistance = r - uint32_t(length);
-            if (best >= ceiling) break;
-        }
-    }
-    f->bestLength = best;
-    f->bestDistance = bestDistance;
-    return best;
+    uint32_t distance = 0;
+    f->bestLength = WalkChain<false>(f, c, p, f->chainLimit, 0, distance);
+    f->bestDistance = distance;
+    return f->bestLength;
 }
 
 int32_t ProbeNext(MatchFinder* f, const uint8_t* q) {
     const int32_t best = f->bestLength;
     if (!f->probeLimit) return best;
     if (q + 2 >= f->inputEnd) return best;
-    f->probeLength = best;
-    uint32_t c = f->head[Hash3(q)];
-    const int32_t avail = int32_t(f->inputEnd - q);
-    const uint32_t w = f->writePos;
-    for (uint32_t n = f->probeLimit; n && c != kNoLink; --n, c = f->older[c]) {
-        if (c == w) continue;
-        uint32_t r = RawDistance(f, c);
-        int32_t length = CandidateLength(f, c, r, q, avail, best);
-        if (length > best) {
-            // One strictly longer candidate decides the probe; the rest cannot change it.
-            f->probeLength = length;
-            f->probeDistance = r - uint32_t(length);
-            return 0;
-        }
-    }
-    return best;
+    const uint32_t c = f->head[Hash3(q)];
+    if (c == kNoLink) return best;
+    // One strictly longer candidate decides the probe; the rest cannot change it.
+    f->probeLength = WalkChain<true>(f, c, q, f->probeLimit, best, f->probeDistance);
+    return f->probeLength > best ? 0 : best;
 }
