@@ -8,3 +8,10 @@ cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 echo "program folder: $build/program"
 ls "$build/program"
+# The main job: the example project becomes a setup, built without the main window.
+"$build/program/parcelwright" "$build/examples/demo/Hello Notes.pwj"
+setup="$build/examples/demo/setup/hellonotes-setup.exe"
+echo "setup written: $setup"
+if "$build/program/pwtool" inspect --help >/dev/null 2>&1; then
+    "$build/program/pwtool" inspect "$setup"
+fi
