@@ -1,0 +1,47 @@
+#include "pwtool_args.h"
+
+#include <cstring>
+
+#include "platform/files.h"
+
+namespace {
+
+// Host paths enter the program in Windows form; one outside every mapped drive cannot be named.
+bool ToWindowsPath(const char* tool, const char* host, std::string& path) {
+    if (PlatformWindowsPath(host, path)) return true;
+    std::fprintf(stderr, "%s: %s lies on no mapped drive (see PARCELWRIGHT_DRIVES)\n", tool, host);
+    return false;
+}
+
+}  // namespace
+
+int ReadFileArgs(int argc, char** argv, FileArgs& a) {
+    const char* in = nullptr;
+    const char* out = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            a.usage(stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "-o") && i + 1 < argc) {
+            out = argv[++i];
+        } else if (argv[i][0] == '-' || in) {
+            std::fprintf(stderr, "%s: unexpected argument '%s'\n", a.tool, argv[i]);
+            return 2;
+        } else {
+            in = argv[i];
+        }
+    }
+    if (!in) {
+        a.usage(stderr);
+        return 2;
+    }
+    if (!ToWindowsPath(a.tool, in, a.in) || (out && !ToWindowsPath(a.tool, out, a.out))) return 1;
+    // Checked here so that a wrong name gives one line, not the fatal box of a refused open.
+    int64_t attributes = PlatformGetAttributes(a.in.c_str());
+    if (attributes < 0 || (attributes & win_attr::Directory)) {
+        std::fprintf(stderr, "%s: %s: no such file\n", a.tool, in);
+        return 1;
+    }
+    return -1;
+}

@@ -1,0 +1,15 @@
+// Arguments of the pwtool commands that take one file and an optional "-o OUT".
+#pragma once
+#include <cstdio>
+#include <string>
+
+struct FileArgs {
+    const char* tool;           // "pwtool compile": the start of every message
+    void (*usage)(std::FILE* out);
+    std::string in, out;        // Windows paths; out empty without -o
+};
+
+// Reads `argc`/`argv` (argv[0] the command's name) into `a`. Returns -1 when the command goes
+// on; otherwise the exit code: 0 after --help, 2 for wrong arguments, 1 for a path on no mapped
+// drive or an input that is not a file (each told in one line on standard error).
+int ReadFileArgs(int argc, char** argv, FileArgs& a);
