@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "builder/build_host.h"
 #include "builder/macros.h"
 #include "builder/password.h"
 #include "builder/progress.h"
@@ -153,3 +154,7 @@ void WriteOpeningRecords(Build* b);
 void ScenarioPass(Build* b);
 // A build-time message (type 1: a question) whose answer goes into the macro.
 void BuildTimeMessage(Build* b, uint8_t type, const char* macro, const char* message);
+
+// --- imports and build-time actions (build_host.cpp) ---
+// The build as the imports and the [PreSetup]/[PostSetup] actions use it.
+BuildHost HostOf(Build* b);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builder/build.h"
+#include "builder/build_actions.h"
 #include "builder/password.h"
 #include "builder/language.h"
 #include "builder/paths.h"
@@ -357,7 +358,7 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
         BufferSetSink(AsBuffer(b->output), b->volumeWriter);
         BufferSetProgress(AsBuffer(b->output), b->volumeWriter, kProgressMask);
         WriteOpeningRecords(b);
-        // The [PreSetup] build-time actions run here.
+        RunBuildActions(HostOf(b), BuildActions::Pre);
         if (b->header.password) b->scrambleOn = 1;
         ScenarioPass(b);
         b->scrambleOn = 0;
@@ -367,7 +368,7 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
         CloseVolume(b);
         if (b->removable && b->volumeNumber >= 2) DiskPrompt(b, true, false);
         WriteFinalHeader(b);
-        // The [PostSetup] build-time actions run here.
+        RunBuildActions(HostOf(b), BuildActions::Post);
     }
     if (b->end == BuildEnd::Running) b->end = BuildEnd::Done;
     BuildResult result{b->end, b->unpackedTotal, b->packedTotal};

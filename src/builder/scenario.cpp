@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "builder/build.h"
+#include "builder/imports.h"
 #include "builder/language.h"
 #include "builder/paths.h"
 #include "builder/texts.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr unsigned kPassCaptionText = 77;
 constexpr unsigned kPassText = 78;
+constexpr uint32_t kMultiStringType = 7;   // RegValSet data type of a list of texts
 
 // The language file's name without folder and extension, its first letter in capitals.
 void LanguageName(const char* entry, char* out, size_t room) {
@@ -184,9 +186,8 @@ void HandleRecord(Build* b, RecordWriter* w, RecordView r) {
         IfPop(&b->ifs);
         return;
     case opcode::RegValSet:
-        // Multi-string values are rewritten by the registry part of the build; until then they
-        // go as compiled like every other type.
-        WriteAsCompiled(b, r);
+        if (RecordU32At(r, 4) == kMultiStringType) Rewritten(b, w, RewriteMultiString, r);
+        else WriteAsCompiled(b, r);
         return;
     case opcode::Files:
         PackFiles(b, r);
@@ -196,10 +197,17 @@ void HandleRecord(Build* b, RecordWriter* w, RecordView r) {
         Rewritten(b, w, DllUnregisterLog, r);
         return;
     case opcode::IniImportFromFile:
+        ImportIniFile(HostOf(b), r);
+        return;
     case opcode::RegImportFromFile:
+        ImportRegFile(HostOf(b), r);
+        return;
     case opcode::RegImportFromReg:
+        ImportRegistryKey(HostOf(b), r);
+        return;
     case opcode::UninstallSet:
-        return;   // the imports and the uninstaller registration of their own part
+        RegisterUninstaller(HostOf(b), r);
+        return;
     case opcode::FileMove:
         Rewritten(b, w, RewriteFileMove, r);
         return;

@@ -415,10 +415,25 @@ TEST(Build, ScenarioPassCopiesRewritesAndCarriesOut) {
         Rec(opcode::DllRegisterServer).text("#syspath#\\x.ocx").b,
         Rec(opcode::UninstallLogAdd).u8('D').u32(0).text("#syspath#\\x.ocx,DllUnregisterServer,0").b,
         Rec(opcode::FileMove).u32(0).u32(0).text("#setuppath#\\a.txt").text("#setuppath#\\old\\a.txt").b,
+        // UninstallSet: its log record and registry values, then the uninstaller's file record.
+        Rec(opcode::UninstallLogAdd).u8('A').u32(10).text("P").b,
+        Rec(opcode::RegValSet).u8(2).u32(1).u8(0).u32(2).text("P")
+            .text("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P").text("DisplayName").b,
+        Rec(opcode::RegValSet).u8(2).u32(1).u8(0).u32(18).text("#setuppath#\\u.exe")
+            .text("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P").text("UninstallString").b,
         Rec(opcode::EndOfList).b,
     };
-    ASSERT_EQ(img.records.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(img.records[i].record, expected[i]) << i;
+    std::vector<Bytes> written;
+    for (auto& d : img.records)
+        if (Code(d) != opcode::Files) written.push_back(d.record);
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(written[i], expected[i]) << i;
+    auto files = FilesOf(img);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(Destination(*files[0]), "#setuppath#\\u.exe");
+    std::string uninstaller = "placeholder uninstaller";
+    EXPECT_EQ(files[0]->contents, Bytes(uninstaller.begin(), uninstaller.end()));
+    EXPECT_FALSE(m.Exists("C:\\prog\\resource\\u.exe"));   // the working copy is gone
 
     // Two languages: the installer texts of each, the missing German ones from the English file.
     const Bytes& lang = img.languageRecord;

@@ -13,23 +13,13 @@
 #include "builder/build_host.h"
 #include "core/base/memory.h"
 #include "script/command_encoder.h"
+#include "setup_fixture.h"
 
-using Bytes = std::vector<uint8_t>;
-
-// Expected record bytes, built field by field.
-struct Rec {
-    Bytes b;
-    explicit Rec(uint16_t opcode) : b{uint8_t(opcode), uint8_t(opcode >> 8), 0} {}
-    Rec& u8(uint8_t v) { b.push_back(v); return *this; }
-    Rec& u32(uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> 8 * i)); return *this; }
-    Rec& bytes(const Bytes& v) { b.insert(b.end(), v.begin(), v.end()); return *this; }
-    Rec& text(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); b.push_back(0); return *this; }
-    // A registry-value record.
-    static Bytes Value(uint8_t root, uint32_t type, uint8_t option, const Bytes& data, const std::string& key,
-                       const std::string& name) {
-        return Rec(34794).u8(root).u32(type).u8(option).u32(uint32_t(data.size())).bytes(data).text(key).text(name).b;
-    }
-};
+// A registry-value record: root code, type, option byte, data length, data, key, value name.
+inline Bytes ValueRec(uint8_t root, uint32_t type, uint8_t option, const Bytes& data, const std::string& key,
+                      const std::string& name) {
+    return Rec(opcode::RegValSet).u8(root).u32(type).u8(option).u32(uint32_t(data.size())).bytes(data).text(key).text(name).b;
+}
 
 inline Bytes TextData(const std::string& s) {
     Bytes b(s.begin(), s.end());

@@ -73,16 +73,16 @@ TEST_F(ImportTest, RegFileValuesOfEveryKind) {
     Run(ImportRegFile, "RegImportFromFile", "#in#\\app.reg,4");
     const char key[] = "Software\\Test";
     std::vector<Bytes> expected = {
-        Rec::Value(1, 1, 4, TextData("x"), key, ""),
-        Rec::Value(1, 1, 4, TextData("y"), key, ""),
-        Rec::Value(1, 4, 4, {0x1f, 0, 0, 0}, key, "Count"),
-        Rec::Value(1, 3, 4, {0x01, 0x02, 0xff}, key, "Bin"),
-        Rec::Value(1, 3, 4, {0x41, 0x00}, key, "Exp"),
-        Rec::Value(1, 1, 4, TextData("C:\\dir\\"), key, "Say \"hi\""),
-        Rec::Value(1, 3, 4, {0x0a, 0x0b, 0x0c, 0x0d}, key, "Long"),
-        Rec::Value(2, 1, 4, TextData(""), "Software\\Empty", ""),
-        Rec::Value(3, 4, 4, {7, 0, 0, 0}, ".DEFAULT\\Small", "n"),
-        Rec::Value(0, 1, 4, TextData(""), "", "t"),
+        ValueRec(1, 1, 4, TextData("x"), key, ""),
+        ValueRec(1, 1, 4, TextData("y"), key, ""),
+        ValueRec(1, 4, 4, {0x1f, 0, 0, 0}, key, "Count"),
+        ValueRec(1, 3, 4, {0x01, 0x02, 0xff}, key, "Bin"),
+        ValueRec(1, 3, 4, {0x41, 0x00}, key, "Exp"),
+        ValueRec(1, 1, 4, TextData("C:\\dir\\"), key, "Say \"hi\""),
+        ValueRec(1, 3, 4, {0x0a, 0x0b, 0x0c, 0x0d}, key, "Long"),
+        ValueRec(2, 1, 4, TextData(""), "Software\\Empty", ""),
+        ValueRec(3, 4, 4, {7, 0, 0, 0}, ".DEFAULT\\Small", "n"),
+        ValueRec(0, 1, 4, TextData(""), "", "t"),
     };
     EXPECT_EQ(fake.records, expected);
 }
@@ -121,10 +121,10 @@ TEST_F(ImportTest, RegistryKeyTreeSubkeysBeforeValues) {
 
     Run(ImportRegistryKey, "RegImportFromReg", "HKEY_CURRENT_USER,Software\\App\\,Software\\Copy\\,5");
     std::vector<Bytes> expected = {
-        Rec::Value(1, 1, 5, TextData("deep"), "Software\\Copy\\A\\Deep", "d"),
-        Rec::Value(1, 4, 5, {1, 0, 0, 0}, "Software\\Copy\\A", "a"),
-        Rec::Value(1, 7, 5, {0x61, 0, 0, 0}, "Software\\Copy\\B", "b"),
-        Rec::Value(1, 1, 5, TextData("t"), "Software\\Copy", "Top"),
+        ValueRec(1, 1, 5, TextData("deep"), "Software\\Copy\\A\\Deep", "d"),
+        ValueRec(1, 4, 5, {1, 0, 0, 0}, "Software\\Copy\\A", "a"),
+        ValueRec(1, 7, 5, {0x61, 0, 0, 0}, "Software\\Copy\\B", "b"),
+        ValueRec(1, 1, 5, TextData("t"), "Software\\Copy", "Top"),
     };
     EXPECT_EQ(fake.records, expected);
 
@@ -132,7 +132,7 @@ TEST_F(ImportTest, RegistryKeyTreeSubkeysBeforeValues) {
     fake.records.clear();
     Run(ImportRegistryKey, "RegImportFromReg", "HKEY_LOCAL_MACHINE,Software\\App,,0");
     Run(ImportRegistryKey, "RegImportFromReg", "HKEY_LOCAL_MACHINE,Software\\Missing,Software\\X,0");
-    EXPECT_EQ(fake.records, std::vector<Bytes>{Rec::Value(2, 1, 0, TextData("machine"), "Software\\App", "m")});
+    EXPECT_EQ(fake.records, std::vector<Bytes>{ValueRec(2, 1, 0, TextData("machine"), "Software\\App", "m")});
 }
 
 TEST_F(ImportTest, RegistryRootCodeAboveUsersReadsTheCurrentUser) {
@@ -141,7 +141,7 @@ TEST_F(ImportTest, RegistryRootCodeAboveUsersReadsTheCurrentUser) {
     Bytes r = FakeBuild::Compile("RegImportFromReg", "HKEY_CURRENT_USER,K,K,0");
     r[3] = 9;
     ImportRegistryKey(fake.Host(), RecordView{r.data(), r.size()});
-    EXPECT_EQ(fake.records, std::vector<Bytes>{Rec::Value(9, 1, 0, TextData("1"), "K", "v")});
+    EXPECT_EQ(fake.records, std::vector<Bytes>{ValueRec(9, 1, 0, TextData("1"), "K", "v")});
 }
 
 TEST_F(ImportTest, IniFileEveryKeyOfEverySection) {
@@ -178,7 +178,7 @@ TEST(MultiString, SeparatorsBecomeZeroBytes) {
         auto* w = MemNew<RecordWriter>();
         RewriteMultiString(w, RecordView{r.data(), r.size()});
         EXPECT_TRUE(w->ok);
-        EXPECT_EQ(Bytes(w->bytes, w->bytes + w->length), Rec::Value(2, 7, 1, c.expected, "Software\\M", "List")) << c.data;
+        EXPECT_EQ(Bytes(w->bytes, w->bytes + w->length), ValueRec(2, 7, 1, c.expected, "Software\\M", "List")) << c.data;
         MemFree(w);
     }
 }
@@ -219,8 +219,8 @@ TEST_F(UninstallerTest, BareNameInstallsIntoTheSetupFolder) {
     Run(RegisterUninstaller, "UninstallSet", "uninst.exe,#name#,C:\\icons\\app.ico");
     std::vector<Bytes> expected = {
         Rec(34801).u8('A').u32(10).text("My App").b,
-        Rec::Value(2, 1, 0, TextData("My App"), std::string(kUninstallKey) + "My App", "DisplayName"),
-        Rec::Value(2, 1, 0, TextData("#setuppath#\\uninst.exe"), std::string(kUninstallKey) + "My App",
+        ValueRec(2, 1, 0, TextData("My App"), std::string(kUninstallKey) + "My App", "DisplayName"),
+        ValueRec(2, 1, 0, TextData("#setuppath#\\uninst.exe"), std::string(kUninstallKey) + "My App",
                    "UninstallString"),
     };
     EXPECT_EQ(fake.records, expected);
@@ -234,7 +234,7 @@ TEST_F(UninstallerTest, BareNameInstallsIntoTheSetupFolder) {
 TEST_F(UninstallerTest, PathWithFolderStaysAsWritten) {
     Run(RegisterUninstaller, "UninstallSet", "#setuppath#\\bin\\remove.exe,#name#,");
     ASSERT_EQ(fake.records.size(), 3u);
-    EXPECT_EQ(fake.records[2], Rec::Value(2, 1, 0, TextData("#setuppath#\\bin\\remove.exe"),
+    EXPECT_EQ(fake.records[2], ValueRec(2, 1, 0, TextData("#setuppath#\\bin\\remove.exe"),
                                           std::string(kUninstallKey) + "My App", "UninstallString"));
     Bytes files = Rec(34804).u8(0).u8(1).bytes({1, 0, 0, 0}).u8(0).text("C:\\prog\\resource\\remove.exe").text("#setuppath#\\bin").b;
     EXPECT_EQ(fake.packed, std::vector<Bytes>{files});

@@ -67,6 +67,7 @@ Machine::Machine() {
     Write("C:\\prog\\Language\\english.ln",
           std::string("[Language]\r\nCount=4\r\n0=Setup\r\n1=Next\r\n2=Back\r\n3=Cannot open %s\r\n"));
     Write("C:\\prog\\Language\\german.ln", std::string("[Language]\r\n1=Weiter\r\n"));
+    Write("C:\\prog\\uninstall.exe", std::string("placeholder uninstaller"));
     Write("C:\\prog\\Resource\\uninstal.num", std::string("[Numbers]\r\n12\r\n0\r\n65537\r\n"));
 }
 
@@ -126,14 +127,18 @@ ItemStore* Machine::Script(const ScriptSpec& s) const {
     StoreAdd(store, crp::Options, options, 14);
     uint8_t solid[2] = {s.solid, 0};
     StoreAdd(store, crp::Solid, solid, 2);
-    std::vector<uint32_t> numbers;
-    for (size_t i = 0; i < s.scenario.size(); ++i) {
-        numbers.push_back(uint32_t(2001 + i));
-        StoreAdd(store, uint32_t(2001 + i), s.scenario[i].b.data(), uint32_t(s.scenario[i].b.size()));
-    }
-    StoreAdd(store, crp::ScenarioList, numbers.data(), uint32_t(numbers.size() * 4));
-    StoreAdd(store, crp::PostSetupList, nullptr, 0);
-    StoreAdd(store, crp::PreSetupList, nullptr, 0);
+    // Each section's records under numbers of its own, and the list of them.
+    auto section = [&](uint32_t list, uint32_t first, const std::vector<Rec>& records) {
+        std::vector<uint32_t> numbers;
+        for (size_t i = 0; i < records.size(); ++i) {
+            numbers.push_back(uint32_t(first + i));
+            StoreAdd(store, uint32_t(first + i), records[i].b.data(), uint32_t(records[i].b.size()));
+        }
+        StoreAdd(store, list, numbers.data(), uint32_t(numbers.size() * 4));
+    };
+    section(crp::ScenarioList, 2001, s.scenario);
+    section(crp::PostSetupList, 5001, s.postSetup);
+    section(crp::PreSetupList, 8001, s.preSetup);
     text(crp::ExeUnpacker, s.exeUnpacker);
     text(crp::DllUnpacker, s.dllUnpacker);
     text(crp::UninstallLogFile, "");

@@ -18,6 +18,7 @@ struct Rec {
     Rec& u8(uint8_t v) { b.push_back(v); return *this; }
     Rec& u32(uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> 8 * i)); return *this; }
     Rec& text(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); b.push_back(0); return *this; }
+    Rec& bytes(const Bytes& v) { b.insert(b.end(), v.begin(), v.end()); return *this; }
 };
 // A Files record: source, destination, recursion and compress bytes.
 Rec FilesRec(const std::string& source, const std::string& destination, uint8_t recursion = 1, uint8_t compress = 1);
@@ -36,6 +37,7 @@ struct ScriptSpec {
     uint32_t diskSize = 0, firstReserve = 0;
     uint8_t typeDisks = 0, sfx = 1, clearFloppy = 0, level = 10, solid = 0, twoBytes = 0, packOutput = 0;
     std::vector<Rec> scenario;
+    std::vector<Rec> preSetup, postSetup;
 };
 
 // One record of the decoded stream; for a file record its contents.
