@@ -102,7 +102,21 @@ unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
     unsigned depth = 0;
     uint16_t x = t->root;
     path[0] = x;
-    while (n[x].child[0] != kNoNode) path[++depth] = x = n[x].child[GetBit(r)];
+    // The bits in locals: between refills the walk is loads and shifts only.
+    uint64_t bits = r.bits;
+    unsigned count = r.count;
+    while (n[x].child[0] != kNoNode) {
+        if (!count) {
+            FillBits(r);
+            bits = r.bits;
+            count = r.count;
+        }
+        path[++depth] = x = n[x].child[bits >> 63];
+        bits <<= 1;
+        --count;
+    }
+    r.bits = bits;
+    r.count = count;
     unsigned symbol = n[x].index;
     UpdateTreeAlong(t, path, depth);
     return symbol;

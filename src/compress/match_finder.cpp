@@ -151,8 +151,9 @@ const ClassDesc kMatchFinderClass{sizeof(MatchFinder), 960, &kRootClass, FinderH
 void InsertByte(MatchFinder* f, const uint8_t* p) {
     const uint32_t w = f->writePos;
     if (f->fillCount == f->windowSize) {
-        // The slot is reused: its node leaves its chain (a node that never entered one has hash
-        // 0 and no newer link, so it empties the head of hash 0, as the engine's writer did).
+        // The slot is reused: its node leaves its chain. A node that never entered one (a tail
+        // byte's slot) holds hash 0 and no newer link, so this empties the head of hash 0; the
+        // parse of chunked and solid input depends on it, so it stays exactly so.
         uint16_t newerNode = f->newer[w];
         if (newerNode != kNoLink)
             f->older[newerNode] = kNoLink;
