@@ -58,7 +58,7 @@ uint8_t MenuShowAt(PopupMenu* m, Object* target, Frame* f, const Point* at) {
     MenuCloseOpen(m);
     m->target = target;
     if (!f || !f->system || !m->count) return kHandled;
-    int32_t width = 160, height = 2 * kInset;
+    int32_t width = m->minWidth > 160 ? m->minWidth : 160, height = 2 * kInset;
     for (uint32_t i = 0; i < m->count; ++i) {
         int32_t w = TextWidthOf(m->items[i].text) + 2 * kSide + 2 * kInset;
         if (w > width) width = w;
@@ -93,6 +93,7 @@ uint8_t MenuChooseItem(PopupMenu* m, uint32_t index) {
     MenuItem item = m->items[index];
     if (item.index < 0 || (item.flags & kItemDisabled)) return kHandled;
     Object* target = m->target;
+    m->chosen = int32_t(index);
     MenuCloseOpen(m);
     if (target && item.command) ObjSend1(target, item.command, U(m));
     return kHandled;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gui/frame.h"
+#include "platform/display/paint.h"
 
 struct MenuEntryRecord {
     int32_t index;          // -1: a separator
@@ -26,6 +27,8 @@ struct PopupMenu : Object {
     uint32_t count, capacity;
     Object* target;         // receives the chosen command
     Frame* open;            // the PopupFrame while the menu shows
+    int32_t chosen;         // index of the last entry chosen, -1 none
+    int32_t minWidth;       // the pop-up is at least this wide (drop-down lists)
 };
 
 namespace menu {
@@ -60,6 +63,7 @@ inline void MenuAdd(PopupMenu* m, int32_t index, uint32_t command, const char* t
     ObjSend1(m, menu::Add, uintptr_t(&r));
 }
 inline void MenuShow(PopupMenu* m, Object* target, Frame* f) { ObjSend3(m, menu::ShowAt, uintptr_t(target), uintptr_t(f), 0); }
+inline void MenuShowAt(PopupMenu* m, Object* target, Frame* f, Point at) { ObjSend3(m, menu::ShowAt, uintptr_t(target), uintptr_t(f), uintptr_t(&at)); }
 inline void MenuClose(PopupMenu* m) { ObjSend0(m, menu::Close); }
 inline void MenuChoose(PopupMenu* m, uint32_t index) { ObjSend1(m, menu::Choose, index); }
 inline void MenuEnable(PopupMenu* m, uint32_t command, bool on) { ObjSend2(m, menu::EnableItem, command, on); }

@@ -1,5 +1,10 @@
 // Controls driven as a user would on the headless display.
+#include <set>
+#include <string>
+
 #include "gui/button.h"
+#include "gui/combo.h"
+#include "gui/list.h"
 #include "gui/edit.h"
 #include "gui/label.h"
 #include "gui/menu.h"
@@ -213,6 +218,89 @@ TEST_F(ControlTest, LabelClampsItsValueAndFitsItsText) {
         LabelSetValue(l, c.in);
         EXPECT_EQ(l->value, c.out);
     }
+}
+
+TEST_F(ControlTest, ComboBoxClampsItsIndexAndSendsChangesOnly) {
+    ComboBox* c = MakeCombo(frame, 10, 10, 160, 26, 10004, counter);
+    for (const char* e : {"Floppy 1.44 MB", "CD-ROM", "Custom"}) ComboAdd(c, e);
+    struct Case {
+        int32_t select;
+        int32_t current;
+        uint32_t commands;
+    } cases[] = {{1, 1, 1}, {1, 1, 1}, {99, 2, 2}, {2, 2, 2}, {-5, 0, 3}, {0, 0, 3}};
+    for (const Case& k : cases) {
+        ComboSelect(c, k.select);
+        EXPECT_EQ(ComboCurrent(c), k.current) << k.select;
+        EXPECT_EQ(counter->count, k.commands) << k.select;
+    }
+    // The pop-up list: a click opens it, choosing an entry selects it and closes the list.
+    Click(50, 20);
+    ASSERT_NE(c->list->open, nullptr);
+    EXPECT_TRUE(DisplayWindowShown(c->list->open->system));
+    MenuChoose(c->list, 2);
+    EXPECT_EQ(c->list->open, nullptr);
+    EXPECT_EQ(ComboCurrent(c), 2);
+    EXPECT_EQ(counter->count, 4u);
+    SetFocus(frame, c);
+    Key(vk::Up);
+    EXPECT_EQ(ComboCurrent(c), 1);
+}
+
+// A list owner with a number of rows; it remembers which cells it was asked for.
+struct RowOwner : Object {
+    int32_t rows;
+    uint32_t selections;
+};
+std::set<std::pair<uintptr_t, uintptr_t>> gAsked;
+uint8_t RowOwnerHandler(Object* self) {
+    auto* o = static_cast<RowOwner*>(self);
+    Message& m = Msg(self);
+    static std::string cell;
+    switch (m.number) {
+    case list::AskCount: return Reply(self, uint32_t(o->rows));
+    case list::AskCell:
+        gAsked.insert({m.arg1, m.arg2});
+        cell = "r" + std::to_string(m.arg1) + "c" + std::to_string(m.arg2);
+        return Reply(self, uintptr_t(cell.c_str()));
+    case 10005: ++o->selections; return kHandled;
+    default: return kNotHandled;
+    }
+}
+const ClassDesc kRowOwnerClass{sizeof(RowOwner), 0, &kRootClass, RowOwnerHandler, kInitBaseZero};
+
+TEST_F(ControlTest, ListViewAsksItsOwnerForRowsAndCells) {
+    auto* owner = static_cast<RowOwner*>(AppCreate(&kRowOwnerClass));
+    owner->rows = 40;
+    ListView* l = MakeList(frame, &kListViewClass, 10, 10, 300, 200, owner, 10005);
+    ListAddColumn(l, "File", 150);
+    ListAddColumn(l, "Size", 100);
+    gAsked.clear();
+    ListRefresh(l);
+    DisplayPump();
+    EXPECT_EQ(l->rows, 40);
+    EXPECT_EQ(ListCurrent(l), 0);
+    EXPECT_TRUE(gAsked.count({0, 0}) && gAsked.count({0, 1}) && gAsked.count({3, 1}));
+    EXPECT_FALSE(gAsked.count({39, 0}));   // rows out of sight are not asked for
+    EXPECT_TRUE(l->vbar->state & ws::Visible);
+    uint32_t before = owner->selections;
+    // A click on the third row selects it.
+    int32_t y = 10 + 1 + l->headerHeight + 2 * l->rowHeight + 3;
+    Click(40, y);
+    EXPECT_EQ(ListCurrent(l), 2);
+    EXPECT_EQ(owner->selections, before + 1);
+    gAsked.clear();
+    Key(vk::End);
+    EXPECT_EQ(ListCurrent(l), 39);
+    EXPECT_GT(l->posY, 0);                 // scrolled into view, and painted there
+    EXPECT_TRUE(gAsked.count({39, 0}));
+    // Fewer rows keep the current one inside them.
+    owner->rows = 5;
+    ListRefresh(l);
+    EXPECT_EQ(ListCurrent(l), 4);
+    EXPECT_EQ(l->posY, 0);
+    owner->rows = 0;
+    ListRefresh(l);
+    EXPECT_EQ(ListCurrent(l), -1);
 }
 
 }  // namespace

@@ -1,0 +1,497 @@
+// ScrollBar, ScrollBox, ColumnHeader, ListView and ArrayListView.
+#include "gui/list.h"
+
+#include "core/base/memory.h"
+#include "core/base/text.h"
+#include "core/record_array.h"
+#include "gui/button.h"
+#include "gui/frame.h"
+#include "gui/label.h"
+#include "gui/look.h"
+#include "platform/display/paint.h"
+
+namespace {
+
+// --- ScrollBar ---
+
+ScrollBar* AsBar(Object* o) { return static_cast<ScrollBar*>(o); }
+
+int32_t Length(ScrollBar* b) { return b->vertical ? b->height : b->width; }
+int32_t Arrow(ScrollBar* b) { return b->vertical ? b->width : b->height; }
+int32_t Track(ScrollBar* b) { return Length(b) - 2 * Arrow(b); }
+int32_t MaxPos(ScrollBar* b) { return b->total > b->page ? b->total - b->page : 0; }
+
+int32_t ThumbLength(ScrollBar* b) {
+    int32_t track = Track(b);
+    if (b->total <= 0 || b->page >= b->total) return track;
+    int32_t len = int32_t(int64_t(track) * b->page / b->total);
+    return len < 20 ? (track < 20 ? track : 20) : len;
+}
+
+int32_t ThumbStart(ScrollBar* b) {
+    int32_t room = Track(b) - ThumbLength(b), max = MaxPos(b);
+    return Arrow(b) + (max ? int32_t(int64_t(room) * b->pos / max) : 0);
+}
+
+uint8_t BarSetPos(ScrollBar* b, int32_t pos) {
+    int32_t max = MaxPos(b);
+    if (pos > max) pos = max;
+    if (pos < 0) pos = 0;
+    if (pos == b->pos) return kHandled;
+    b->pos = pos;
+    Repaint(b);
+    if (Object* p = Parent(b)) ObjSend2(p, scroll::Scrolled, U(b), uint32_t(pos));
+    return kHandled;
+}
+
+uint8_t BarDraw(ScrollBar* b, Painter* p) {
+    PainterFillRect(p, {0, 0, b->width, b->height}, Colour(colour::ButtonFace));
+    int32_t a = Arrow(b), start = ThumbStart(b), len = ThumbLength(b);
+    uint32_t thumb = b->dragFrom >= 0 ? Colour(colour::DarkShadow) : Colour(colour::ButtonShadow);
+    uint32_t ink = Colour(colour::DarkShadow);
+    if (b->vertical) {
+        DrawArrow(p, {0, 0, a, a}, arrow::Up, ink);
+        DrawArrow(p, {0, b->height - a, a, a}, arrow::Down, ink);
+        if (MaxPos(b)) PainterRoundRect(p, {2, start, b->width - 4, len}, (b->width - 4) / 2, thumb, thumb);
+    } else {
+        DrawArrow(p, {0, 0, a, a}, arrow::Left, ink);
+        DrawArrow(p, {b->width - a, 0, a, a}, arrow::Right, ink);
+        if (MaxPos(b)) PainterRoundRect(p, {start, 2, len, b->height - 4}, (b->height - 4) / 2, thumb, thumb);
+    }
+    return kHandled;
+}
+
+uint8_t BarPress(ScrollBar* b, const PointerRecord* r) {
+    int32_t at = b->vertical ? r->y : r->x, a = Arrow(b), start = ThumbStart(b);
+    b->pressPart = 0;
+    if (at < a) b->pressPart = -1;
+    else if (at >= Length(b) - a) b->pressPart = 1;
+    if (b->pressPart) BarSetPos(b, b->pos + b->pressPart * scroll::kLine);
+    else if (at < start) BarSetPos(b, b->pos - b->page);
+    else if (at >= start + ThumbLength(b)) BarSetPos(b, b->pos + b->page);
+    else b->dragFrom = at - start;
+    FrameCapture(b->frame, true);
+    Repaint(b);
+    return kHandled;
+}
+
+uint8_t BarMove(ScrollBar* b, const PointerRecord* r) {
+    if (b->dragFrom < 0) return kHandled;
+    int32_t at = (b->vertical ? r->y : r->x) - b->dragFrom - Arrow(b);
+    int32_t room = Track(b) - ThumbLength(b);
+    BarSetPos(b, room > 0 ? int32_t(int64_t(at) * MaxPos(b) / room) : 0);
+    return kHandled;
+}
+
+uint8_t BarRelease(ScrollBar* b) {
+    b->dragFrom = -1;
+    b->pressPart = 0;
+    FrameCapture(b->frame, false);
+    Repaint(b);
+    return kHandled;
+}
+
+uint8_t ScrollBarHandler(Object* self) {
+    ScrollBar* b = AsBar(self);
+    Message& m = Msg(self);
+    auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
+    switch (m.number) {
+    case msg::Init:
+        b->vertical = reinterpret_cast<const ScrollBarRecord*>(m.arg1)->vertical;
+        b->dragFrom = -1;
+        return kHandled;
+    case win::Draw:          return BarDraw(b, reinterpret_cast<Painter*>(m.arg1));
+    case win::LeftDown:
+    case win::DoubleClick:   return BarPress(b, r);
+    case win::PointerMove:   return BarMove(b, r);
+    case win::LeftUp:        return BarRelease(b);
+    case win::CancelCapture: b->dragFrom = -1; b->pressPart = 0; return kHandled;
+    case win::Hover:
+        if (b->pressPart && (b->state & ws::PointerInside)) BarSetPos(b, b->pos + b->pressPart * scroll::kLine);
+        return kHandled;
+    case scroll::SetRange:
+        b->total = int32_t(uint32_t(m.arg1));
+        b->page = int32_t(uint32_t(m.arg2));
+        if (b->pos > MaxPos(b)) BarSetPos(b, MaxPos(b));
+        Repaint(b);
+        return kHandled;
+    case scroll::SetPos:     return BarSetPos(b, int32_t(uint32_t(m.arg1)));
+    case scroll::GetPos:     return Reply(b, uint32_t(b->pos));
+    case scroll::Line:       return BarSetPos(b, b->pos + int32_t(uint32_t(m.arg1)) * scroll::kLine);
+    case scroll::Page:       return BarSetPos(b, b->pos + int32_t(uint32_t(m.arg1)) * b->page);
+    default:                 return kNotHandled;
+    }
+}
+
+// --- ScrollBox ---
+
+ScrollBox* AsBox(Object* o) { return static_cast<ScrollBox*>(o); }
+
+// The area the content shows in: the box less its scroll bars (and a list's header).
+Rect Viewport(ScrollBox* s) {
+    Rect r{0, 0, s->width, s->height};
+    ObjSend1(s, box::Viewport, U(&r));
+    return r;
+}
+
+void UpdateBars(ScrollBox* s) {
+    if (!s->vbar) return;
+    Rect v{0, 0, s->width, s->height};
+    ObjSend1(s, box::Viewport, U(&v));
+    // Each bar that shows takes room from the other direction; two rounds settle it.
+    bool needV = false, needH = false;
+    for (int round = 0; round < 2; ++round) {
+        needV = s->extentH > v.height - (needH ? scroll::kThickness : 0);
+        needH = s->extentW > v.width - (needV ? scroll::kThickness : 0);
+    }
+    ShowWindow(s->vbar, needV);
+    ShowWindow(s->hbar, needH);
+    int32_t viewH = v.height - (needH ? scroll::kThickness : 0), viewW = v.width - (needV ? scroll::kThickness : 0);
+    ScrollSetRange(s->vbar, needV ? s->extentH : 0, viewH);
+    ScrollSetRange(s->hbar, needH ? s->extentW : 0, viewW);
+    if (!needV && s->posY) ScrollSetPos(s->vbar, 0), s->posY = 0;
+    if (!needH && s->posX) ScrollSetPos(s->hbar, 0), s->posX = 0;
+}
+
+void MoveContent(ScrollBox* s) {
+    if (s->content) {
+        SetLeft(s->content, -s->posX);
+        SetTop(s->content, -s->posY);
+    }
+    Repaint(s);
+}
+
+uint8_t BoxInit(ScrollBox* s) {
+    s->style = border::Field | (back::Window << 3);
+    s->lineY = scroll::kLine;
+    ScrollBarRecord v{};
+    v.width = scroll::kThickness;
+    v.height = s->height;
+    v.vertical = 1;
+    s->vbar = static_cast<ScrollBar*>(ObjCreate(s, &kScrollBarClass, U(&v)));
+    ScrollBarRecord h{};
+    h.width = s->width;
+    h.height = scroll::kThickness;
+    s->hbar = static_cast<ScrollBar*>(ObjCreate(s, &kScrollBarClass, U(&h)));
+    Layout(s->vbar, win::RightMargin, 1);
+    Layout(s->vbar, win::HeightPlus, uint32_t(-2));
+    SetTop(s->vbar, 1);
+    Layout(s->hbar, win::BottomMargin, 1);
+    Layout(s->hbar, win::WidthPlus, uint32_t(-2 - scroll::kThickness));
+    SetLeft(s->hbar, 1);
+    Layout(s, win::WatchSize, box::Resized);   // resized: the bars follow
+    ShowWindow(s->vbar, false);
+    ShowWindow(s->hbar, false);
+    return kHandled;
+}
+
+uint8_t BoxHandler(Object* self) {
+    ScrollBox* s = AsBox(self);
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Init:              return BoxInit(s);
+    case box::Resized:   UpdateBars(s); return kHandled;
+    case scroll::Scrolled: {
+        auto* bar = reinterpret_cast<ScrollBar*>(m.arg1);
+        if (bar == s->vbar) s->posY = int32_t(uint32_t(m.arg2));
+        else s->posX = int32_t(uint32_t(m.arg2));
+        MoveContent(s);
+        return kHandled;
+    }
+    case box::SetExtent:
+        s->extentW = int32_t(uint32_t(m.arg1));
+        s->extentH = int32_t(uint32_t(m.arg2));
+        UpdateBars(s);
+        return kHandled;
+    case box::ScrollTo:
+        ScrollSetPos(s->hbar, int32_t(uint32_t(m.arg1)));
+        ScrollSetPos(s->vbar, int32_t(uint32_t(m.arg2)));
+        return kHandled;
+    case box::Viewport:          return kHandled;   // the whole box
+    case box::SetContent:
+        s->content = reinterpret_cast<Window*>(m.arg1);
+        s->extentW = s->content ? s->content->width : 0;
+        s->extentH = s->content ? s->content->height : 0;
+        UpdateBars(s);
+        MoveContent(s);
+        return kHandled;
+    case box::RemoveContent:
+        s->content = nullptr;
+        s->extentW = s->extentH = 0;
+        UpdateBars(s);
+        return kHandled;
+    case frm::Forget:
+        if (s->content == reinterpret_cast<Window*>(m.arg1)) s->content = nullptr;
+        return kHandled;
+    case win::WheelForward:      ScrollSetPos(s->vbar, s->posY - 3 * s->lineY); return kHandled;
+    case win::WheelBackward:     ScrollSetPos(s->vbar, s->posY + 3 * s->lineY); return kHandled;
+    default:
+        if (m.number >= scroll::SetRange && m.number <= scroll::Page) {   // the vertical bar's messages
+            return ObjSend2(s->vbar, m.number, m.arg1, m.arg2), kHandled;
+        }
+        return kNotHandled;
+    }
+}
+
+// --- ColumnHeader ---
+
+uint8_t ColumnHandler(Object* self) {
+    auto* c = static_cast<ColumnHeader*>(self);
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Init: {
+        auto* r = reinterpret_cast<const ColumnRecord*>(reinterpret_cast<const WindowRecord*>(m.arg1) + 1);
+        TextSet(c->caption, r->caption);
+        c->align = r->align;
+        c->entries = RecordArrayCreate(c, 4);
+        c->state |= ws::Transparent;   // the list takes the presses
+        return kHandled;
+    }
+    case msg::Release:   TextFree(c->caption); return kNotHandled;
+    case win::Draw: {
+        auto* p = reinterpret_cast<Painter*>(m.arg1);
+        PainterFillRect(p, {0, 0, c->width, c->height}, Colour(colour::ButtonFace));
+        PainterFillRect(p, {0, c->height - 1, c->width, 1}, Colour(colour::Border));
+        PainterFillRect(p, {c->width - 1, 4, 1, c->height - 8}, Colour(colour::Border));
+        DrawCaption(p, nullptr, c->caption, {8, 0, c->width - 16, c->height}, c->align, Colour(colour::DarkShadow));
+        return kHandled;
+    }
+    default:             return kNotHandled;
+    }
+}
+
+// --- ListView ---
+
+ListView* AsList(Object* o) { return static_cast<ListView*>(o); }
+
+int32_t AskCount(ListView* l) { return l->owner ? int32_t(ObjSend0(l->owner, list::AskCount)) : 0; }
+const char* AskCell(ListView* l, int32_t row, int32_t column) {
+    return l->owner ? reinterpret_cast<const char*>(ObjSend2(l->owner, list::AskCell, uint32_t(row), uint32_t(column))) : nullptr;
+}
+
+void Notify(ListView* l, uint32_t command) {
+    if (command && l->owner) ObjSend1(l->owner, command, U(l));
+}
+
+int32_t ColumnsWidth(ListView* l) {
+    int32_t w = 0;
+    for (uint32_t i = 0; i < l->columnCount; ++i) w += l->columns[i]->width;
+    return w;
+}
+
+void PlaceColumns(ListView* l) {
+    int32_t x = 1 - l->posX;
+    for (uint32_t i = 0; i < l->columnCount; ++i) {
+        ColumnHeader* c = l->columns[i];
+        SetRect(c, x, 1, c->width, l->headerHeight);
+        x += c->width;
+    }
+}
+
+void UpdateExtent(ListView* l) {
+    ObjSend2(l, box::SetExtent, uint32_t(ColumnsWidth(l)), uint32_t(l->rows * l->rowHeight));
+}
+
+void ScrollIntoView(ListView* l) {
+    if (l->current < 0) return;
+    Rect v = Viewport(l);
+    int32_t viewH = v.height - (l->hbar && (l->hbar->state & ws::Visible) ? scroll::kThickness : 0);
+    int32_t top = l->current * l->rowHeight, pos = l->posY;
+    if (top < pos) pos = top;
+    if (top + l->rowHeight > pos + viewH) pos = top + l->rowHeight - viewH;
+    ScrollSetPos(l->vbar, pos);
+}
+
+uint8_t ListSelectRow(ListView* l, int32_t row, int32_t column) {
+    if (row >= l->rows) row = l->rows - 1;
+    if (row < 0) row = l->rows ? 0 : -1;
+    bool changed = row != l->current || column != l->currentColumn;
+    l->current = row;
+    l->currentColumn = column;
+    ScrollIntoView(l);
+    Repaint(l);
+    if (changed) Notify(l, l->selectCommand);
+    return kHandled;
+}
+
+uint8_t ListRefreshRows(ListView* l) {
+    l->rows = AskCount(l);
+    if (l->rows < 0) l->rows = 0;
+    if (l->current >= l->rows) l->current = l->rows - 1;
+    if (l->current < 0 && l->rows > 0) l->current = 0;
+    UpdateExtent(l);
+    ScrollIntoView(l);
+    Repaint(l);
+    Notify(l, l->selectCommand);
+    return kHandled;
+}
+
+uint8_t ListAddColumnNow(ListView* l, const ColumnRecord* r) {
+    if (l->columnCount == l->columnCapacity) {
+        uint32_t cap = l->columnCapacity ? l->columnCapacity * 2 : 4;
+        auto* c = MemNew<ColumnHeader*>(cap);
+        if (l->columnCount) MemCopy(c, l->columns, l->columnCount * sizeof(ColumnHeader*));
+        MemFree(l->columns);
+        l->columns = c;
+        l->columnCapacity = cap;
+    }
+    struct {
+        WindowRecord w;
+        ColumnRecord c;
+    } rec{{0, 0, r->width, l->headerHeight}, *r};
+    auto* c = static_cast<ColumnHeader*>(ObjCreate(l, &kColumnHeaderClass, U(&rec)));
+    uint32_t at = r->position < 0 || uint32_t(r->position) > l->columnCount ? l->columnCount : uint32_t(r->position);
+    MemMove(l->columns + at + 1, l->columns + at, (l->columnCount - at) * sizeof(ColumnHeader*));
+    l->columns[at] = c;
+    ++l->columnCount;
+    PlaceColumns(l);
+    UpdateExtent(l);
+    return Reply(l, U(c));
+}
+
+uint8_t ListDraw(ListView* l, Painter* p) {
+    bool focused = l->frame && l->frame->focused == l && (l->frame->frameState & fs::Active);
+    PainterRoundRect(p, {0, 0, l->width, l->height}, 4, Colour(colour::Window), focused ? Colour(colour::Accent) : Colour(colour::Border));
+    Rect v = Viewport(l);
+    PainterSave(p);
+    PainterClipRect(p, {v.left, v.top, v.width - (l->vbar->state & ws::Visible ? scroll::kThickness : 0),
+                        v.height - (l->hbar->state & ws::Visible ? scroll::kThickness : 0)});
+    int32_t first = l->posY / l->rowHeight;
+    for (int32_t row = first; row < l->rows; ++row) {
+        int32_t y = v.top + row * l->rowHeight - l->posY;
+        if (y > v.top + v.height) break;
+        bool current = row == l->current;
+        uint32_t ink = Colour(colour::WindowText);
+        if (current) {
+            PainterFillRect(p, {v.left, y, v.width, l->rowHeight}, focused ? Colour(colour::Highlight) : Colour(colour::Pressed));
+            if (focused) ink = Colour(colour::HighlightText);
+        } else if (row % 2) {
+            PainterFillRect(p, {v.left, y, v.width, l->rowHeight}, Colour(colour::LightFace));
+        }
+        int32_t x = 1 - l->posX;
+        for (uint32_t c = 0; c < l->columnCount; ++c) {
+            ColumnHeader* h = l->columns[c];
+            PainterSave(p);
+            PainterClipRect(p, {x, y, h->width, l->rowHeight});
+            DrawCaption(p, nullptr, AskCell(l, row, int32_t(c)), {x + 8, y, h->width - 16, l->rowHeight}, h->align, ink);
+            PainterRestore(p);
+            x += h->width;
+        }
+    }
+    PainterRestore(p);
+    return kHandled;
+}
+
+int32_t RowAt(ListView* l, int32_t y) {
+    Rect v = Viewport(l);
+    if (y < v.top) return -1;
+    return (y - v.top + l->posY) / l->rowHeight;
+}
+
+int32_t ColumnAt(ListView* l, int32_t x) {
+    int32_t left = 1 - l->posX;
+    for (uint32_t c = 0; c < l->columnCount; ++c) {
+        if (x < left + l->columns[c]->width) return int32_t(c);
+        left += l->columns[c]->width;
+    }
+    return l->columnCount ? int32_t(l->columnCount) - 1 : 0;
+}
+
+uint8_t ListKey(ListView* l, uint32_t code) {
+    if (code & key::Released) return Reply(l, 1);
+    Rect v = Viewport(l);
+    int32_t page = v.height / l->rowHeight - 1;
+    if (page < 1) page = 1;
+    switch (code & key::CodeMask) {
+    case vk::Up:     ListSelectRow(l, l->current - 1, l->currentColumn); return Reply(l, 0);
+    case vk::Down:   ListSelectRow(l, l->current + 1, l->currentColumn); return Reply(l, 0);
+    case vk::Prior:  ListSelectRow(l, l->current - page, l->currentColumn); return Reply(l, 0);
+    case vk::Next:   ListSelectRow(l, l->current + page, l->currentColumn); return Reply(l, 0);
+    case vk::Home:   ListSelectRow(l, 0, l->currentColumn); return Reply(l, 0);
+    case vk::End:    ListSelectRow(l, l->rows - 1, l->currentColumn); return Reply(l, 0);
+    case vk::Return: Notify(l, l->activateCommand); return Reply(l, 0);
+    default:         return Reply(l, 1);
+    }
+}
+
+uint8_t ListInit(ListView* l, const ListRecord* r) {
+    l->state |= ws::AcceptsFocus | ws::DisabledLook;
+    l->owner = r && r->owner ? r->owner : Parent(l);
+    if (r) {
+        l->selectCommand = r->selectCommand;
+        l->activateCommand = r->activateCommand;
+    }
+    l->rowHeight = gGui.textHeight + 8;
+    l->headerHeight = gGui.textHeight + 10;
+    l->lineY = l->rowHeight;
+    l->current = -1;
+    SetTop(l->vbar, 1 + l->headerHeight);   // the bar runs beside the rows, not the header
+    Layout(l->vbar, win::HeightPlus, uint32_t(-2 - l->headerHeight));
+    UpdateBars(l);
+    return kHandled;
+}
+
+uint8_t ListHandler(Object* self) {
+    ListView* l = AsList(self);
+    Message& m = Msg(self);
+    auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
+    switch (m.number) {
+    case msg::Init:          return ListInit(l, reinterpret_cast<const ListRecord*>(m.arg1));
+    case msg::Release:       MemFree(l->columns); return kNotHandled;
+    case win::Draw:          return ListDraw(l, reinterpret_cast<Painter*>(m.arg1));
+    case win::FocusGained:
+    case win::FocusLost:     Repaint(l); return kNotHandled;
+    case win::LeftDown: {
+        int32_t row = RowAt(l, r->y);
+        if (row >= 0 && row < l->rows) ListSelectRow(l, row, ColumnAt(l, r->x));
+        return kHandled;
+    }
+    case win::DoubleClick:
+        if (RowAt(l, r->y) == l->current && l->current >= 0) Notify(l, l->activateCommand);
+        return kHandled;
+    case frm::Key:           return ListKey(l, uint32_t(m.arg1));
+    case box::Viewport: {
+        auto* v = reinterpret_cast<Rect*>(m.arg1);
+        *v = {1, 1 + l->headerHeight, l->width - 2, l->height - 2 - l->headerHeight};
+        return kHandled;
+    }
+    case scroll::Scrolled:
+        ObjCallFrom(l, kScrollBoxClass.handler);
+        PlaceColumns(l);
+        return kHandled;
+    case list::AddColumn:    return ListAddColumnNow(l, reinterpret_cast<const ColumnRecord*>(m.arg1));
+    case list::CurrentRow:   return Reply(l, uint32_t(l->current));
+    case list::ColumnCount:  return Reply(l, l->columnCount);
+    case list::ColumnAt:     return Reply(l, m.arg1 < l->columnCount ? U(l->columns[m.arg1]) : 0);
+    case list::RowCount:     return Reply(l, uint32_t(l->rows));
+    case list::Select:       return ListSelectRow(l, int32_t(uint32_t(m.arg1)), int32_t(uint32_t(m.arg2)));
+    case list::Refresh:      return ListRefreshRows(l);
+    default:                 return kNotHandled;
+    }
+}
+
+// --- ArrayListView: rows are the objects of a RecordArray; each tells its cell texts ---
+
+uint8_t ArrayListHandler(Object* self) {
+    ListView* l = AsList(self);
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Init:          l->owner = l; return kHandled;
+    case list::SetArray:     l->array = reinterpret_cast<RecordArray*>(m.arg1); return ListRefreshRows(l);
+    case list::AskCount:     return Reply(l, l->array ? RecordCount(l->array) : 0);
+    case list::AskCell: {
+        if (!l->array || m.arg1 >= RecordCount(l->array)) return Reply(l, 0);
+        Object* row = *RecordAt<Object*>(l->array, uint32_t(m.arg1));
+        return Reply(l, row ? ObjSend1(row, list::RowText, m.arg2) : 0);
+    }
+    default:                 return kNotHandled;
+    }
+}
+
+}  // namespace
+
+const ClassDesc kScrollBarClass{sizeof(ScrollBar), 1312, &kControlClass, ScrollBarHandler, kInitBaseParam};
+const ClassDesc kScrollBoxClass{sizeof(ScrollBox), 1344, &kControlClass, BoxHandler, kInitBaseParam};
+const ClassDesc kColumnHeaderClass{sizeof(ColumnHeader), 1408, &kControlClass, ColumnHandler, kInitBaseParam};
+const ClassDesc kListViewClass{sizeof(ListView), 1440, &kScrollBoxClass, ListHandler, kInitBaseParam};
+const ClassDesc kArrayListViewClass{sizeof(ListView), 1536, &kListViewClass, ArrayListHandler, kInitBaseParam};

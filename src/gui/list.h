@@ -1,0 +1,117 @@
+// Scrolling and lists: ScrollBar (1312) with arrows and a draggable thumb; ScrollBox (1344), an
+// area that scrolls one content window or a virtual extent; ListView (1440), columns of rows
+// that the list asks its owner for (1448 the row count, 1449 a cell's text); ArrayListView
+// (1536), whose rows are the objects of a RecordArray; ColumnHeader (1408).
+#pragma once
+#include "gui/control.h"
+
+struct RecordArray;
+
+struct ScrollBar : Control {
+    uint32_t vertical;
+    int32_t total, page, pos;
+    int32_t dragFrom;       // pointer offset into the thumb while dragging, -1 none
+    int32_t pressPart;      // what the press hit: -1 up/left arrow, 1 down/right arrow, 0 none
+};
+
+struct ScrollBarRecord : WindowRecord {
+    uint32_t vertical;
+};
+
+namespace scroll {
+constexpr uint16_t SetRange = 1312;         // 1: total, 2: page
+constexpr uint16_t SetPos = 1313;           // limited to 0..total - page
+constexpr uint16_t GetPos = 1314;
+constexpr uint16_t Line = 1315;             // 1: +1 or -1
+constexpr uint16_t Page = 1316;             // 1: +1 or -1
+constexpr uint16_t Scrolled = 1320;         // to the parent: 1: the bar, 2: the new position
+constexpr int32_t kLine = 20;
+constexpr int32_t kThickness = 12;
+}  // namespace scroll
+
+struct ScrollBox : Control {
+    Window* content;
+    ScrollBar* vbar;
+    ScrollBar* hbar;
+    int32_t extentW, extentH;   // what is scrolled
+    int32_t posX, posY;
+    int32_t lineY;              // pixels of one line (the wheel scrolls three)
+};
+
+namespace box {
+constexpr uint16_t SetExtent = 1347;        // 1: width, 2: height
+constexpr uint16_t ScrollTo = 1348;         // 1: x, 2: y
+constexpr uint16_t Viewport = 1349;         // 1: Rect filled with the area the content shows in
+constexpr uint16_t Resized = 1350;          // the box's own size changed (a watch binding)
+constexpr uint16_t SetContent = 1345;
+constexpr uint16_t RemoveContent = 1346;
+}  // namespace box
+
+struct ColumnRecord {
+    const char* caption;
+    int32_t width;
+    int32_t position;       // where the column goes; -1 at the end
+    uint32_t align;         // label::Left, Centre, Right
+};
+
+struct ColumnHeader : Control {
+    char* caption;
+    uint32_t align;
+    RecordArray* entries;   // 4-byte entries the owner may keep per column
+};
+
+struct ListRecord : WindowRecord {
+    Object* owner;          // asked for rows and cells; none: the parent
+    uint32_t selectCommand; // sent to the owner with the list when the current row changes
+    uint32_t activateCommand;   // on a double click or Enter
+};
+
+struct ListView : ScrollBox {
+    Object* owner;
+    ColumnHeader** columns;
+    uint32_t columnCount, columnCapacity;
+    int32_t rows;
+    int32_t current, currentColumn;
+    uint32_t selectCommand, activateCommand;
+    int32_t rowHeight, headerHeight;
+    RecordArray* array;     // ArrayListView: the row objects
+};
+
+namespace list {
+constexpr uint16_t AddColumn = 1441;        // 1: ColumnRecord
+constexpr uint16_t CurrentRow = 1442;
+constexpr uint16_t ColumnCount = 1443;
+constexpr uint16_t ColumnAt = 1444;
+constexpr uint16_t RowCount = 1445;
+constexpr uint16_t Select = 1446;           // 1: row, 2: column; scrolled into view
+constexpr uint16_t AskCount = 1448;         // to the owner: answers the row count
+constexpr uint16_t AskCell = 1449;          // to the owner: 1: row, 2: column; answers the text
+constexpr uint16_t Refresh = 1450;
+constexpr uint16_t SetArray = 1536;         // ArrayListView: 1: RecordArray of object references
+constexpr uint16_t RowText = 1537;          // to a row object of an ArrayListView: 1: column
+}  // namespace list
+
+extern const ClassDesc kScrollBarClass;
+extern const ClassDesc kScrollBoxClass;
+extern const ClassDesc kColumnHeaderClass;
+extern const ClassDesc kListViewClass;
+extern const ClassDesc kArrayListViewClass;
+
+inline ListView* MakeList(Window* parent, const ClassDesc* desc, int32_t l, int32_t t, int32_t w, int32_t h,
+                          Object* owner, uint32_t selectCommand = 0, uint32_t activateCommand = 0) {
+    ListRecord r{};
+    r.left = l, r.top = t, r.width = w, r.height = h;
+    r.owner = owner;
+    r.selectCommand = selectCommand;
+    r.activateCommand = activateCommand;
+    return static_cast<ListView*>(ObjCreate(parent, desc, uintptr_t(&r)));
+}
+inline void ListAddColumn(ListView* l, const char* caption, int32_t width, uint32_t align = 0) {
+    ColumnRecord r{caption, width, -1, align};
+    ObjSend1(l, list::AddColumn, uintptr_t(&r));
+}
+inline void ListRefresh(ListView* l) { ObjSend0(l, list::Refresh); }
+inline void ListSelect(ListView* l, int32_t row, int32_t column = 0) { ObjSend2(l, list::Select, uint32_t(row), uint32_t(column)); }
+inline int32_t ListCurrent(ListView* l) { return int32_t(ObjSend0(l, list::CurrentRow)); }
+inline void ScrollSetRange(ScrollBar* b, int32_t total, int32_t page) { ObjSend2(b, scroll::SetRange, uint32_t(total), uint32_t(page)); }
+inline void ScrollSetPos(ScrollBar* b, int32_t pos) { ObjSend1(b, scroll::SetPos, uint32_t(pos)); }
