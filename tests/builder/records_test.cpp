@@ -8,20 +8,9 @@
 #include "builder/paths.h"
 #include "builder/records.h"
 #include "core/base/memory.h"
+#include "setup_fixture.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-struct Rec {
-    Bytes b;
-    explicit Rec(uint16_t opcode) : b{uint8_t(opcode), uint8_t(opcode >> 8), 0} {}
-    Rec& u8(uint8_t v) { b.push_back(v); return *this; }
-    Rec& u32(uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> 8 * i)); return *this; }
-    Rec& zero(size_t n) { b.insert(b.end(), n, 0); return *this; }
-    Rec& text(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); b.push_back(0); return *this; }
-    RecordView view() const { return {b.data(), b.size()}; }
-};
 
 Bytes Written(void (*rewrite)(RecordWriter*, RecordView), const Rec& r) {
     auto* w = MemNew<RecordWriter>();

@@ -19,6 +19,8 @@ struct Rec {
     Rec& u32(uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> 8 * i)); return *this; }
     Rec& text(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); b.push_back(0); return *this; }
     Rec& bytes(const Bytes& v) { b.insert(b.end(), v.begin(), v.end()); return *this; }
+    Rec& zero(size_t n) { b.insert(b.end(), n, 0); return *this; }
+    RecordView view() const { return {b.data(), b.size()}; }
 };
 // A Files record: source, destination, recursion and compress bytes.
 Rec FilesRec(const std::string& source, const std::string& destination, uint8_t recursion = 1, uint8_t compress = 1);
