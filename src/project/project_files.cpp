@@ -156,7 +156,7 @@ void OpenCurrentProject() {
     std::string path = ProjectPath(current);
     // A damaged file is refused by the store and left as it is: the project opens empty and is
     // never saved over it.
-    // A file removed since the names were listed leaves the store as it was.
+    // A file removed since the names were listed opens empty, without a path to be saved to.
     if (PlatformGetAttributes(path.c_str()) < 0)
         StoreReset(gProject);
     else if (StoreLoad(gProject, path.c_str(), kStoreQuiet))
