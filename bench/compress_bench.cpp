@@ -4,7 +4,9 @@
 // prints MB/s of pack and unpack (min/median/max over the runs), the ratio of our MB/s to
 // zlib's, and our packed size against zlib's.
 //
-//   compress_bench [--runs N] [--mb N]    corpus benchmark (N MB per corpus, default 20)
+//   compress_bench [--runs N] [--mb N] [--only CORPUS]
+//                                         corpus benchmark (N MB per corpus, default 20; one of
+//                                         text, binaries, compressed, generated)
 //   compress_bench --rss GIB              packs GIB GiB of generated input streamed through a
 //                                         100000-byte input Buffer; prints the peak resident size
 #include <zlib.h>
@@ -232,7 +234,7 @@ Spread MbPerSecond(std::vector<double> seconds, size_t bytes) {
     return {rates.front(), rates[rates.size() / 2], rates.back()};
 }
 
-int Corpus(int runs, size_t mb) {
+int Corpus(int runs, size_t mb, const char* only) {
     const size_t limit = mb << 20;
     struct Named {
         const char* name;
@@ -250,7 +252,7 @@ int Corpus(int runs, size_t mb) {
                 "MB", "pack MB/s min/med/max", "x zlib", "unpack MB/s min/med/max", "x zlib",
                 "size", "zlib -9", "size/z", "crc of stream");
     for (const Named& c : corpora) {
-        if (c.data.empty()) continue;
+        if (c.data.empty() || (only && std::strcmp(only, c.name))) continue;
         std::vector<double> zp, zu;
         Result zpack, zunpack;
         for (int i = 0; i < runs; ++i) {
@@ -323,14 +325,16 @@ int Rss(double gib) {
 int main(int argc, char** argv) {
     int runs = 1;
     size_t mb = 20;
+    const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--mb") && i + 1 < argc) mb = size_t(std::atol(argv[++i]));
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else if (!std::strcmp(argv[i], "--rss") && i + 1 < argc) return Rss(std::atof(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: compress_bench [--runs N] [--mb N] | --rss GIB\n");
+            std::fprintf(stderr, "usage: compress_bench [--runs N] [--mb N] [--only CORPUS] | --rss GIB\n");
             return 2;
         }
     }
-    return Corpus(runs, mb);
+    return Corpus(runs, mb, only);
 }

@@ -41,23 +41,33 @@ void EncodeSymbol(AdaptiveTree* t, unsigned symbol, BitWriter& w) {
             length = 0;
         }
     };
+    // x, its parent p and grandparent g ride along, so a step without a swap costs one new
+    // parent link.
     uint16_t x = uint16_t(symbol);
-    while (x != kNoNode) {
-        const uint16_t p = n[x].parent;
-        if (p != kNoNode) {
-            push(n[p].child[1] == x);
-            const uint16_t g = n[p].parent;
-            if (g != kNoNode) {
-                const uint16_t u = uint16_t(n[g].child[0] ^ n[g].child[1] ^ p);
-                if (n[u].weight <= n[x].weight) {
-                    push(n[g].child[1] == p);
-                    SwapTreeNodes(n, x, u, true);
-                }
-            }
+    uint16_t p = n[x].parent;
+    uint16_t g = p != kNoNode ? n[p].parent : kNoNode;
+    while (g != kNoNode) {
+        push(n[p].child[1] == x);
+        const uint16_t u = uint16_t(n[g].child[0] ^ n[g].child[1] ^ p);
+        if (n[u].weight <= n[x].weight) {
+            push(n[g].child[1] == p);
+            SwapTreeNodes(n, x, u, true);
+            ++n[x].weight;
+            x = g;   // x now hangs under g: the old parent is skipped
+            p = n[x].parent;
+        } else {
+            ++n[x].weight;
+            x = p;
+            p = g;
         }
-        n[x].weight += 1;
-        x = n[x].parent;
+        g = p != kNoNode ? n[p].parent : kNoNode;
     }
+    // x is the root or a child of it.
+    if (p != kNoNode) {
+        push(n[p].child[1] == x);
+        ++n[p].weight;
+    }
+    ++n[x].weight;
     RescaleTree(t);
     PutBitsFast(w, code, length);
     while (spills) PutBitsFast(w, spill[--spills], kSpillBits);
