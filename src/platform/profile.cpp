@@ -77,11 +77,13 @@ const Section* Find(const std::vector<Section>& sections, const char* name) {
     return nullptr;
 }
 
-// Whole names while the zero-separated list and its final zero still fit.
-void AddFitting(std::vector<std::string>& out, size_t& used, const std::string& name, size_t room) {
-    if (used + name.size() + 1 + 1 > room) return;
+// Whole names while the zero-separated list and its final zero still fit; the first name that
+// does not fit ends the list, so a shorter one behind it never passes for the next.
+bool AddFitting(std::vector<std::string>& out, size_t& used, const std::string& name, size_t room) {
+    if (used + name.size() + 1 + 1 > room) return false;
     used += name.size() + 1;
     out.push_back(name);
+    return true;
 }
 
 }  // namespace
@@ -89,7 +91,8 @@ void AddFitting(std::vector<std::string>& out, size_t& used, const std::string& 
 std::vector<std::string> PlatformProfileSections(const char* file, size_t room) {
     std::vector<std::string> names;
     size_t used = 0;
-    for (auto& s : Load(file)) AddFitting(names, used, s.name, room);
+    for (auto& s : Load(file))
+        if (!AddFitting(names, used, s.name, room)) break;
     return names;
 }
 
@@ -98,7 +101,8 @@ std::vector<std::string> PlatformProfileKeys(const char* file, const char* secti
     std::vector<Section> sections = Load(file);
     size_t used = 0;
     if (const Section* s = Find(sections, section))
-        for (auto& e : s->entries) AddFitting(names, used, e.key, room);
+        for (auto& e : s->entries)
+            if (!AddFitting(names, used, e.key, room)) break;
     return names;
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// The section names in file order, each once; as many whole names as fit `room` bytes of a
-// zero-separated list ending with an extra zero.
+// The section names in file order, each once; the names up to the first that no longer fits
+// `room` bytes of a zero-separated list ending with an extra zero.
 std::vector<std::string> PlatformProfileSections(const char* file, size_t room);
 // The key names of a section in file order, each once, under the same room rule.
 std::vector<std::string> PlatformProfileKeys(const char* file, const char* section, size_t room);

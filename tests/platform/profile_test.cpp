@@ -44,6 +44,10 @@ TEST(Profile, LimitsAndMissingFiles) {
     // "abc\0de\0\0" needs 8 bytes; with 7 only the first whole name fits.
     EXPECT_EQ(PlatformProfileSections("C:\\a.ini", 8).size(), 2u);
     EXPECT_EQ(PlatformProfileSections("C:\\a.ini", 7), (std::vector<std::string>{"abc"}));
+    // The list ends at the first name that does not fit, even when a shorter one behind it would.
+    drives.Write("c/b.ini", "[abc]\r\n[defghij]\r\nk=1\r\nlongkey=2\r\nz=3\r\n[x]\r\n");
+    EXPECT_EQ(PlatformProfileSections("C:\\b.ini", 10), (std::vector<std::string>{"abc"}));
+    EXPECT_EQ(PlatformProfileKeys("C:\\b.ini", "defghij", 6), (std::vector<std::string>{"k"}));
     std::string value;
     EXPECT_TRUE(PlatformProfileString("C:\\a.ini", "abc", "key", value, 5));
     EXPECT_EQ(value, "0123");

@@ -1,0 +1,116 @@
+// Writes the binary seed corpora of the fuzz targets with the system's own writers, so no
+// opaque file is kept in the repository: item stores as a project, a compiled script and a
+// resource store would hold them, and packed streams of a few kinds of data.
+//   fuzz_seeds OUTDIR   ->  OUTDIR/item_store/*, OUTDIR/stream/*, OUTDIR/pack/*,
+//                       OUTDIR/registry/*
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../compress/buffer_fixtures.h"
+#include "compress/compressor.h"
+#include "core/app.h"
+#include "core/item_store.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fsys = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void WriteFile(const fsys::path& p, const Bytes& prefix, const Bytes& body) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(prefix.data()), std::streamsize(prefix.size()));
+    out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
+}
+
+void ItemStores() {
+    struct Item {
+        uint32_t id;
+        std::string data;
+    };
+    const std::vector<std::vector<Item>> stores = {
+        {},
+        {{0, "Example program"}, {1, "1.0"}, {5, std::string("\x01\x00\x00\x00", 4)}, {102, ""}},
+        {{1001, "English"}, {2001, std::string("\x10\x27\x00\x00", 4)}, {3007, "C:\\Setups"}},
+        {{7, "[Options]\r\nDlgLanguage=English\r\n"}, {0xFFFFFFFFu, std::string(1, '\0')}, {7, "again"}},
+    };
+    int n = 0;
+    for (const auto& items : stores) {
+        ItemStore* s = StoreCreate(nullptr);
+        for (const Item& i : items) StoreAdd(s, i.id, i.data.data(), uint32_t(i.data.size()));
+        std::string name = "C:\\item_store\\store" + std::to_string(n++) + ".crp";
+        if (!StoreSave(s, name.c_str())) std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", name.c_str());
+        ObjDestroy(s);
+    }
+}
+
+// Every stream of a list from one Compressor, as a solid sequence.
+Bytes Packed(const std::vector<Bytes>& parts, uint32_t level) {
+    Compressor* z = CompressorCreate(nullptr);
+    CompressorSetLevel(z, level);
+    Bytes all;
+    {
+        SinkBuffer packed(4096);
+        for (const Bytes& p : parts) {
+            SourceBuffer in(p, 100000, 100000);
+            CompressorCompress(z, in.buffer, packed.buffer, uint32_t(p.size()));
+        }
+        all = packed.bytes;
+    }
+    ObjDestroy(z);
+    return all;
+}
+
+void Streams(const fsys::path& out) {
+    const Bytes text = Text("[Scenario]\r\nFiles=C:\\Program Files\\Example\\*.*\r\n"
+                            "the packed stream of a setup is read by the engine, the packed stream.\r\n");
+    Bytes repeated(600, 'x');
+    Bytes mixed;
+    for (int i = 0; i < 400; ++i) mixed.push_back(uint8_t(i * 7 % 251));
+    const std::vector<std::vector<Bytes>> sequences = {
+        {{}}, {text}, {repeated}, {text, mixed, {}, text}, {mixed}};
+    for (size_t n = 0; n < sequences.size(); ++n) {
+        // The stream target's first byte is its chunk size.
+        WriteFile(out / "stream" / ("seq" + std::to_string(n)), {uint8_t(n * 40)},
+                  Packed(sequences[n], uint32_t(1 + 5 * n)));
+    }
+    // The pack target's first bytes are level and chunk size.
+    WriteFile(out / "pack" / "text", {9, 255}, text);
+    WriteFile(out / "pack" / "repeated", {0, 3}, repeated);
+    WriteFile(out / "pack" / "mixed", {19, 0}, mixed);
+}
+
+// Version 5 export files are mostly UTF-16 with a byte-order mark.
+void WideRegistry(const fsys::path& out) {
+    const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\\xe9t\xe9]\r\n"
+                             "\"Name\"=\"caf\xe9\"\r\n\"Size\"=dword:ffffffff\r\n";
+    Bytes wide = {0xFF, 0xFE};
+    for (unsigned char c : text) {
+        wide.push_back(c);
+        wide.push_back(0);
+    }
+    WriteFile(out / "registry" / "utf16.reg", {}, wide);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: fuzz_seeds OUTDIR\n", stderr);
+        return 2;
+    }
+    fsys::path out = fsys::absolute(argv[1]);
+    for (const char* dir : {"item_store", "stream", "pack", "registry"}) fsys::create_directories(out / dir);
+    PlatformMapDrives(("C=" + out.string()).c_str());
+    AppStart("Parcelwright");
+    ItemStores();
+    Streams(out);
+    WideRegistry(out);
+    AppStop();
+    return 0;
+}
