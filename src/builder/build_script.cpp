@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <thread>
 
 #include "builder/paths.h"
@@ -67,16 +68,19 @@ BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* l
         PlatformWatchInterrupt(true);
     }
     BuildResult result{};
-    std::thread worker([&] { result = RunBuild(store, view, gate, log, s.dpi); });
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        result = RunBuild(store, view, gate, log, s.dpi);
+        if (view.finished) view.finished(view.context);
+        finished = true;
+    });
+    if (s.modal) s.modal(s.modalContext, &finished);
     worker.join();
     if (terminal) {
         PlatformWatchInterrupt(false);
         SetMsgBoxPresenter(gPrevious);
         gTerminal = nullptr;
-        if (view.finished) view.finished(view.context);
         TerminalViewDestroy(terminal);
-    } else if (view.finished) {
-        view.finished(view.context);
     }
     BuildOutcome outcome{result.end, result.unpackedTotal, result.packedTotal, true};
 

@@ -4,6 +4,7 @@
 // worker thread while the calling thread waits (the build dialog, or the terminal), writes the
 // report beside the script and removes the build's temporary files.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "builder/build.h"
@@ -13,6 +14,10 @@ struct BuildSettings {
     BuildGate* gate;           // none: the build's own (Ctrl+C cancels while it runs)
     const char* reportPath;    // none: the script path with the extension ".log"
     uint32_t dpi;              // resolution for the dialogs' font sizes; 0: 96
+    // Run on the calling thread while the worker builds (the build dialog's modal loop); it
+    // returns once *finished is set. The view's finished is called on the worker thread.
+    void (*modal)(void* context, const std::atomic<bool>* finished);
+    void* modalContext;
 };
 
 struct BuildOutcome {
