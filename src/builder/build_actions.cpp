@@ -5,6 +5,7 @@
 
 #include "builder/imports.h"
 #include "builder/paths.h"
+#include "builder/texts.h"
 #include "core/base/msgbox.h"
 #include "core/base/text.h"
 #include "core/fs.h"
@@ -12,28 +13,6 @@
 #include "script/command_table.h"
 
 namespace {
-
-// UI texts of the build-time actions.
-constexpr uint16_t kTextCannotEnter = 1;
-constexpr uint16_t kTextCannotMake = 2;
-constexpr uint16_t kTextCannotCopy = 36;
-constexpr uint16_t kTextCannotStart = 49;
-constexpr uint16_t kTextPreActions = 517;
-constexpr uint16_t kTextPostActions = 518;
-constexpr uint16_t kTextAskReplace = 519;
-
-const char* ActionText(uint16_t number) {
-    switch (number) {
-    case kTextCannotEnter:  return "The folder %s could not be entered.";
-    case kTextCannotMake:   return "The folder %s could not be created.";
-    case kTextCannotCopy:   return "The file %s could not be copied to %s.";
-    case kTextCannotStart:  return "The program %s could not be started.";
-    case kTextPreActions:   return "Running the actions before the build...";
-    case kTextPostActions:  return "Running the actions after the build...";
-    case kTextAskReplace:   return "The file %s is older than %s. Replace it?";
-    default:                return "";
-    }
-}
 
 std::string Expanded(const BuildHost& h, const char* text) {
     char out[kMacroTextSize];
@@ -77,7 +56,7 @@ void EachMatch(const std::string& folder, const char* name, bool subfolders, Vis
 bool FoldersReady(const char* folder) {
     FolderResult made = MakeFolderChain(folder);
     if (made == FolderResult::Made) return true;
-    MsgBox(0, ActionText(made == FolderResult::CannotEnter ? kTextCannotEnter : kTextCannotMake), folder);
+    MsgBox(0, TextOf(made == FolderResult::CannotEnter ? text::CannotEnterFolder : text::CannotMakeFolder), folder);
     return false;
 }
 
@@ -116,7 +95,7 @@ void RunProcess(const BuildHost& h, RecordView r) {
     std::string folder = Expanded(h, RecordTextAt(r, next));
     if (RunProgram(command.c_str(), folder.empty() ? nullptr : folder.c_str(), wait != 0)) return;
     // A build that cannot go on without the program fails: the box, then exit code 1.
-    if (required) MsgBox(mb::Info | mb::Exit, ActionText(kTextCannotStart), command.c_str());
+    if (required) MsgBox(mb::Info | mb::Exit, TextOf(text::CannotStart), command.c_str());
 }
 
 CopyFlags FlagsAt(RecordView r) {
@@ -201,29 +180,6 @@ void RunAction(const BuildHost& h, RecordView r) {
 
 }  // namespace
 
-FolderResult MakeFolderChain(const char* path) {
-    std::string p = path;
-    size_t start = 0;
-    if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
-        // Server and share are the root: everything up to the fourth backslash.
-        size_t share = p.find('\\', 2);
-        size_t after = share == std::string::npos ? share : p.find('\\', share + 1);
-        start = after == std::string::npos ? p.size() : after + 1;
-    } else if (HasRoot(path)) {
-        start = p.size() < 3 ? p.size() : 3;
-    }
-    for (size_t i = start; i <= p.size(); ++i) {
-        if (i < p.size() && p[i] != '\\') continue;
-        if (i == start) continue;   // nothing between two backslashes
-        std::string folder = p.substr(0, i);
-        int64_t attributes = PlatformGetAttributes(folder.c_str());
-        if (attributes >= 0 && !(attributes & win_attr::Directory)) return FolderResult::CannotEnter;
-        if (attributes < 0 && !PlatformMakeDir(folder.c_str())) return FolderResult::CannotCreate;
-        start = i + 1;
-    }
-    return FolderResult::Made;
-}
-
 void CopyOneFile(CopyFlags flags, const char* source, const char* target) {
     FsClose(FsOpen(source, fs::Read));   // a missing source ends the build
     uint64_t sourceTime = WriteTime(source);
@@ -231,9 +187,9 @@ void CopyOneFile(CopyFlags flags, const char* source, const char* target) {
     bool copy = true;
     if (PlatformGetAttributes(target) >= 0 && !flags.always) {
         if (flags.ifOlder) copy = WriteTime(target) < sourceTime;
-        else if (flags.ask) copy = MsgBox(mb::YesNo, ActionText(kTextAskReplace), target, source) == answer::Yes;
+        else if (flags.ask) copy = MsgBox(mb::YesNo, TextOf(text::AskReplace), target, source) == answer::Yes;
     }
-    if (copy && !PlatformCopyFile(source, target, false)) MsgBox(0, ActionText(kTextCannotCopy), source, target);
+    if (copy && !PlatformCopyFile(source, target, false)) MsgBox(0, TextOf(text::CannotCopy), source, target);
 }
 
 bool RefusedDeletePattern(const char* pattern) {
@@ -251,7 +207,7 @@ void DeleteFiles(uint8_t removeFolders, uint8_t recurse, const char* pattern) {
 
 void RunBuildActions(const BuildHost& h, BuildActions which) {
     bool pre = which == BuildActions::Pre;
-    h.status(h.build, ActionText(pre ? kTextPreActions : kTextPostActions));
+    h.status(h.build, TextOf(pre ? text::PreActions : text::PostActions));
     uint32_t size = 0;
     const uint8_t* list = h.item(h.build, pre ? 8 : 7, &size);
     for (uint32_t i = 0; list && i + 4 <= size; i += 4) {

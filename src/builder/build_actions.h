@@ -13,11 +13,6 @@ enum class BuildActions : uint8_t { Pre, Post };
 // without an action are passed over.
 void RunBuildActions(const BuildHost& h, BuildActions which);
 
-// How making a folder chain ended.
-enum class FolderResult : uint8_t { Made, CannotEnter, CannotCreate };
-// Enters or creates every folder of the path after its root ("C:\", "\\server\share\").
-FolderResult MakeFolderChain(const char* path);
-
 // The overwrite flags of the copy commands, f0 to f3: always, only over an older target, ask.
 struct CopyFlags {
     uint8_t always, ifOlder, ask, unused;

@@ -6,6 +6,7 @@
 
 #include "builder/build.h"
 #include "builder/build_actions.h"
+#include "builder/icon_image.h"
 #include "builder/password.h"
 #include "builder/language.h"
 #include "builder/paths.h"
@@ -121,22 +122,8 @@ void CopyInto(Build* b, FileHandle from, const char* path) {
 
 // Step 10: the largest image of the icon file at 6304 (the first one on equal sizes).
 void WriteIcon(Build* b, const uint8_t* icon, uint32_t size) {
-    if (size < 6) return;
-    uint32_t count = uint32_t(icon[4] | icon[5] << 8);
-    uint32_t bestSize = 0, bestOffset = 0;
-    bool found = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t entry = 6 + 16 * i;
-        if (entry + 16 > size) break;
-        uint32_t imageSize = U32At(icon + entry + 8), imageOffset = U32At(icon + entry + 12);
-        if (!found || imageSize > bestSize) {
-            bestSize = imageSize;
-            bestOffset = imageOffset;
-            found = true;
-        }
-    }
-    // A directory that points past the file names no image it holds.
-    if (!found || bestOffset > size || bestSize > size - bestOffset) return;
+    uint32_t bestOffset, bestSize;
+    if (!LargestIconImage(icon, size, &bestOffset, &bestSize)) return;
     PlatformSeek(b->exe, kStubIcon, 1);
     if (PlatformWrite(b->exe, icon + bestOffset, bestSize) != int64_t(bestSize))
         BuildFail(b, TextOf(text::CannotWrite), b->setupPath);

@@ -1,6 +1,7 @@
 #include "builder/paths.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/files.h"
 
@@ -64,27 +65,30 @@ void AbsolutePath(const char* text, const char* folder, char* out, size_t room) 
     CopyText(out, room, result);
 }
 
-bool MakeFolders(const char* folder) {
-    char path[4096];
-    CopyText(path, sizeof path, folder);
-    size_t n = std::strlen(path);
-    // Past the root: "C:\" or "\\server\share\".
-    size_t start = 3;
-    if (path[0] == '\\' && path[1] == '\\') {
-        const char* share = std::strchr(path + 2, '\\');
-        const char* after = share ? std::strchr(share + 1, '\\') : nullptr;
-        start = after ? size_t(after - path) + 1 : n;
+FolderResult MakeFolderChain(const char* path) {
+    std::string p = path;
+    size_t start = 0;
+    if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
+        // Server and share are the root: everything up to the fourth backslash.
+        size_t share = p.find('\\', 2);
+        size_t after = share == std::string::npos ? share : p.find('\\', share + 1);
+        start = after == std::string::npos ? p.size() : after + 1;
+    } else if (HasRoot(path)) {
+        start = p.size() < 3 ? p.size() : 3;
     }
-    for (size_t i = start; i <= n; ++i) {
-        if (path[i] != '\\' && path[i] != 0) continue;
-        char keep = path[i];
-        path[i] = 0;
-        if (PlatformGetAttributes(path) < 0) PlatformMakeDir(path);
-        path[i] = keep;
+    for (size_t i = start; i <= p.size(); ++i) {
+        if (i < p.size() && p[i] != '\\') continue;
+        if (i == start) continue;   // nothing between two backslashes
+        std::string folder = p.substr(0, i);
+        int64_t attributes = PlatformGetAttributes(folder.c_str());
+        if (attributes >= 0 && !(attributes & win_attr::Directory)) return FolderResult::CannotEnter;
+        if (attributes < 0 && !PlatformMakeDir(folder.c_str())) return FolderResult::CannotCreate;
+        start = i + 1;
     }
-    int64_t attributes = PlatformGetAttributes(folder);
-    return attributes >= 0 && (attributes & win_attr::Directory);
+    return FolderResult::Made;
 }
+
+bool MakeFolders(const char* folder) { return MakeFolderChain(folder) == FolderResult::Made; }
 
 bool JoinText(char* out, size_t room, std::initializer_list<const char*> parts) {
     if (room == 0) return false;

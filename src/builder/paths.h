@@ -1,6 +1,7 @@
 // Path texts of a build: absolute paths by the rules of the path objects, name and folder parts.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
 // The text made absolute against the folder: "C:" gains its backslash, a text without a root
@@ -13,7 +14,12 @@ const char* NamePart(const char* path);
 void FolderPart(const char* path, char* out, size_t room);
 // Whether the path begins with a drive letter and ":" or with "\\".
 bool HasRoot(const char* path);
-// Creates every missing folder of an absolute path; false when the folder is still missing.
+// How making a folder chain ended.
+enum class FolderResult : uint8_t { Made, CannotEnter, CannotCreate };
+// Enters or creates every folder of the path after its root ("C:\", "\\server\share\"; a
+// path without a root from its start) and stops at the first one that fails.
+FolderResult MakeFolderChain(const char* path);
+// Creates every missing folder of a path; false when one could not be made.
 bool MakeFolders(const char* folder);
 // Copies with a cut at room bytes; false when the text did not fit.
 bool CopyText(char* out, size_t room, const char* text);

@@ -10,8 +10,12 @@ struct Default {
 };
 
 const Default kDefaults[] = {
+    {text::CannotEnterFolder, "The folder %s could not be entered."},
+    {text::CannotMakeFolder, "The folder %s could not be created."},
     {text::CannotOpen, "The file %s cannot be opened."},
     {text::Close, "Close"},
+    {text::CannotCopy, "The file %s could not be copied to %s."},
+    {text::CannotStart, "The program %s could not be started."},
     {text::Caption, "Building the setup"},
     {text::Cancel, "Cancel"},
     {text::UnpackedLabel, "Unpacked size:"},
@@ -22,6 +26,9 @@ const Default kDefaults[] = {
     {text::FirstDisk, "Insert the first disk."},
     {text::NextDisk, "Insert the next disk."},
     {text::Starting, "Preparing the build..."},
+    {text::PreActions, "Running the actions before the build..."},
+    {text::PostActions, "Running the actions after the build..."},
+    {text::AskReplace, "The file %s is older than %s. Replace it?"},
     {text::NoFile, "No file was found for %s.\nDo you want to go on with the build?"},
     {text::CannotCreateSetup, "The setup file %s cannot be created."},
     {text::CannotCreate, "The file %s cannot be created."},

@@ -4,8 +4,12 @@
 #include <cstdint>
 
 namespace text {
+constexpr uint16_t CannotEnterFolder = 1;
+constexpr uint16_t CannotMakeFolder = 2;
 constexpr uint16_t CannotOpen = 3;        // "%s" cannot be opened: Abort, Retry, Ignore
 constexpr uint16_t Close = 13;
+constexpr uint16_t CannotCopy = 36;
+constexpr uint16_t CannotStart = 49;
 constexpr uint16_t Caption = 507;
 constexpr uint16_t Cancel = 508;
 constexpr uint16_t UnpackedLabel = 509;
@@ -16,6 +20,9 @@ constexpr uint16_t Finished = 513;
 constexpr uint16_t FirstDisk = 514;
 constexpr uint16_t NextDisk = 515;
 constexpr uint16_t Starting = 516;
+constexpr uint16_t PreActions = 517;
+constexpr uint16_t PostActions = 518;
+constexpr uint16_t AskReplace = 519;
 constexpr uint16_t NoFile = 876;          // no file for "%s": go on?
 constexpr uint16_t CannotCreateSetup = 877;
 // The builder's own messages, beyond the program's numbered texts.

@@ -6,6 +6,7 @@
 
 #include "../platform/temp_drives.h"
 #include "builder/build_actions.h"
+#include "builder/paths.h"
 #include "fake_build.h"
 
 namespace {
