@@ -259,9 +259,11 @@ TEST(Build, NotCompressAndOwnOutput) {
 TEST(Build, ControlFileAsksOnlyWhenAPatternReachesNoFile) {
     Machine m;
     m.Write("C:\\src\\a.txt", Text(100));
+    std::filesystem::create_directories(m.root + "/empty");
     struct { const char* name; std::vector<Rec> scenario; BuildEnd end; } cases[] = {
         {"missing source", {FilesRec("C:\\src\\none.txt", "#setuppath#")}, BuildEnd::Aborted},
-        {"only folders", {FilesRec("C:\\src", "#setuppath#"), FilesRec("C:\\", "#setuppath#", 0)}, BuildEnd::Aborted},
+        {"only an empty folder", {FilesRec("C:\\empty", "#setuppath#")}, BuildEnd::Aborted},
+        {"a folder's files", {FilesRec("C:\\src", "#setuppath#")}, BuildEnd::Done},
         {"packed before", {FilesRec("C:\\src\\*.*", "#setuppath#"), FilesRec("C:\\src\\a.txt", "#setuppath#")}, BuildEnd::Done},
         {"question off", {Rec(opcode::ControlFile).u8(0), FilesRec("C:\\src\\none.txt", "#setuppath#")}, BuildEnd::Done},
     };
@@ -471,6 +473,28 @@ TEST(BuildScript, ScriptsAreCompiledFirstAndTemporaryFilesGo) {
     EXPECT_FALSE(BuildScript("C:\\work\\other.txt").ran);
     EXPECT_FALSE(m.Exists("C:\\work\\other_tolvane.ini"));
     EXPECT_FALSE(m.Exists("C:\\work\\other.crp"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Build, FilesInsideADlgProcessStretchCountForTheHeader) {
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(1234));
+    m.Write("C:\\src\\b.txt", Text(99));
+    ScriptSpec spec;
+    spec.scenario = {
+        Rec(opcode::DlgProcess).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u32(0).text("Copying"),
+        FilesRec("C:\\src\\a.txt", "#setuppath#"),
+        Rec(opcode::EndProcess).u8(0),
+        FilesRec("C:\\src\\b.txt", "#setuppath#"),
+    };
+    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+    SetupImage img = m.Decode(spec);
+    ASSERT_TRUE(img.ok);
+    EXPECT_EQ(U32(Bytes(img.header, img.header + 16), 0), 1234u);
+    EXPECT_EQ(U32(Bytes(img.header, img.header + 16), 4), 1333u);
 }
 
 }  // namespace
