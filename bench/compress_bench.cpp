@@ -160,46 +160,53 @@ struct Result {
     Bytes bytes;
 };
 
+// An input Buffer fed from memory and an output Buffer whose sink keeps the bytes, as the
+// builder's Buffers are fed from a file and drained into a volume.
+struct Pipe {
+    MemorySource* source;
+    CollectSink* sink;
+    Buffer* in;
+    Buffer* out;
+    Pipe(const Bytes* data, Bytes* keep) {
+        source = static_cast<MemorySource*>(ObjCreate(nullptr, &kMemorySourceClass, 0));
+        if (data) {
+            source->data = data->data();
+            source->size = data->size();
+        }
+        sink = static_cast<CollectSink*>(ObjCreate(nullptr, &kCollectSinkClass, 0));
+        sink->bytes = keep;
+        in = BufferCreate(nullptr, kInputBuffer);
+        BufferSetSource(in, source);
+        out = BufferCreate(nullptr, kOutputBuffer);
+        BufferSetSink(out, sink);
+    }
+    ~Pipe() {
+        for (Object* o : {(Object*)in, (Object*)out, (Object*)source, (Object*)sink}) ObjDestroy(o);
+    }
+};
+
 Result Pack(const Bytes& data, uint32_t level) {
-    auto* src = static_cast<MemorySource*>(ObjCreate(nullptr, &kMemorySourceClass, 0));
-    src->data = data.data();
-    src->size = data.size();
-    auto* sink = static_cast<CollectSink*>(ObjCreate(nullptr, &kCollectSinkClass, 0));
     Result r;
     r.bytes.reserve(data.size() + 1024);
-    sink->bytes = &r.bytes;
-    Buffer* in = BufferCreate(nullptr, kInputBuffer);
-    BufferSetSource(in, src);
-    Buffer* out = BufferCreate(nullptr, kOutputBuffer);
-    BufferSetSink(out, sink);
+    Pipe pipe(&data, &r.bytes);
     Clock start;
     Compressor* z = CompressorCreate(nullptr);
     CompressorSetLevel(z, level);
-    CompressorCompress(z, in, out, uint32_t(data.size()));
+    CompressorCompress(z, pipe.in, pipe.out, uint32_t(data.size()));
     ObjDestroy(z);
     r.seconds = Seconds(start);
-    for (Object* o : {(Object*)in, (Object*)out, (Object*)src, (Object*)sink}) ObjDestroy(o);
     return r;
 }
 
 Result Unpack(const Bytes& packed, size_t expected) {
-    auto* src = static_cast<MemorySource*>(ObjCreate(nullptr, &kMemorySourceClass, 0));
-    src->data = packed.data();
-    src->size = packed.size();
-    auto* sink = static_cast<CollectSink*>(ObjCreate(nullptr, &kCollectSinkClass, 0));
     Result r;
     r.bytes.reserve(expected);
-    sink->bytes = &r.bytes;
-    Buffer* in = BufferCreate(nullptr, kInputBuffer);
-    BufferSetSource(in, src);
-    Buffer* out = BufferCreate(nullptr, kOutputBuffer);
-    BufferSetSink(out, sink);
+    Pipe pipe(&packed, &r.bytes);
     Clock start;
     StreamReader* reader = StreamReaderCreate(nullptr);
-    StreamReaderRead(reader, in, out);
+    StreamReaderRead(reader, pipe.in, pipe.out);
     ObjDestroy(reader);
     r.seconds = Seconds(start);
-    for (Object* o : {(Object*)in, (Object*)out, (Object*)src, (Object*)sink}) ObjDestroy(o);
     return r;
 }
 
@@ -299,24 +306,24 @@ long PeakRssKb() {
 }
 
 int Rss(double gib) {
-    auto* src = static_cast<MemorySource*>(ObjCreate(nullptr, &kMemorySourceClass, 0));
-    src->generated = uint64_t(gib * double(1ull << 30));
-    src->seed = 2463534242u;
-    const uint64_t size = src->generated;
-    auto* sink = static_cast<CollectSink*>(ObjCreate(nullptr, &kCollectSinkClass, 0));
-    Buffer* in = BufferCreate(nullptr, kInputBuffer);
-    BufferSetSource(in, src);
-    Buffer* out = BufferCreate(nullptr, kOutputBuffer);
-    BufferSetSink(out, sink);
+    Pipe pipe(nullptr, nullptr);
+    pipe.source->generated = uint64_t(gib * double(1ull << 30));
+    pipe.source->seed = 2463534242u;
+    const uint64_t size = pipe.source->generated;
+    if (size > 0xFFFFFFFFull) {
+        std::fprintf(stderr, "a packed stream holds less than 4 GiB\n");
+        return 2;
+    }
     long before = PeakRssKb();
     Clock start;
     Compressor* z = CompressorCreate(nullptr);
-    CompressorCompress(z, in, out, uint32_t(size));
+    CompressorCompress(z, pipe.in, pipe.out, uint32_t(size));
     double s = Seconds(start);
     std::printf("packed %.2f GiB into %.1f MB at level 10 in %.1f s (%.1f MB/s); peak resident "
                 "size %.1f MB (%.1f MB before packing)\n",
-                gib, double(sink->count) / 1e6, s, double(size) / 1e6 / s,
+                gib, double(pipe.sink->count) / 1e6, s, double(size) / 1e6 / s,
                 double(PeakRssKb()) / 1024.0, double(before) / 1024.0);
+    ObjDestroy(z);
     return 0;
 }
 

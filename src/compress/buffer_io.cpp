@@ -1,6 +1,8 @@
 // Byte windows on Buffers for the bit writer and reader.
 #include "compress/buffer_io.h"
 
+#include "compress/decoder.h"
+
 namespace {
 
 void OutputFull(ByteSink* s) {
@@ -26,6 +28,9 @@ void OutputFull(ByteSink* s) {
 
 void InputEmpty(BitReader* r) {
     Buffer* b = static_cast<Buffer*>(r->context);
+    // A Buffer without a source delivered everything with its first Refill; another would
+    // rewind it and deliver the same bytes again.
+    if (!b->partner && r->end) return;
     BufferRefill(b, 0);
     r->cursor = b->cursor;
     r->end = b->end;
@@ -58,4 +63,15 @@ void OpenInput(BitReader& r, Buffer* b) {
 
 void ResumeInput(BitReader& r, Buffer* b) {
     r = BitReader{0, 0, b->cursor, b->end, InputEmpty, b, false};
+}
+
+uint32_t DecodeIntoBuffer(DecodeState& s, BitReader& bits, Buffer* input, Buffer* output,
+                          uint32_t* length) {
+    OutputPort port;
+    OpenOutput(port, output);
+    ByteSink sink = port.sink;
+    uint32_t produced = DecodeStream(s, bits, sink, length);
+    CloseInput(bits, input);
+    CloseOutput(port, sink);
+    return produced;
 }

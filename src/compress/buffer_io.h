@@ -23,3 +23,10 @@ void OpenInput(BitReader& r, Buffer* b);
 // Continues reading a Buffer whose cursor is already behind earlier streams.
 void ResumeInput(BitReader& r, Buffer* b);
 inline void CloseInput(const BitReader& r, Buffer* b) { b->cursor = const_cast<uint8_t*>(r.cursor); }
+
+struct DecodeState;
+// One stream read by `bits` (opened or resumed on input) into output, which is flushed at the
+// end; the input's cursor is left behind the stream. Returns the bytes produced; `length`
+// receives the stream's length field.
+uint32_t DecodeIntoBuffer(DecodeState& s, BitReader& bits, Buffer* input, Buffer* output,
+                          uint32_t* length = nullptr);

@@ -3,7 +3,6 @@
 
 #include "compress/buffer_io.h"
 #include "compress/decoder.h"
-#include "core/base/memory.h"
 #include "kernel/root.h"
 
 namespace {
@@ -74,14 +73,9 @@ uint8_t DecompressRequest(Compressor* z, Object* input, Object* output) {
     z->output = output;
     DecodeState s{z->literalLength, z->longLength, z->distance, z->recent, z->slotBase,
                   BufferData(window), 0, z->progressTarget, z->progressMask};
-    BitReader r;
-    OpenInput(r, AsBuffer(input));
-    OutputPort port;
-    OpenOutput(port, AsBuffer(output));
-    ByteSink sink = port.sink;
-    z->byteCount = DecodeStream(s, r, sink);
-    CloseInput(r, AsBuffer(input));
-    CloseOutput(port, sink);
+    BitReader bits;
+    OpenInput(bits, AsBuffer(input));
+    z->byteCount = DecodeIntoBuffer(s, bits, AsBuffer(input), AsBuffer(output));
     ObjDestroy(window);
     return kHandled;
 }

@@ -38,14 +38,9 @@ uint8_t ReaderRead(StreamReader* r, Buffer* input, Buffer* output) {
                   r->window, r->writePos, r->progressTarget, r->progressMask};
     BitReader bits;
     Attach(r, input, bits);
-    OutputPort port;
-    OpenOutput(port, output);
-    ByteSink sink = port.sink;
-    r->byteCount = DecodeStream(s, bits, sink, &r->lengthField);
+    r->byteCount = DecodeIntoBuffer(s, bits, input, output, &r->lengthField);
     r->truncated = bits.exhausted;
     r->writePos = s.writePos;
-    CloseInput(bits, input);
-    CloseOutput(port, sink);
     return Reply(r, r->byteCount);
 }
 

@@ -138,6 +138,31 @@ TEST(StreamReader, ReadsASolidSequenceWithOneState) {
     ObjDestroy(z);
 }
 
+TEST(StreamReader, ReadsStreamsHeldInAMemoryBuffer) {
+    // Without a source the Buffer holds everything from the start: the reader must not rewind
+    // it when it takes the last byte.
+    Compressor* z = CompressorCreate(nullptr);
+    Bytes all;
+    std::vector<Bytes> parts = {TextBytes(3000, 1), TextBytes(10, 2), RandomBytes(500, 3)};
+    for (const Bytes& p : parts) {
+        Bytes packed = PackBytes(z, p);
+        all.insert(all.end(), packed.begin(), packed.end());
+    }
+    Buffer* in = MemoryInput(all);
+    StreamReader* reader = StreamReaderCreate(nullptr);
+    for (const Bytes& p : parts) {
+        ASSERT_FALSE(StreamReaderAtEnd(reader, in));
+        Buffer* out = BufferCreate(nullptr, 0);
+        StreamReaderRead(reader, in, out);
+        EXPECT_EQ(Bytes(out->data, out->data + out->used), p);
+        ObjDestroy(out);
+    }
+    EXPECT_TRUE(StreamReaderAtEnd(reader, in));
+    ObjDestroy(reader);
+    ObjDestroy(in);
+    ObjDestroy(z);
+}
+
 TEST(StreamReader, StopsAtTheEndOfACutStream) {
     Bytes data = TextBytes(50000, 4);
     Compressor* z = CompressorCreate(nullptr);
