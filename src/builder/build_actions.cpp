@@ -14,24 +14,12 @@
 
 namespace {
 
-std::string Expanded(const BuildHost& h, const char* text) {
-    char out[kMacroTextSize];
-    ExpandInto(h.macros, out, sizeof out, text);
-    return out;
-}
-
 // A name inside a folder; a pattern without a folder part stays relative.
 std::string Within(const std::string& folder, const char* name) {
     if (folder.empty()) return name;
     char path[kMacroTextSize];
     JoinKeyPath(path, sizeof path, folder.c_str(), name);
     return path;
-}
-
-std::string FolderOf(const char* path) {
-    char folder[kMacroTextSize];
-    FolderPart(path, folder, sizeof folder);
-    return folder;
 }
 
 bool IsFolder(const FileInfo& e) { return e.attributes & kInfoDirectory; }

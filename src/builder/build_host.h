@@ -3,8 +3,10 @@
 // build driver fills this in from its build state; tests fill it in with recorders of their own.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "builder/macros.h"
+#include "builder/paths.h"
 #include "builder/records.h"
 
 struct BuildHost {
@@ -23,3 +25,16 @@ struct BuildHost {
     // Whether the build may go on (the pause/cancel gate); none: always.
     bool (*goOn)(void* build);
 };
+
+// A text argument with the build's macros expanded.
+inline std::string Expanded(const BuildHost& h, const char* text) {
+    char out[kMacroTextSize];
+    ExpandInto(h.macros, out, sizeof out, text);
+    return out;
+}
+// The folder part of a path ("" when it has none).
+inline std::string FolderOf(const std::string& path) {
+    char folder[kMacroTextSize];
+    FolderPart(path.c_str(), folder, sizeof folder);
+    return folder;
+}

@@ -162,20 +162,8 @@ std::string ExpandedItemText(const BuildHost& h, uint32_t id) {
     return text;
 }
 
-std::string Expanded(const BuildHost& h, const char* text) {
-    char out[kMacroTextSize];
-    ExpandInto(h.macros, out, sizeof out, text);
-    return out;
-}
-
 // Whether the text names a file without any folder part.
 bool IsBareName(const char* path) { return TextCompareNoCase(path, NamePart(path)) == 0; }
-
-std::string FolderOf(const std::string& path) {
-    char folder[kMacroTextSize];
-    FolderPart(path.c_str(), folder, sizeof folder);
-    return folder;
-}
 
 // The whole file, opened without a retry: failure shows its path and ends the program.
 std::string ReadWhole(const char* path) {
