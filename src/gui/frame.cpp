@@ -558,3 +558,14 @@ uintptr_t FrameRunModal(Frame* f, Frame* owner) {
     }
     return result;
 }
+
+bool FrameWritePng(Frame* f, const char* hostPath) {
+    Surface* s = SurfaceCreate(f->width, f->height);
+    Painter* p = PainterBegin(s);
+    f->paintBox = {0, 0, f->width, f->height};
+    WindowPaint(f, p);
+    PainterEnd(p);
+    bool ok = SurfaceWritePng(s, hostPath);
+    SurfaceDestroy(s);
+    return ok;
+}

@@ -125,6 +125,8 @@ inline void FrameMove(Frame* f, int32_t x, int32_t y, int32_t w, int32_t h) {
 inline void FrameCapture(Frame* f, bool on) { ObjSend1(f, frm::Capture, on); }
 inline void FrameRun(Frame* f) { ObjSend0(f, frm::Run); }
 inline Window* FocusedWindow(Frame* f) { return f->focused; }
+// Paints the whole frame off-screen and writes it as a PNG file (a host path).
+bool FrameWritePng(Frame* f, const char* hostPath);
 // Shows the frame modal to its owner and runs a nested loop until it closes; answers the
 // result value (EndModal's argument; 0 when the frame was closed otherwise).
 uintptr_t FrameRunModal(Frame* f, Frame* owner);

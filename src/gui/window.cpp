@@ -33,6 +33,8 @@ uint8_t WindowInit(Window* w, const WindowRecord* r) {
 uint8_t WindowClosing(Window* w) {
     Repaint(w);
     ToFrame(w, frm::Forget, U(w));
+    // Containers that keep their children (pages, contents) hear it too.
+    if (Window* p = Parent(w); p && !(p->state & ws::IsFrame)) ObjSend1(p, frm::Forget, U(w));
     return kNotHandled;   // every class of the chain sees it
 }
 

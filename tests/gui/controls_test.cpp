@@ -8,6 +8,7 @@
 #include "gui/edit.h"
 #include "gui/label.h"
 #include "gui/menu.h"
+#include "gui/misc.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -301,6 +302,51 @@ TEST_F(ControlTest, ListViewAsksItsOwnerForRowsAndCells) {
     owner->rows = 0;
     ListRefresh(l);
     EXPECT_EQ(ListCurrent(l), -1);
+}
+
+TEST_F(ControlTest, TabControlShowsThePageOfTheSelectedTabOnly) {
+    TabControlRecord r{};
+    r.width = 300, r.height = 200;
+    auto* t = static_cast<TabControl*>(ObjCreate(frame, &kTabControlClass, uintptr_t(&r)));
+    Label* pages[3];
+    for (int i = 0; i < 3; ++i) {
+        pages[i] = MakeLabel(t, 0, 0, 10, 10, "page");
+        TabAdd(t, i == 0 ? "General" : i == 1 ? "Files" : "Options", pages[i]);
+    }
+    EXPECT_EQ(TabCurrent(t), 0);
+    EXPECT_TRUE(IsShown(pages[0]));
+    EXPECT_FALSE(IsShown(pages[1]));
+    EXPECT_EQ(pages[0]->width, 298);   // the page fills the page area
+    auto* files = reinterpret_cast<TabButton*>(ObjSend1(t, tabs::TabAt, 1));
+    Click(files->absLeft + 5, files->absTop + 5);
+    EXPECT_EQ(TabCurrent(t), 1);
+    EXPECT_FALSE(IsShown(pages[0]));
+    EXPECT_TRUE(IsShown(pages[1]));
+    EnableWindow(reinterpret_cast<Window*>(ObjSend1(t, tabs::TabAt, 2)), false);
+    TabSelect(t, 2);                   // a disabled tab is not selected
+    EXPECT_EQ(TabCurrent(t), 1);
+    SetRect(t, 0, 0, 400, 250);
+    EXPECT_EQ(pages[1]->width, 398);
+}
+
+TEST_F(ControlTest, SplitterDragStaysInsideItsParent) {
+    SplitterRecord r{};
+    r.left = 100, r.width = 6, r.height = 240;
+    r.vertical = 1;
+    r.minimum = 40;
+    auto* s = static_cast<Splitter*>(ObjCreate(frame, &kSplitterClass, uintptr_t(&r)));
+    Probe* right = MakeProbe(frame, 0, 0, 10, 240, false);
+    Layout(right, win::RightOf, uintptr_t(s));   // the pane follows the bar
+    Move(102, 50);
+    Press(102, 50);
+    Move(152, 50);
+    EXPECT_EQ(s->left, 150);
+    EXPECT_EQ(right->left, 156);
+    Move(1000, 50);
+    EXPECT_EQ(s->left, 320 - 6 - 40);
+    Release(1000, 50);
+    Move(0, 50);
+    EXPECT_EQ(s->left, 274);           // released: the bar stays
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // painting, hints and modal frames.
 #include "gui/hint.h"
 #include "gui/menu.h"
+#include "gui/msgbox_frame.h"
 #include "gui_fixture.h"
 #include "platform/display/paint.h"
 
@@ -175,6 +176,37 @@ TEST_F(GuiTest, EditMenuHasItsEightEntries) {
         EXPECT_EQ(MenuItemAt(m, i)->command, expected[i].command);
         EXPECT_STREQ(MenuItemAt(m, i)->text, expected[i].text);
         EXPECT_EQ(MenuItemAt(m, i)->index < 0, expected[i].command == 0);
+    }
+}
+
+// The box is the active frame while its loop runs; the idle hook acts as the user.
+void PressInBox(uint32_t code) {
+    DisplayWindow* box = DisplayActiveWindow();
+    HeadlessKey(box, code, true);
+    HeadlessKey(box, code, false);
+}
+
+TEST_F(GuiTest, MessageBoxAnswersWithTheButtonChosen) {
+    struct Case {
+        BoxKind kind;
+        uint32_t key;
+        int answer;
+    } cases[] = {
+        {BoxKind::YesNo, vk::Return, answer::Yes},       // the first button has the focus
+        {BoxKind::YesNo, vk::Escape, answer::No},
+        {BoxKind::OkCancel, vk::Escape, answer::Cancel},
+        {BoxKind::AbortRetryIgnore, vk::Tab, answer::Abort},   // Tab, then Escape
+        {BoxKind::Error, vk::Space, answer::Ok},
+    };
+    for (const Case& c : cases) {
+        static uint32_t pressKey;
+        pressKey = c.key;
+        HeadlessSetIdle([](void*) {
+            PressInBox(pressKey);
+            if (pressKey == vk::Tab) PressInBox(vk::Escape);
+        }, nullptr);
+        EXPECT_EQ(ToolkitPresenter(c.kind, "Test", "Overwrite the file?\nIt was changed."), c.answer) << c.key;
+        EXPECT_TRUE(DisplayWindowEnabled(System()));   // the owner takes input again
     }
 }
 

@@ -38,6 +38,7 @@ struct Backend {
     int (*eventFd)();           // descriptor that becomes readable with native events; -1 none
     void (*dispatch)();         // handles every native event that has arrived
     void (*beep)();
+    void (*sendEvent)(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y);
 };
 
 extern const Backend kHeadlessBackend;

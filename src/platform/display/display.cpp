@@ -361,6 +361,10 @@ std::string DisplayGetClipboard() { return DisplayOpen() ? gBackend->getClipboar
 int32_t DisplayScreenWidth() { return DisplayOpen() ? gBackend->screen().w : 0; }
 int32_t DisplayScreenHeight() { return DisplayOpen() ? gBackend->screen().h : 0; }
 int32_t DisplayDpi() { return DisplayOpen() ? gBackend->screen().x : 96; }
+void DisplaySendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
+    if (DisplayAlive(w)) gBackend->sendEvent(w, kind, x, y);
+}
+
 void DisplayBeep() {
     if (gBackend) gBackend->beep();
 }

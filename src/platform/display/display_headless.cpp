@@ -56,11 +56,16 @@ DisplayWindow* PointerTarget(DisplayWindow* w, int32_t& x, int32_t& y) {
     return w;
 }
 
+void SendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
+    if (kind == DisplayEventKind::Close) HeadlessClose(w);
+    else HeadlessPointer(w, kind, x, y);
+}
+
 }  // namespace
 
 const Backend kHeadlessBackend{Open,     Close,     Create,    Destroy,   Show,         Move,
                                ClientRect, SetTitle, Activate, Blit,      SetCursor,    Capture,
-                               SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep};
+                               SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep, SendEvent};
 
 void HeadlessPointer(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y, uint32_t keys) {
     if (!DisplayAlive(w)) return;

@@ -473,9 +473,44 @@ void Dispatch() {
     }
 }
 
+// Synthetic events travel through the server, so the whole path from X event to control runs.
+void SendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
+    XEvent e{};
+    Window id = X(w)->id;
+    if (kind == DisplayEventKind::Close) {
+        e.xclient.type = ClientMessage;
+        e.xclient.window = id;
+        e.xclient.message_type = aProtocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(aDelete);
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(gDpy, id, False, NoEventMask, &e);
+        XFlush(gDpy);
+        return;
+    }
+    if (kind == DisplayEventKind::PointerMove) {
+        e.xmotion.type = MotionNotify;
+        e.xmotion.window = id;
+        e.xmotion.x = x;
+        e.xmotion.y = y;
+    } else {
+        bool down = kind == DisplayEventKind::LeftDown;
+        e.xbutton.type = down ? ButtonPress : ButtonRelease;
+        e.xbutton.window = id;
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        e.xbutton.button = Button1;
+        e.xbutton.state = down ? 0 : Button1Mask;
+        e.xbutton.time = CurrentTime;
+        e.xbutton.same_screen = True;
+    }
+    XSendEvent(gDpy, id, False, NoEventMask, &e);
+    XFlush(gDpy);
+}
+
 const Backend kX11Backend{Open,     Close,     Create,    Destroy,   Show,         Move,
                           ClientRect, SetTitle, Activate, Blit,      SetCursor,    Capture,
-                          SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep};
+                          SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep, SendEvent};
 
 }  // namespace
 

@@ -1,0 +1,292 @@
+// The control gallery: one frame with every control, for looking at them and for screenshots.
+//   gallery                     opens the frame (X11 when DISPLAY opens, else headless)
+//   gallery --screenshot FILE   writes a PNG of the frame and ends
+//   gallery --smoke FILE        writes the PNG, clicks OK with a synthetic event through the
+//                               display, closes the frame; exit 0 when the click arrived
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/app.h"
+#include "core/base/memory.h"
+#include "gui/button.h"
+#include "gui/combo.h"
+#include "gui/edit.h"
+#include "gui/font.h"
+#include "gui/frame.h"
+#include "gui/label.h"
+#include "gui/list.h"
+#include "gui/look.h"
+#include "gui/misc.h"
+#include "platform/display/headless.h"
+#include "platform/display/paint.h"
+
+namespace {
+
+constexpr uint16_t kOk = 10001, kCancel = 10002, kToggle = 10003, kCheck = 10004, kChoice = 10005, kRow = 10006,
+                   kSmokeTick = 10100;
+
+struct Gallery : Frame {
+    Label* status;
+    Button* ok;
+    uint32_t clicks;
+};
+
+struct FileRow {
+    const char* name;
+    const char* size;
+    const char* when;
+};
+constexpr FileRow kRows[] = {
+    {"setup.exe", "1 482 KB", "2026-12-01 09:14"},   {"readme.txt", "4 KB", "2026-11-28 17:40"},
+    {"app\\demo.exe", "2 210 KB", "2026-12-02 11:02"}, {"app\\demo.dll", "640 KB", "2026-12-02 11:02"},
+    {"help\\index.html", "18 KB", "2026-10-15 08:30"}, {"license.rtf", "9 KB", "2026-09-01 12:00"},
+    {"fonts\\DejaVuSans.ttf", "741 KB", "2026-08-20 10:10"}, {"uninstal.num", "1 KB", "2026-12-02 11:03"},
+};
+
+void SetStatus(Gallery* g, const char* text) {
+    if (g->status) LabelSetText(g->status, text);
+}
+
+uint8_t GalleryHandler(Object* self) {
+    auto* g = static_cast<Gallery*>(self);
+    Message& m = Msg(self);
+    static char buf[96];
+    switch (m.number) {
+    case kOk:
+        ++g->clicks;
+        std::snprintf(buf, sizeof buf, "OK pressed %u time%s", g->clicks, g->clicks == 1 ? "" : "s");
+        SetStatus(g, buf);
+        return kHandled;
+    case kCancel:  SetStatus(g, "Cancel pressed"); return kHandled;
+    case kToggle:  SetStatus(g, ButtonTicked(reinterpret_cast<Button*>(m.arg1)) ? "Toggle on" : "Toggle off"); return kHandled;
+    case kCheck:   SetStatus(g, ButtonTicked(reinterpret_cast<Button*>(m.arg1)) ? "Ticked" : "Cleared"); return kHandled;
+    case kChoice: {
+        auto* c = reinterpret_cast<ComboBox*>(m.arg1);
+        std::snprintf(buf, sizeof buf, "Volume size: %s", c->entries[ComboCurrent(c)]);
+        SetStatus(g, buf);
+        return kHandled;
+    }
+    case list::AskCount:  return Reply(self, sizeof kRows / sizeof kRows[0]);
+    case list::AskCell: {
+        const FileRow& r = kRows[m.arg1 % (sizeof kRows / sizeof kRows[0])];
+        return Reply(self, uintptr_t(m.arg2 == 0 ? r.name : m.arg2 == 1 ? r.size : r.when));
+    }
+    case kRow: {
+        auto* l = reinterpret_cast<ListView*>(m.arg1);
+        if (ListCurrent(l) >= 0) SetStatus(g, kRows[ListCurrent(l)].name);
+        return kHandled;
+    }
+    default:       return kNotHandled;
+    }
+}
+
+const ClassDesc kGalleryClass{sizeof(Gallery), 288, &kFrameClass, GalleryHandler, kInitBaseParam};
+
+// A 32 x 32 picture made as BMP data, so the Image goes through the reader.
+std::string MakeIconBmp() {
+    const int w = 32, h = 32, stride = w * 3;
+    std::string b(54 + stride * h, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, uint32_t(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    b[26] = 1, b[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t at = 54 + size_t(y) * stride + size_t(x) * 3;
+            bool box = x > 4 && x < 27 && y > 4 && y < 27, lid = box && y > 18;
+            uint32_t c = lid ? 0x2F6FEB : box ? 0x6FA0F8 : 0xF3F4F6;
+            b[at] = char(c & 0xFF), b[at + 1] = char((c >> 8) & 0xFF), b[at + 2] = char(c >> 16);
+        }
+    return b;
+}
+
+GroupBox* Group(Window* parent, int32_t l, int32_t t, int32_t w, int32_t h, const char* caption) {
+    GroupBoxRecord r{};
+    r.left = l, r.top = t, r.width = w, r.height = h;
+    r.caption = caption;
+    return static_cast<GroupBox*>(ObjCreate(parent, &kGroupBoxClass, uintptr_t(&r)));
+}
+
+Gallery* Build() {
+    FrameRecord fr{};
+    fr.left = 80, fr.top = 60, fr.width = 800, fr.height = 580;
+    fr.style = fst::Overlapped;
+    fr.title = "Parcelwright control gallery";
+    auto* g = static_cast<Gallery*>(AppCreateWith(&kGalleryClass, uintptr_t(&fr)));
+
+    Font* heading = FontNew(g, kDefaultFace, 22, kFontBold);
+    Label* title = MakeLabel(g, 20, 14, 400, 28, "Control gallery");
+    ObjSend1(title, label::SetFont, uintptr_t(heading));
+    Label* sub = MakeLabel(g, 20, 40, 500, 20, "Every control of the toolkit, drawn by the toolkit itself.");
+    ObjSend1(sub, label::SetLook, label::Dimmed);
+    WindowRecord ir{740, 16, 36, 36};
+    auto* icon = static_cast<Image*>(ObjCreate(g, &kImageClass, uintptr_t(&ir)));
+    std::string bmp = MakeIconBmp();
+    ObjSend2(icon, image::LoadBitmap, uintptr_t(bmp.data()), bmp.size());
+
+    GroupBox* buttons = Group(g, 20, 72, 248, 212, "Buttons");
+    g->ok = MakeButton(buttons, &kButtonClass, 16, 28, 102, 30, "OK", kOk, g, btn::Default);
+    SetHint(g->ok, "Confirms the dialog");
+    MakeButton(buttons, &kButtonClass, 128, 28, 102, 30, "Cancel", kCancel, g);
+    Button* disabled = MakeButton(buttons, &kButtonClass, 16, 68, 102, 30, "Disabled", kOk, g);
+    EnableWindow(disabled, false);
+    MakeButton(buttons, &kButtonClass, 128, 68, 102, 30, "Toggle", kToggle, g, btn::Toggle);
+    Button* c1 = MakeButton(buttons, &kCheckBoxClass, 16, 110, 220, 26, "Create a desktop shortcut", kCheck, g);
+    ButtonSetTicked(c1, true);
+    MakeButton(buttons, &kCheckBoxClass, 16, 140, 220, 26, "Run the program afterwards", kCheck, g);
+    Button* c3 = MakeButton(buttons, &kCheckBoxClass, 16, 170, 220, 26, "Restart (not available)", kCheck, g);
+    EnableWindow(c3, false);
+
+    GroupBox* text = Group(g, 284, 72, 248, 212, "Text");
+    MakeLabel(text, 14, 24, 200, 20, "Program name");
+    Edit* name = MakeEdit(text, 16, 46, 216, 28, "Parcelwright Demo 2.1");
+    MakeLabel(text, 14, 82, 200, 20, "Password");
+    EditRecord pr{};
+    pr.left = 16, pr.top = 104, pr.width = 216, pr.height = 28;
+    pr.text = "secret";
+    pr.flags = edit::Password;
+    ObjCreate(text, &kEditClass, uintptr_t(&pr));
+    MakeLabel(text, 14, 140, 200, 20, "Output folder (locked)");
+    Edit* locked = MakeEdit(text, 16, 162, 216, 28, "C:\\Setups\\Demo");
+    EnableWindow(locked, false);
+
+    GroupBox* choice = Group(g, 548, 72, 232, 212, "Choices");
+    MakeLabel(choice, 14, 24, 200, 20, "Volume size");
+    ComboBox* combo = MakeCombo(choice, 16, 46, 200, 28, kChoice, g);
+    for (const char* e : {"Floppy 1.44 MB", "CD-ROM 650 MB", "DVD 4.7 GB", "Custom size"}) ComboAdd(combo, e);
+    ComboSelect(combo, 1);
+    MakeLabel(choice, 14, 84, 200, 20, "Compression");
+    Label* bar = MakeLabel(choice, 16, 108, 200, 14, "");
+    ObjSend1(bar, label::SetLook, label::ValueBar);
+    LabelSetValue(bar, 65);
+    ButtonRecord mr{};
+    mr.left = 12, mr.top = 134, mr.width = 208, mr.height = 28;
+    mr.text = "Save project";
+    mr.command = kCancel;
+    mr.target = g;
+    mr.keyCode = 'S' | key::Ctrl;
+    ObjCreate(choice, &kMenuEntryClass, uintptr_t(&mr));
+    mr.top = 164;
+    mr.text = "Build all";
+    mr.keyCode = (vk::F1 + 8) | key::Shift;
+    ObjCreate(choice, &kMenuEntryClass, uintptr_t(&mr));
+
+    ListView* files = MakeList(g, &kListViewClass, 20, 300, 512, 220, g, kRow);
+    ListAddColumn(files, "File", 230);
+    ListAddColumn(files, "Size", 110, label::Right);
+    ListAddColumn(files, "Modified", 150);
+    ListRefresh(files);
+    ListSelect(files, 2);
+
+    TabControlRecord tr{};
+    tr.left = 548, tr.top = 300, tr.width = 232, tr.height = 220;
+    auto* tabs = static_cast<TabControl*>(ObjCreate(g, &kTabControlClass, uintptr_t(&tr)));
+    const char* pages[][2] = {{"General", "Name, version and output."},
+                              {"Files", "What the setup installs."},
+                              {"Options", "Languages and passwords."}};
+    for (auto& pg : pages) {
+        Label* page = MakeLabel(tabs, 0, 0, 10, 10, pg[1]);
+        SetBackground(page, back::Window);
+        TabAdd(tabs, pg[0], page);
+    }
+
+    g->status = MakeLabel(g, 20, 534, 760, 24, "Ready");
+    ObjSend1(g->status, label::SetLook, label::Dimmed);
+    SetFocus(g, name);
+    return g;
+}
+
+// Drives the smoke run from the application's timer: screenshot, click, close.
+struct Driver : Object {
+    Gallery* gallery;
+    const char* shot;
+    uint32_t ticks;
+    bool failed;
+};
+
+uint8_t DriverHandler(Object* self) {
+    auto* d = static_cast<Driver*>(self);
+    if (Msg(self).number != kSmokeTick) return kNotHandled;
+    Gallery* g = d->gallery;
+    Button* ok = g->ok;
+    int32_t x = ok->absLeft + ok->width / 2, y = ok->absTop + ok->height / 2;
+    switch (++d->ticks) {
+    case 5:
+        if (d->shot && !FrameWritePng(g, d->shot)) std::fprintf(stderr, "gallery: cannot write %s\n", d->shot);
+        break;
+    case 6:  DisplaySendEvent(g->system, DisplayEventKind::PointerMove, x, y); break;
+    case 7:  DisplaySendEvent(g->system, DisplayEventKind::LeftDown, x, y); break;
+    case 8:  DisplaySendEvent(g->system, DisplayEventKind::LeftUp, x, y); break;
+    case 20: DisplaySendEvent(g->system, DisplayEventKind::Close, 0, 0); break;
+    case 400:   // about 12 seconds: the events never came back
+        std::fprintf(stderr, "gallery: the frame did not close in time\n");
+        d->failed = true;
+        AppQuit();
+        break;
+    default: break;
+    }
+    return kHandled;
+}
+const ClassDesc kDriverClass{sizeof(Driver), 0, &kRootClass, DriverHandler, kInitBaseZero};
+
+// The clicks counted before the frame goes: the frame's memory is gone after Run.
+uint32_t gClicks = 0;
+uint8_t CountOnClose(Object* self) {
+    if (Msg(self).number == msg::Release) gClicks = static_cast<Gallery*>(self)->clicks;
+    return kNotHandled;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* shot = nullptr;
+    bool smoke = false;
+    for (int i = 1; i < argc; ++i) {
+        if ((!std::strcmp(argv[i], "--screenshot") || !std::strcmp(argv[i], "--smoke")) && i + 1 < argc) {
+            smoke = !std::strcmp(argv[i], "--smoke");
+            shot = argv[++i];
+        } else if (!std::strcmp(argv[i], "--headless")) {
+            HeadlessForce();
+        } else {
+            std::printf("usage: gallery [--headless] [--screenshot FILE | --smoke FILE]\n");
+            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        }
+    }
+    GuiInstall();
+    if (!AppStart("Control gallery")) {
+        std::fprintf(stderr, "gallery: no display could be opened\n");
+        return 1;
+    }
+    Gallery* g = Build();
+    AddHandler(g, CountOnClose, 0);
+    FrameShow(g);
+    DisplayPump();
+    int code = 0;
+    if (shot && !smoke) {
+        code = FrameWritePng(g, shot) ? 0 : 1;
+        if (code) std::fprintf(stderr, "gallery: cannot write %s\n", shot);
+    } else if (smoke) {
+        auto* d = static_cast<Driver*>(AppCreate(&kDriverClass));
+        d->gallery = g;
+        d->shot = shot;
+        StartTimer(d, kSmokeTick, 1);
+        FrameRun(g);
+        if (d->failed || gClicks != 1) {
+            std::fprintf(stderr, "gallery: smoke run failed (%u clicks arrived)\n", gClicks);
+            code = 1;
+        } else {
+            std::printf("gallery: %s backend, click arrived, frame closed\n", DisplayIsHeadless() ? "headless" : "X11");
+        }
+    } else {
+        FrameRun(g);
+    }
+    AppStop();
+    return code;
+}
