@@ -15,4 +15,4 @@ bool GoOn(void* build) { return BuildGoOn(Of(build)); }
 
 }  // namespace
 
-BuildHost HostOf(Build* b) { return BuildHost{b, &b->macros, Item, Write, Pack, Status, Ask, GoOn}; }
+BuildHost HostOf(Build* b) { return BuildHost{b, b->container, &b->macros, Item, Write, Pack, Status, Ask, GoOn}; }

@@ -8,9 +8,13 @@
 #include "builder/macros.h"
 #include "builder/paths.h"
 #include "builder/records.h"
+#include "kernel/object.h"
 
 struct BuildHost {
     void* build;
+    // Parent of the objects the imports create: the build's container, since the build's thread
+    // must not add children to objects the interface thread uses.
+    Object* owner;
     MacroTable* macros;
     // Raw data of a compiled-script item and its size; null when the item is missing.
     const uint8_t* (*item)(void* build, uint32_t id, uint32_t* size);

@@ -208,9 +208,9 @@ void ImportRegistryKey(const BuildHost& h, RecordView r) {
 void ImportRegFile(const BuildHost& h, RecordView r) {
     uint8_t option = r.length > 3 ? r.bytes[3] : 0;
     std::string path = Expanded(h, RecordTextAt(r, 4));
-    IniFile* ini = IniFileCreate(nullptr);
+    IniFile* ini = IniFileCreate(h.owner);
     TextFileLoad(ini, path.c_str());
-    TextFile* sections = IniSections(ini);
+    TextFile* sections = IniSections(ini, TextFileCreate(ini));
     uint32_t count = StrLength(sections) ? CountLines(sections) : 0;
     for (uint32_t i = 1; i <= count; ++i) {
         std::string section = LineOf(sections, i);
@@ -223,8 +223,7 @@ void ImportRegFile(const BuildHost& h, RecordView r) {
         // A key without values is still created.
         if (!s.hasValues) WriteTextValue(h, s.root, option, s.key, "", "");
     }
-    ObjDestroy(sections);
-    ObjDestroy(ini);
+    ObjDestroy(ini);   // with its sections list
 }
 
 void ImportIniFile(const BuildHost& h, RecordView r) {

@@ -36,7 +36,7 @@ public:
 
     MacroTable* macros() { return macros_; }
     BuildHost Host() {
-        return BuildHost{this, macros_, Item, Write, Pack, Status, Ask, nullptr};
+        return BuildHost{this, nullptr, macros_, Item, Write, Pack, Status, Ask, nullptr};
     }
 
     // The compiled record of one script line ("!" before the keyword disables it).
