@@ -9,6 +9,11 @@ Str* At(StringList* self, uint32_t index) {
     return index < RecordCount(self) ? *static_cast<Str**>(RecordAt(self, index)) : nullptr;
 }
 
+const char* TextAt(StringList* self, uint32_t index) {
+    Str* s = At(self, index);
+    return s ? StrText(s) : nullptr;
+}
+
 uint8_t Insert(StringList* self, const char* text, uint32_t index) {
     Str* s = StrCreate(self, text ? text : "");
     if (index >= RecordCount(self))
@@ -56,10 +61,7 @@ uint8_t StringListHandler(Object* o) {
     case string_list::AddText:      return Insert(self, Arg1<const char*>(o), RecordCount(self));
     case string_list::AddStr:       return Insert(self, StrText(Arg1<Str*>(o)), RecordCount(self));
     case string_list::Remove:       return Remove(self, uint32_t(m.arg1));
-    case string_list::GetText: {
-        Str* s = At(self, uint32_t(m.arg1));
-        return Reply(o, s ? U(StrText(s)) : 0);
-    }
+    case string_list::GetText:      return Reply(o, U(TextAt(self, uint32_t(m.arg1))));
     case string_list::GetItem:      return Reply(o, U(At(self, uint32_t(m.arg1))));
     case string_list::Insert:       return Insert(self, Arg1<const char*>(o), uint32_t(m.arg2));
     case string_list::Sort:         return RecordSort(self, CompareNoCase), kHandled;
