@@ -179,4 +179,24 @@ TEST(StreamReader, StopsAtTheEndOfACutStream) {
     ObjDestroy(z);
 }
 
+TEST(StreamReader, DamagedStreamsStayInsideTheirBuffers) {
+    // Garbage after a length field: distances may point anywhere, codes run on; the reader must
+    // produce at most the stated length plus one match and never touch memory it does not own.
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        Bytes stream = RandomBytes(2000, seed);
+        stream[0] = 0x88;
+        stream[1] = 0x13;   // 5000 bytes stated
+        stream[2] = stream[3] = 0;
+        Buffer* in = MemoryInput(stream);
+        Buffer* out = BufferCreate(nullptr, 0);
+        StreamReader* reader = StreamReaderCreate(nullptr);
+        uint32_t produced = StreamReaderRead(reader, in, out);
+        EXPECT_LE(produced, 5000u + 255u) << seed;
+        EXPECT_EQ(BufferUsed(out), produced);
+        ObjDestroy(reader);
+        ObjDestroy(out);
+        ObjDestroy(in);
+    }
+}
+
 }  // namespace
