@@ -42,10 +42,11 @@ int Fail(const char* command, const std::string& text) {
     return 1;
 }
 
-std::string WindowsPath(const char* host) {
-    std::string path;
-    PlatformWindowsPath(host, path);
-    return path;
+// Host paths enter the program in Windows form; one outside every mapped drive cannot be named.
+bool WindowsPath(const char* command, const char* host, std::string& path) {
+    if (PlatformWindowsPath(host, path)) return true;
+    std::fprintf(stderr, "pwtool %s: %s lies on no mapped drive (see PARCELWRIGHT_DRIVES)\n", command, host);
+    return false;
 }
 
 std::string HostPath(const std::string& windows) {
@@ -96,10 +97,12 @@ int PwtoolPack(int argc, char** argv) {
         std::fputs(kPackHelp, stderr);
         return 2;
     }
-    const std::string outPath = WindowsPath(names[0]);
+    std::string outPath;
+    if (!WindowsPath("pack", names[0], outPath)) return 1;
     std::vector<std::string> inPaths;
     for (size_t i = 1; i < names.size(); ++i) {
-        inPaths.push_back(WindowsPath(names[i]));
+        inPaths.emplace_back();
+        if (!WindowsPath("pack", names[i], inPaths.back())) return 1;
         // Creating OUT would empty an input before it is read.
         if (HostPath(inPaths.back()) == HostPath(outPath))
             return Fail("pack", std::string("'") + names[i] + "' is also the output");
@@ -144,7 +147,8 @@ int PwtoolUnpack(int argc, char** argv) {
         std::fputs(kUnpackHelp, stderr);
         return 2;
     }
-    const std::string inPath = WindowsPath(argv[1]), outPath = WindowsPath(argv[2]);
+    std::string inPath, outPath;
+    if (!WindowsPath("unpack", argv[1], inPath) || !WindowsPath("unpack", argv[2], outPath)) return 1;
     if (HostPath(inPath) == HostPath(outPath)) return Fail("unpack", "IN and OUT are the same file");
     File* in = OpenFile(inPath, fs::Read);
     if (!in) return Fail("unpack", std::string("cannot open '") + argv[1] + "'");
