@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Build benchmark: packs one corpus of program files (shared libraries, headers, documentation
+# copied from this machine into a temporary folder) into a setup with `pwtool build` at level 10,
+# and the same corpus with makensis using zlib, non-solid, every file stored on its own
+# (SetDatablockOptimize off: our format keeps no shared copies of identical files either).
+# Prints wall time, peak resident memory and setup size of each tool, min/median/max over the
+# runs.
+#
+#   bench/build_bench.sh [--runs N] [--mb N] [--pwtool PATH] [--corpus DIR] [--keep]
+#
+#   --runs N       builds per tool (default 3)
+#   --mb N         corpus size in MB (default 150)
+#   --pwtool PATH  the pwtool to measure (default build/program/pwtool of this tree)
+#   --corpus DIR   use (or, when missing, make and keep) this corpus folder
+#   --keep         keep the temporary folder (its path is printed)
+#   --store LIST   NotCompress list of our script (default empty: both tools compress every
+#                  file; makensis stores a file by itself when zlib cannot shrink it, ours only
+#                  by extension, so "gz" is the fair setting for a corpus with .gz documents)
+#
+# Processor time (user + system) is printed beside wall time, as other work on the machine
+# stretches the wall time of both tools.
+#
+# makensis (Debian package nsis) is installed when missing.
+set -euo pipefail
+
+runs=3
+mb=150
+here="$(cd "$(dirname "$0")/.." && pwd)"
+pwtool="$here/build/program/pwtool"
+corpus=""
+keep=0
+store=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --mb) mb="$2"; shift 2 ;;
+    --pwtool) pwtool="$2"; shift 2 ;;
+    --corpus) corpus="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
+    --store) store="$2"; shift 2 ;;
+    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "build_bench: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+[ -x "$pwtool" ] || { echo "build_bench: $pwtool not found; build the tree first" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "build_bench: /usr/bin/time is needed (package time)" >&2; exit 1; }
+
+if ! command -v makensis > /dev/null; then
+    echo "installing nsis" >&2
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nsis
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/pw-buildbench.XXXXXX")"
+if [ "$keep" -eq 0 ]; then trap 'rm -rf "$work"' EXIT; else echo "keeping $work" >&2; fi
+
+# --- corpus: regular files in name order, so every run and machine state packs the same set ---
+
+# Copies files of SRC below DEST/NAME until BUDGET bytes; names outside a plain character set and
+# names that differ only in letter case are passed over, as both tools must see the same files.
+add_tree() {
+    local src="$1" name="$2" budget="$3" maxfile="$4" pattern="$5"
+    local total=0 size rel lower
+    declare -A seen=()
+    : > "$work/list"
+    while IFS=$'\t' read -r size rel; do
+        [ "$size" -gt 0 ] && [ "$size" -le "$maxfile" ] || continue
+        [[ "$rel" =~ ^[A-Za-z0-9._+/-]+$ ]] || continue
+        [[ "$rel" =~ $pattern ]] || continue
+        lower="${rel,,}"
+        [ -z "${seen[$lower]:-}" ] || continue
+        [ -r "$src/$rel" ] || continue
+        seen[$lower]=1
+        echo "$rel" >> "$work/list"
+        total=$((total + size))
+        [ "$total" -lt "$budget" ] || break
+    done < <(find "$src" -type f -printf '%s\t%P\n' 2>/dev/null | LC_ALL=C sort -t$'\t' -k2)
+    mkdir -p "$dest/$name"
+    tar -C "$src" -cf - -T "$work/list" | tar -C "$dest/$name" -xf -
+}
+
+make_corpus() {
+    dest="$1"
+    local bytes=$((mb * 1000000))
+    mkdir -p "$dest"
+    echo "making a corpus of $mb MB in $dest" >&2
+    add_tree /usr/lib/x86_64-linux-gnu lib $((bytes / 2)) 6000000 '\.so(\.[0-9]+)*$'
+    add_tree /usr/include include $((bytes * 3 / 10)) 6000000 '.'
+    add_tree /usr/share/doc doc $((bytes / 5)) 6000000 '.'
+}
+
+if [ -z "$corpus" ]; then
+    corpus="$work/corpus"
+    make_corpus "$corpus"
+elif [ ! -d "$corpus" ]; then
+    make_corpus "$corpus"
+fi
+corpus="$(cd "$corpus" && pwd)"
+files=$(find "$corpus" -type f | wc -l)
+bytes=$(find "$corpus" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+echo "corpus: $files files, $bytes bytes" >&2
+
+# --- scripts: drive C is the corpus's parent, D the output folder ---
+
+mkdir -p "$work/pw" "$work/pwout" "$work/nsis"
+cat > "$work/pw/bench.ini" <<EOF
+[Options]
+DirOutput=D:\\pwout
+NameDisk=disk%i.pak
+NameExe=setup.exe
+PrjName=Build benchmark
+Languages=english.ln
+ExeUnpacker=#exepath#\\resource\\install.unp
+DllUnpacker=0
+SfxSetup=1
+TypeDisks=0
+CompressLevel=10
+NotCompress=$store
+Solid=0
+[Scenario]
+Files=C:\\$(basename "$corpus")\\*.*,#setuppath#,1,1,1000
+EOF
+export PARCELWRIGHT_DRIVES="C=$(dirname "$corpus");D=$work"
+
+cat > "$work/nsis/bench.nsi" <<EOF
+Unicode true
+Name "Build benchmark"
+OutFile "$work/nsis/setup.exe"
+SetCompressor zlib
+SetDatablockOptimize off
+RequestExecutionLevel user
+InstallDir "\$TEMP\\buildbench"
+Section
+  SetOutPath "\$INSTDIR"
+  File /r "$corpus/*.*"
+SectionEnd
+EOF
+
+# --- runs ---
+
+# Runs the command under /usr/bin/time; appends "seconds kilobytes" to the named file.
+measure() {
+    local out="$1"; shift
+    /usr/bin/time -f '%e %M %U %S' -o "$work/time" "$@" > "$work/log" 2>&1 || {
+        echo "build_bench: failed: $*" >&2
+        tail -20 "$work/log" >&2
+        exit 1
+    }
+    cat "$work/time" >> "$out"
+}
+
+: > "$work/pw.times"
+: > "$work/nsis.times"
+for ((i = 1; i <= runs; ++i)); do
+    echo "run $i of $runs" >&2
+    rm -f "$work/pwout/"*
+    measure "$work/pw.times" "$pwtool" build "$work/pw/bench.ini"
+    pwsize=$(( $(cat "$work/pwout/"* | wc -c) ))
+    rm -f "$work/nsis/setup.exe"
+    measure "$work/nsis.times" makensis -V1 "$work/nsis/bench.nsi"
+    nsissize=$(stat -c %s "$work/nsis/setup.exe")
+done
+
+# min/median/max of column COL of a file of numbers
+stats() {
+    sort -g -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {printf "%10.2f %10.2f %10.2f", v[1], v[int((NR + 1) / 2)], v[NR]}'
+}
+row() {
+    local name="$1" file="$2" size="$3"
+    printf '%-10s time s %s   peak MB' "$name" "$(stats "$file" 1)"
+    awk '{print $2 / 1024}' "$file" > "$work/mb"
+    printf ' %s' "$(stats "$work/mb" 1)"
+    awk '{print $3 + $4}' "$file" > "$work/cpu"
+    printf '   cpu s %s   setup %d bytes\n' "$(stats "$work/cpu" 1)" "$size"
+}
+echo
+echo "corpus $files files, $bytes bytes; $runs runs each (min median max); NotCompress=$store"
+row "pwtool" "$work/pw.times" "$pwsize"
+row "makensis" "$work/nsis.times" "$nsissize"
