@@ -42,33 +42,46 @@ void SwapTreeNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel) {
 namespace {
 
 // Joins the two lightest parentless nodes until one root is left; among equal weights the lower
-// index counts as lighter.
+// index counts as lighter. Joined nodes come out in order of weight, so two queues (the leaves
+// by weight and index, the joined nodes in creation order) always hold the lightest node at one
+// of their fronts: a build costs a pass over the nodes instead of a scan per join, which matters
+// because every fresh Compressor builds three trees.
 void BuildFromWeights(AdaptiveTree* t) {
     TreeNode* n = t->nodes;
-    const int32_t total = 2 * int32_t(t->symbolCount) - 1;
-    for (int32_t i = 0; i < 2 * int32_t(t->symbolCount); ++i) n[i].parent = kNoNode;
-    t->nodeCount = t->symbolCount;
+    const int32_t leaves = int32_t(t->symbolCount);
+    const int32_t total = 2 * leaves - 1;
+    for (int32_t i = 0; i < 2 * leaves; ++i) n[i].parent = kNoNode;
+    uint16_t* order = MemNew<uint16_t>(size_t(leaves) + 1);
+    for (int32_t i = 0; i < leaves; ++i) order[i] = uint16_t(i);
+    // Insertion sort: the leaves of a fresh tree are in order already.
+    for (int32_t i = 1; i < leaves; ++i) {
+        uint16_t x = order[i];
+        int32_t j = i;
+        for (; j > 0 && n[order[j - 1]].weight > n[x].weight; --j) order[j] = order[j - 1];
+        order[j] = x;
+    }
+    int32_t nextLeaf = 0;
+    int32_t nextJoined = leaves;
+    t->nodeCount = leaves;
+    auto takeLightest = [&]() -> uint16_t {
+        bool leaf = nextLeaf < leaves &&
+                    (nextJoined >= t->nodeCount || n[order[nextLeaf]].weight <= n[nextJoined].weight);
+        return leaf ? order[nextLeaf++] : uint16_t(nextJoined++);
+    };
     while (t->nodeCount < total) {
-        int32_t first = -1, second = -1;
-        for (int32_t i = 0; i < t->nodeCount; ++i) {
-            if (n[i].parent != kNoNode) continue;
-            if (first < 0 || n[i].weight < n[first].weight) {
-                second = first;
-                first = i;
-            } else if (second < 0 || n[i].weight < n[second].weight) {
-                second = i;
-            }
-        }
+        uint16_t first = takeLightest();
+        uint16_t second = takeLightest();
         TreeNode& joined = n[t->nodeCount];
         joined.weight = n[first].weight + n[second].weight;
         joined.index = uint16_t(t->nodeCount);
         joined.parent = kNoNode;
-        joined.child[0] = uint16_t(first);
-        joined.child[1] = uint16_t(second);
+        joined.child[0] = first;
+        joined.child[1] = second;
         n[first].parent = uint16_t(t->nodeCount);
         n[second].parent = uint16_t(t->nodeCount);
         ++t->nodeCount;
     }
+    MemFree(order);
     t->root = uint16_t(total - 1);
 }
 
