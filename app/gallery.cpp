@@ -3,6 +3,7 @@
 //   gallery --screenshot FILE   writes a PNG of the frame and ends
 //   gallery --smoke FILE        writes the PNG, clicks OK with a synthetic event through the
 //                               display, closes the frame; exit 0 when the click arrived
+//   gallery --tour DIR          headless: PNGs of the frame and of its pop-ups in their states
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,7 +18,10 @@
 #include "gui/label.h"
 #include "gui/list.h"
 #include "gui/look.h"
+#include "gui/menu.h"
 #include "gui/misc.h"
+#include "gui/msgbox_frame.h"
+#include "gui/hint.h"
 #include "platform/display/headless.h"
 #include "platform/display/paint.h"
 
@@ -29,6 +33,9 @@ constexpr uint16_t kOk = 10001, kCancel = 10002, kToggle = 10003, kCheck = 10004
 struct Gallery : Frame {
     Label* status;
     Button* ok;
+    Button* cancel;
+    Edit* name;
+    ComboBox* combo;
     uint32_t clicks;
 };
 
@@ -134,7 +141,7 @@ Gallery* Build() {
     GroupBox* buttons = Group(g, 20, 72, 248, 212, "Buttons");
     g->ok = MakeButton(buttons, &kButtonClass, 16, 28, 102, 30, "OK", kOk, g, btn::Default);
     SetHint(g->ok, "Confirms the dialog");
-    MakeButton(buttons, &kButtonClass, 128, 28, 102, 30, "Cancel", kCancel, g);
+    g->cancel = MakeButton(buttons, &kButtonClass, 128, 28, 102, 30, "Cancel", kCancel, g);
     Button* disabled = MakeButton(buttons, &kButtonClass, 16, 68, 102, 30, "Disabled", kOk, g);
     EnableWindow(disabled, false);
     MakeButton(buttons, &kButtonClass, 128, 68, 102, 30, "Toggle", kToggle, g, btn::Toggle);
@@ -146,7 +153,7 @@ Gallery* Build() {
 
     GroupBox* text = Group(g, 284, 72, 248, 212, "Text");
     MakeLabel(text, 14, 24, 200, 20, "Program name");
-    Edit* name = MakeEdit(text, 16, 46, 216, 28, "Parcelwright Demo 2.1");
+    Edit* name = g->name = MakeEdit(text, 16, 46, 216, 28, "Parcelwright Demo 2.1");
     MakeLabel(text, 14, 82, 200, 20, "Password");
     EditRecord pr{};
     pr.left = 16, pr.top = 104, pr.width = 216, pr.height = 28;
@@ -159,7 +166,7 @@ Gallery* Build() {
 
     GroupBox* choice = Group(g, 548, 72, 232, 212, "Choices");
     MakeLabel(choice, 14, 24, 200, 20, "Volume size");
-    ComboBox* combo = MakeCombo(choice, 16, 46, 200, 28, kChoice, g);
+    ComboBox* combo = g->combo = MakeCombo(choice, 16, 46, 200, 28, kChoice, g);
     for (const char* e : {"Floppy 1.44 MB", "CD-ROM 650 MB", "DVD 4.7 GB", "Custom size"}) ComboAdd(combo, e);
     ComboSelect(combo, 1);
     MakeLabel(choice, 14, 84, 200, 20, "Compression");
@@ -192,8 +199,12 @@ Gallery* Build() {
                               {"Files", "What the setup installs."},
                               {"Options", "Languages and passwords."}};
     for (auto& pg : pages) {
-        Label* page = MakeLabel(tabs, 0, 0, 10, 10, pg[1]);
-        SetBackground(page, back::Window);
+        WindowRecord pr{0, 0, 10, 10};
+        auto* page = static_cast<Control*>(ObjCreate(tabs, &kControlClass, uintptr_t(&pr)));
+        Label* l = MakeLabel(page, 12, 14, 200, 20, pg[1]);
+        Edit* e = MakeEdit(page, 14, 44, 190, 28, pg[0]);
+        (void)l;
+        (void)e;
         TabAdd(tabs, pg[0], page);
     }
 
@@ -236,6 +247,49 @@ uint8_t DriverHandler(Object* self) {
 }
 const ClassDesc kDriverClass{sizeof(Driver), 0, &kRootClass, DriverHandler, kInitBaseZero};
 
+// The tour: each state of interest written as a PNG into the folder.
+std::string gDir;
+bool Shot(Frame* f, const char* name) {
+    std::string path = gDir + "/" + name;
+    bool ok = f && FrameWritePng(f, path.c_str());
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.c_str());
+    return ok;
+}
+
+int Tour(Gallery* g) {
+    DisplayWindow* w = g->system;
+    Shot(g, "gallery.png");
+    auto at = [](Window* c, int dx, int dy) { return std::pair<int, int>{c->absLeft + dx, c->absTop + dy}; };
+    auto [cx, cy] = at(g->cancel, 20, 10);
+    HeadlessPointer(w, DisplayEventKind::PointerMove, cx, cy);
+    SetFocus(g, g->ok);
+    Shot(g, "hover_and_focus.png");
+    HeadlessPointer(w, DisplayEventKind::LeftDown, cx, cy);
+    Shot(g, "pressed.png");
+    HeadlessPointer(w, DisplayEventKind::LeftUp, cx, cy);
+    HeadlessPointer(w, DisplayEventKind::PointerMove, g->ok->absLeft + 10, g->ok->absTop + 10);
+    HeadlessTicks(int(kHintDelay) + 1);
+    Shot(HintOpenWindow(), "hint.png");
+    ComboOpen(g->combo);
+    Shot(g->combo->list->open, "combo_list.png");
+    MenuClose(g->combo->list);
+    SetFocus(g, g->name);
+    EditSelect(g->name, 0, 12);
+    auto [ex, ey] = at(g->name, 40, 10);
+    HeadlessPointer(w, DisplayEventKind::RightDown, ex, ey);
+    HeadlessPointer(w, DisplayEventKind::RightUp, ex, ey);
+    Shot(static_cast<PopupMenu*>(gGui.editMenu)->open, "edit_menu.png");
+    MenuClose(static_cast<PopupMenu*>(gGui.editMenu));
+    Shot(g, "edit_selection.png");
+    HeadlessSetIdle([](void*) {
+        DisplayWindow* box = DisplayActiveWindow();
+        Shot(static_cast<Frame*>(DisplayWindowUser(box)), "message_box.png");
+        HeadlessKey(box, vk::Escape, true);
+    }, nullptr);
+    ToolkitPresenter(BoxKind::YesNo, "Parcelwright", "The project was changed.\nSave it before building?");
+    return 0;
+}
+
 // The clicks counted before the frame goes: the frame's memory is gone after Run.
 uint32_t gClicks = 0;
 uint8_t CountOnClose(Object* self) {
@@ -252,10 +306,13 @@ int main(int argc, char** argv) {
         if ((!std::strcmp(argv[i], "--screenshot") || !std::strcmp(argv[i], "--smoke")) && i + 1 < argc) {
             smoke = !std::strcmp(argv[i], "--smoke");
             shot = argv[++i];
+        } else if (!std::strcmp(argv[i], "--tour") && i + 1 < argc) {
+            gDir = argv[++i];
+            HeadlessForce();
         } else if (!std::strcmp(argv[i], "--headless")) {
             HeadlessForce();
         } else {
-            std::printf("usage: gallery [--headless] [--screenshot FILE | --smoke FILE]\n");
+            std::printf("usage: gallery [--headless] [--screenshot FILE | --smoke FILE | --tour DIR]\n");
             return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
         }
     }
@@ -269,7 +326,9 @@ int main(int argc, char** argv) {
     FrameShow(g);
     DisplayPump();
     int code = 0;
-    if (shot && !smoke) {
+    if (!gDir.empty()) {
+        code = Tour(g);
+    } else if (shot && !smoke) {
         code = FrameWritePng(g, shot) ? 0 : 1;
         if (code) std::fprintf(stderr, "gallery: cannot write %s\n", shot);
     } else if (smoke) {
@@ -288,5 +347,6 @@ int main(int argc, char** argv) {
         FrameRun(g);
     }
     AppStop();
+    DisplayClose();
     return code;
 }

@@ -22,9 +22,10 @@ uint8_t ButtonInit(Button* b, const ButtonRecord* r) {
         b->flags = r->flags & (btn::Toggle | btn::Default | btn::Ticked);
         b->keyCode = r->keyCode;
     }
-    b->state |= ws::AcceptsFocus | ws::ShowsFocus | ws::DisabledLook;
+    b->state |= ws::AcceptsFocus | ws::DisabledLook;   // push buttons draw their own focus
     return kHandled;
 }
+
 
 void SetLook(Button* b, bool pressed) {
     bool now = b->style & kPressedLook;
@@ -104,6 +105,12 @@ uint8_t ButtonDraw(Button* b, Painter* p) {
         ink = Colour(colour::ButtonShadow);
     }
     PainterRoundRect(p, {0, 0, b->width, b->height}, 4, fill, edge);
+    // The focus shows inside the edge: white on the accent, the accent on plain buttons.
+    if (b->frame && b->frame->focused == b && (b->frame->frameState & fs::Active)) {
+        uint32_t ring = accent ? Colour(colour::HighlightText) : Colour(colour::FocusRing);
+        if (!accent) PainterRoundRect(p, {0, 0, b->width, b->height}, 4, kNoColour, ring);
+        PainterRoundRect(p, {2, 2, b->width - 4, b->height - 4}, 3, kNoColour, ring);
+    }
     int32_t shift = state == 1 ? 1 : 0;
     DrawCaption(p, nullptr, b->text, {shift, shift, b->width, b->height}, label::Centre, ink);
     return kHandled;
@@ -126,7 +133,8 @@ uint8_t ButtonHandler(Object* self) {
         SetLook(b, (b->flags & btn::Pressing) && m.number == win::PointerEntered);
         Repaint(b);
         return kHandled;
-    case win::FocusLost:       ButtonCancel(b); return kNotHandled;
+    case win::FocusLost:       ButtonCancel(b); Repaint(b); return kNotHandled;
+    case win::FocusGained:     Repaint(b); return kNotHandled;
     case frm::Key:             return ButtonKey(b, uint32_t(m.arg1));
     case btn::Action:          return ButtonAction(b);
     case btn::SetTicked:
@@ -176,6 +184,7 @@ uint8_t CheckMarkHandler(Object* self) {
 
 uint8_t CheckBoxInit(Button* b) {
     b->flags |= btn::Toggle;
+    b->state |= ws::ShowsFocus;
     WindowRecord r{0, (b->height - kBox) / 2, kBox, kBox};
     b->mark = AsWindow(ObjCreate(b, &kCheckMarkClass, U(&r)));
     ObjSend1(b->mark, btn::CheckMarkSet, (b->flags & btn::Ticked) != 0);
@@ -223,7 +232,6 @@ uint8_t MenuEntryHandler(Object* self) {
     Button* b = AsButton(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:            b->state &= ~ws::ShowsFocus; return kHandled;
     case win::Draw:            return MenuEntryDraw(b, reinterpret_cast<Painter*>(m.arg1));
     default:                   return kNotHandled;
     }

@@ -7,6 +7,7 @@
 #include "gui/label.h"
 #include "gui/look.h"
 #include "gui/menu.h"
+#include "gui/popup.h"
 #include "platform/display/paint.h"
 
 namespace {
@@ -68,6 +69,9 @@ uint8_t ComboOpenList(ComboBox* c) {
     for (uint32_t i = 0; i < c->count; ++i) MenuAdd(m, int32_t(i), combo::Picked, c->entries[i]);
     m->minWidth = c->width;
     MenuShowAt(m, c, c->frame, {c->absLeft, c->absTop + c->height + 2});
+    // The list opens on the current entry, for the eye and for the arrow keys.
+    if (m->open)
+        if (Window* list = OldestChild(m->open)) static_cast<MenuWindow*>(list)->hot = c->current;
     return kHandled;
 }
 

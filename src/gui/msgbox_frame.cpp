@@ -7,6 +7,7 @@
 
 #include "core/base/text.h"
 #include "gui/button.h"
+#include "gui/font.h"
 #include "gui/frame.h"
 #include "gui/label.h"
 #include "gui/look.h"
@@ -30,6 +31,7 @@ struct MsgBoxFrame : Frame {
     int answers[3];
     uint32_t count;
     int escape;             // the answer of Escape and of closing the frame
+    Font* signFont;
 };
 
 void Buttons(BoxKind kind, std::vector<BoxButton>& out, int& escape) {
@@ -54,11 +56,11 @@ void Buttons(BoxKind kind, std::vector<BoxButton>& out, int& escape) {
 }
 
 // The icon: a filled circle in the kind's colour with its sign.
-void DrawIcon(Painter* p, BoxKind kind, int32_t x, int32_t y) {
+void DrawIcon(Painter* p, Font* signFont, BoxKind kind, int32_t x, int32_t y) {
     uint32_t c = kind == BoxKind::Error ? 0xD1242F : kind == BoxKind::Info ? 0x2F6FEB : kind == BoxKind::AbortRetryIgnore ? 0xBF8700 : 0x2F6FEB;
     PainterRoundRect(p, {x, y, kIcon, kIcon}, kIcon / 2, c, c);
     const char* sign = kind == BoxKind::Error ? "\xD7" : kind == BoxKind::Info ? "i" : kind == BoxKind::AbortRetryIgnore ? "!" : "?";
-    DrawCaption(p, nullptr, sign, {x, y, kIcon, kIcon}, label::Centre, 0xFFFFFF);
+    DrawCaption(p, SystemFont(signFont), sign, {x, y, kIcon, kIcon}, label::Centre, 0xFFFFFF);
 }
 
 uint8_t BoxDraw(MsgBoxFrame* f, Painter* p) {
@@ -66,7 +68,7 @@ uint8_t BoxDraw(MsgBoxFrame* f, Painter* p) {
     int32_t strip = kButtonH + 2 * 14;
     PainterFillRect(p, {0, f->height - strip, f->width, strip}, Colour(colour::ButtonFace));
     PainterFillRect(p, {0, f->height - strip, f->width, 1}, Colour(colour::Border));
-    DrawIcon(p, f->kind, kPad, kPad);
+    DrawIcon(p, f->signFont, f->kind, kPad, kPad);
     return kHandled;
 }
 
@@ -145,6 +147,7 @@ int ToolkitPresenter(BoxKind kind, const char* caption, const char* text) {
     r.owner = owner;
     auto* box = static_cast<MsgBoxFrame*>(AppCreateWith(&kMsgBoxFrameClass, uintptr_t(&r)));
     box->kind = kind;
+    box->signFont = FontNew(box, kDefaultFace, 24, kFontBold);
     box->escape = escape;
     for (size_t i = 0; i < lines.size(); ++i) {
         int32_t y = kPad + (body - textH) / 2 + int32_t(i) * lineH;

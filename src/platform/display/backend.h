@@ -58,6 +58,9 @@ DisplayWindow* const* DisplayWindows();
 bool DisplayAlive(DisplayWindow* w);
 DisplayWindow* DisplayCapturing();
 
+// Lets go of the font and drawing caches once no font is left (at DisplayClose).
+void PaintShutdown();
+
 // Windows-1252 and UTF-8 at the border.
 std::string DisplayToUtf8(const char* text);
 // One Unicode code point as Windows-1252; '?' when it has none.

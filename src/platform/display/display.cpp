@@ -142,6 +142,7 @@ void DisplayClose() {
     while (gWindows.size() > 1) DisplayDestroyWindow(gWindows[0]);
     gBackend->close();
     gBackend = nullptr;
+    PaintShutdown();
     gForceHeadless = false;
     gQuit = false;
     gActive = gCapture = nullptr;

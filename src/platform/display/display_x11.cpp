@@ -33,6 +33,7 @@ int gScreen = 0;
 Window gHelper = 0;          // owns the clipboard text
 std::string gClipboard;      // what we offer while we own CLIPBOARD
 std::map<uint32_t, Cursor> gCursors;
+cairo_device_t* gDevice = nullptr;   // cairo's side of the connection, finished before it closes
 Atom aProtocols, aDelete, aState, aAbove, aMaxV, aMaxH, aClipboard, aUtf8, aTargets, aProperty, aName,
     aType, aTypeMenu, aTypeDialog;
 
@@ -77,6 +78,11 @@ void Close() {
     for (auto& c : gCursors) XFreeCursor(gDpy, c.second);
     gCursors.clear();
     XDestroyWindow(gDpy, gHelper);
+    if (gDevice) {
+        cairo_device_finish(gDevice);
+        cairo_device_destroy(gDevice);
+        gDevice = nullptr;
+    }
     XCloseDisplay(gDpy);
     gDpy = nullptr;
     gClipboard.clear();
@@ -119,6 +125,7 @@ bool Create(DisplayWindow* w, const char* title) {
     if (w->topmost) XChangeProperty(gDpy, id, aState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&aAbove), 1);
     SetTitle(w, title);
     x->surface = cairo_xlib_surface_create(gDpy, id, DefaultVisual(gDpy, gScreen), w->client.w, w->client.h);
+    if (!gDevice) gDevice = cairo_device_reference(cairo_surface_get_device(x->surface));
     return true;
 }
 
@@ -171,10 +178,30 @@ void Activate(DisplayWindow* w) {
     XFlush(gDpy);
 }
 
+// On the usual 24-bit true-colour visual the image surface's pixels are the server's own
+// format: they go up as they are. Other visuals take cairo's conversion.
 void Blit(DisplayWindow* w, Surface* s, DisplayRect r) {
+    auto* image = reinterpret_cast<cairo_surface_t*>(s);
+    cairo_surface_flush(image);
+    Visual* visual = DefaultVisual(gDpy, gScreen);
+    if (DefaultDepth(gDpy, gScreen) == 24 && visual->red_mask == 0xFF0000 && visual->blue_mask == 0xFF) {
+        XImage* x = XCreateImage(gDpy, visual, 24, ZPixmap, 0,
+                                 reinterpret_cast<char*>(cairo_image_surface_get_data(image)),
+                                 unsigned(cairo_image_surface_get_width(image)),
+                                 unsigned(cairo_image_surface_get_height(image)), 32,
+                                 cairo_image_surface_get_stride(image));
+        if (x) {
+            x->byte_order = LSBFirst;
+            XPutImage(gDpy, X(w)->id, DefaultGC(gDpy, gScreen), x, r.x, r.y, r.x, r.y, unsigned(r.w), unsigned(r.h));
+            x->data = nullptr;   // the surface keeps its pixels
+            XDestroyImage(x);
+            XFlush(gDpy);
+            return;
+        }
+    }
     cairo_t* cr = cairo_create(X(w)->surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, reinterpret_cast<cairo_surface_t*>(s), 0, 0);
+    cairo_set_source_surface(cr, image, 0, 0);
     cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     cairo_fill(cr);
     cairo_destroy(cr);

@@ -31,6 +31,8 @@ struct Painter {
 
 namespace {
 
+int gFonts = 0;   // fonts alive: the font caches may only be let go without any
+
 cairo_surface_t* C(Surface* s) { return reinterpret_cast<cairo_surface_t*>(s); }
 cairo_region_t* C(DisplayRegion* r) { return reinterpret_cast<cairo_region_t*>(r); }
 const cairo_region_t* C(const DisplayRegion* r) { return reinterpret_cast<const cairo_region_t*>(r); }
@@ -172,6 +174,7 @@ DisplayFont* FontCreate(const char* face, int32_t height, uint32_t style) {
     if (!font) return nullptr;
     cairo_scaled_font_extents(font, &e);
     auto* f = new DisplayFont{font, height, int32_t(std::lround(e.ascent)), style};
+    ++gFonts;
     return f;
 }
 
@@ -179,6 +182,13 @@ void FontDestroy(DisplayFont* f) {
     if (!f) return;
     cairo_scaled_font_destroy(f->font);
     delete f;
+    --gFonts;
+}
+
+void PaintShutdown() {
+    if (gFonts) return;
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 int32_t FontHeight(DisplayFont* f) { return f ? f->height : 0; }
 int32_t FontAscent(DisplayFont* f) { return f ? f->ascent : 0; }
