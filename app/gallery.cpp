@@ -36,6 +36,7 @@ struct Gallery : Frame {
     Button* cancel;
     Edit* name;
     ComboBox* combo;
+    ListView* files;
     uint32_t clicks;
 };
 
@@ -50,6 +51,8 @@ constexpr FileRow kRows[] = {
     {"help\\index.html", "18 KB", "2026-10-15 08:30"}, {"license.rtf", "9 KB", "2026-09-01 12:00"},
     {"fonts\\DejaVuSans.ttf", "741 KB", "2026-08-20 10:10"}, {"uninstal.num", "1 KB", "2026-12-02 11:03"},
 };
+
+constexpr uint32_t kRowCount = 40;
 
 void SetStatus(Gallery* g, const char* text) {
     if (g->status) LabelSetText(g->status, text);
@@ -74,14 +77,22 @@ uint8_t GalleryHandler(Object* self) {
         SetStatus(g, buf);
         return kHandled;
     }
-    case list::AskCount:  return Reply(self, sizeof kRows / sizeof kRows[0]);
+    case list::AskCount:  return Reply(self, kRowCount);
     case list::AskCell: {
-        const FileRow& r = kRows[m.arg1 % (sizeof kRows / sizeof kRows[0])];
-        return Reply(self, uintptr_t(m.arg2 == 0 ? r.name : m.arg2 == 1 ? r.size : r.when));
+        constexpr size_t known = sizeof kRows / sizeof kRows[0];
+        if (m.arg1 < known) {
+            const FileRow& r = kRows[m.arg1];
+            return Reply(self, uintptr_t(m.arg2 == 0 ? r.name : m.arg2 == 1 ? r.size : r.when));
+        }
+        static char cell[48];
+        if (m.arg2 == 0) std::snprintf(cell, sizeof cell, "data\\part%02u.bin", unsigned(m.arg1 - known + 1));
+        else if (m.arg2 == 1) std::snprintf(cell, sizeof cell, "%u KB", unsigned(m.arg1 * 37 % 900 + 12));
+        else std::snprintf(cell, sizeof cell, "2026-11-%02u 14:%02u", unsigned(m.arg1 % 28 + 1), unsigned(m.arg1 % 60));
+        return Reply(self, uintptr_t(cell));
     }
     case kRow: {
         auto* l = reinterpret_cast<ListView*>(m.arg1);
-        if (ListCurrent(l) >= 0) SetStatus(g, kRows[ListCurrent(l)].name);
+        if (ListCurrent(l) >= 0) SetStatus(g, reinterpret_cast<const char*>(ObjSend2(g, list::AskCell, uint32_t(ListCurrent(l)), 0)));
         return kHandled;
     }
     default:       return kNotHandled;
@@ -185,7 +196,7 @@ Gallery* Build() {
     mr.keyCode = (vk::F1 + 8) | key::Shift;
     ObjCreate(choice, &kMenuEntryClass, uintptr_t(&mr));
 
-    ListView* files = MakeList(g, &kListViewClass, 20, 300, 512, 220, g, kRow);
+    ListView* files = g->files = MakeList(g, &kListViewClass, 20, 300, 512, 220, g, kRow);
     ListAddColumn(files, "File", 230);
     ListAddColumn(files, "Size", 110, label::Right);
     ListAddColumn(files, "Modified", 150);
@@ -281,6 +292,11 @@ int Tour(Gallery* g) {
     Shot(static_cast<PopupMenu*>(gGui.editMenu)->open, "edit_menu.png");
     MenuClose(static_cast<PopupMenu*>(gGui.editMenu));
     Shot(g, "edit_selection.png");
+    ListView* files = g->files;
+    SetFocus(g, files);
+    HeadlessKey(w, vk::Next, true);
+    HeadlessKey(w, vk::Next, true);
+    Shot(g, "list_scrolled.png");
     HeadlessSetIdle([](void*) {
         DisplayWindow* box = DisplayActiveWindow();
         Shot(static_cast<Frame*>(DisplayWindowUser(box)), "message_box.png");

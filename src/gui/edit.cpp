@@ -242,7 +242,7 @@ uint8_t EditDoubleClick(Edit* e) {
     return kHandled;
 }
 
-uint8_t EditRightUp(Edit* e) {
+uint8_t EditRightDown(Edit* e) {
     auto* m = static_cast<PopupMenu*>(gGui.editMenu);
     if (!m) return kHandled;
     bool writable = !(e->flags & edit::ReadOnly), sel = HasSelection(e);
@@ -335,8 +335,8 @@ uint8_t EditHandler(Object* self) {
     case win::LeftUp:            return EditRelease(e);
     case win::CancelCapture:     e->selecting = false; return kHandled;
     case win::DoubleClick:       return EditDoubleClick(e);
-    case win::RightUp:           return EditRightUp(e);
-    case win::RightDown:         return kHandled;
+    case win::RightDown:         return EditRightDown(e);
+    case win::RightUp:           return kHandled;
     case win::Hover:             return EditHover(e);
     case win::FocusGained:
     case win::FocusLost:         PlaceCaret(e); return kNotHandled;

@@ -353,6 +353,9 @@ uint8_t ListDraw(ListView* l, Painter* p) {
     bool focused = l->frame && l->frame->focused == l && (l->frame->frameState & fs::Active);
     PainterRoundRect(p, {0, 0, l->width, l->height}, 4, Colour(colour::Window), focused ? Colour(colour::Accent) : Colour(colour::Border));
     Rect v = Viewport(l);
+    // The header strip runs the whole width, also beyond the last column.
+    PainterFillRect(p, {1, 1, l->width - 2, l->headerHeight}, Colour(colour::ButtonFace));
+    PainterFillRect(p, {1, l->headerHeight, l->width - 2, 1}, Colour(colour::Border));
     PainterSave(p);
     PainterClipRect(p, {v.left, v.top, v.width - (l->vbar->state & ws::Visible ? scroll::kThickness : 0),
                         v.height - (l->hbar->state & ws::Visible ? scroll::kThickness : 0)});

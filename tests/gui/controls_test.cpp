@@ -4,6 +4,9 @@
 
 #include "gui/button.h"
 #include "gui/combo.h"
+#include "core/record_array.h"
+#include "gui/font.h"
+#include "platform/display/paint.h"
 #include "gui/list.h"
 #include "gui/edit.h"
 #include "gui/label.h"
@@ -347,6 +350,59 @@ TEST_F(ControlTest, SplitterDragStaysInsideItsParent) {
     Release(1000, 50);
     Move(0, 50);
     EXPECT_EQ(s->left, 274);           // released: the bar stays
+}
+
+TEST_F(ControlTest, RepeatButtonRepeatsOnHoverTicksWhileHeld) {
+    MakeButton(frame, &kRepeatButtonClass, 20, 20, 30, 30, "+", 10007, counter);
+    Move(30, 30);
+    Press(30, 30);
+    EXPECT_EQ(counter->count, 1u);   // the press acts at once
+    HeadlessTicks(9);
+    EXPECT_EQ(counter->count, 1u);   // then a pause
+    HeadlessTicks(5);
+    EXPECT_GT(counter->count, 2u);
+    uint32_t held = counter->count;
+    Release(30, 30);
+    HeadlessTicks(10);
+    EXPECT_EQ(counter->count, held);
+}
+
+// Row objects of an ArrayListView tell their own cell texts.
+struct Row : Object {
+    const char* name;
+};
+uint8_t RowHandler(Object* self) {
+    if (Msg(self).number != list::RowText) return kNotHandled;
+    return Reply(self, Msg(self).arg1 == 0 ? uintptr_t(static_cast<Row*>(self)->name) : uintptr_t("-"));
+}
+const ClassDesc kRowClass{sizeof(Row), 0, &kRootClass, RowHandler, kInitBaseZero};
+
+TEST_F(ControlTest, ArrayListViewTakesItsRowsFromARecordArray) {
+    RecordArray* rows = RecordArrayCreate(AppObject(), sizeof(Object*));
+    const char* names[] = {"alpha", "beta", "gamma"};
+    for (const char* n : names) {
+        auto* r = static_cast<Row*>(AppCreate(&kRowClass));
+        r->name = n;
+        Object* ref = r;
+        RecordAdd(rows, &ref);
+    }
+    ListView* l = MakeList(frame, &kArrayListViewClass, 0, 0, 200, 150, nullptr);
+    ListAddColumn(l, "Name", 120);
+    ObjSend1(l, list::SetArray, uintptr_t(rows));
+    EXPECT_EQ(l->rows, 3);
+    EXPECT_STREQ(reinterpret_cast<const char*>(ObjSend2(l, list::AskCell, 1, 0)), "beta");
+    EXPECT_EQ(ObjSend2(l, list::AskCell, 7, 0), 0u);   // past the rows: nothing
+}
+
+TEST_F(ControlTest, FontRemakesItsFaceOnChanges) {
+    Font* f = FontNew(AppObject(), "MS Sans Serif", 16, 0);
+    EXPECT_EQ(FontHeight(SystemFont(f)), 16);
+    FontSetHeight(f, 24);
+    EXPECT_EQ(FontHeight(SystemFont(f)), 24);
+    int32_t plain = TextWidth(SystemFont(f), "Setup", 5);
+    FontSetFace(f, "DejaVu Sans Mono");
+    EXPECT_NE(TextWidth(SystemFont(f), "Setup", 5), plain);
+    EXPECT_STREQ(f->face, "DejaVu Sans Mono");
 }
 
 }  // namespace
