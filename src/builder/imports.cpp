@@ -10,6 +10,7 @@
 #include "core/base/text.h"
 #include "core/fs.h"
 #include "core/ini_file.h"
+#include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "script/command_table.h"
@@ -210,6 +211,9 @@ void ImportRegFile(const BuildHost& h, RecordView r) {
     std::string path = Expanded(h, RecordTextAt(r, 4));
     IniFile* ini = IniFileCreate(h.owner);
     TextFileLoad(ini, path.c_str());
+    // Registry editors of version 5 write their exports in UTF-16; inside, text is Windows-1252.
+    if (StrLength(ini) >= 2 && uint8_t(StrText(ini)[0]) == 0xFF && uint8_t(StrText(ini)[1]) == 0xFE)
+        SetText(ini, Utf16ToCp1252(std::string(StrText(ini) + 2, StrLength(ini) - 2)).c_str());
     TextFile* sections = IniSections(ini, TextFileCreate(ini));
     uint32_t count = StrLength(sections) ? CountLines(sections) : 0;
     for (uint32_t i = 1; i <= count; ++i) {

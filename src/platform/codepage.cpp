@@ -85,3 +85,22 @@ std::string Cp1252LowerText(const std::string& text) {
     for (char& c : out) c = char(Cp1252Lower(static_cast<unsigned char>(c)));
     return out;
 }
+
+std::string Utf16ToCp1252(const std::string& bytes) {
+    std::string utf8;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        uint32_t c = (unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8);
+        if (c >= 0xD800 && c < 0xE000) c = '?';   // outside Windows-1252 anyway
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else if (c < 0x800) {
+            utf8 += char(0xC0 | (c >> 6));
+            utf8 += char(0x80 | (c & 0x3F));
+        } else {
+            utf8 += char(0xE0 | (c >> 12));
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    return Utf8ToCp1252(utf8);
+}

@@ -8,6 +8,9 @@ std::string Cp1252ToUtf8(const std::string& text);
 // Windows-1252 text of a UTF-8 text; a character outside Windows-1252 becomes "?", a byte that
 // is not valid UTF-8 is taken as it stands.
 std::string Utf8ToCp1252(const std::string& text);
+// Windows-1252 text of little-endian UTF-16 bytes (no byte-order mark); a character outside
+// Windows-1252 becomes "?", an odd last byte is dropped.
+std::string Utf16ToCp1252(const std::string& bytes);
 // The Windows-1252 lower-case form of one byte (letters of ASCII and of the Latin range).
 unsigned char Cp1252Lower(unsigned char c);
 // The text with every byte mapped by Cp1252Lower.

@@ -61,24 +61,8 @@ int RootCode(const std::string& name) {
 // Export files of version 5 are usually UTF-16 with a byte-order mark; inside the system every
 // text is Windows-1252.
 std::string DecodeText(const std::string& raw) {
-    if (raw.size() >= 2 && (unsigned char)raw[0] == 0xFF && (unsigned char)raw[1] == 0xFE) {
-        std::string utf8;
-        for (size_t i = 2; i + 1 < raw.size(); i += 2) {
-            uint32_t c = (unsigned char)raw[i] | ((unsigned char)raw[i + 1] << 8);
-            if (c >= 0xD800 && c < 0xE000) c = '?';   // outside Windows-1252 anyway
-            if (c < 0x80) {
-                utf8 += char(c);
-            } else if (c < 0x800) {
-                utf8 += char(0xC0 | (c >> 6));
-                utf8 += char(0x80 | (c & 0x3F));
-            } else {
-                utf8 += char(0xE0 | (c >> 12));
-                utf8 += char(0x80 | ((c >> 6) & 0x3F));
-                utf8 += char(0x80 | (c & 0x3F));
-            }
-        }
-        return Utf8ToCp1252(utf8);
-    }
+    if (raw.size() >= 2 && (unsigned char)raw[0] == 0xFF && (unsigned char)raw[1] == 0xFE)
+        return Utf16ToCp1252(raw.substr(2));
     if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) return Utf8ToCp1252(raw.substr(3));
     if (raw.compare(0, 8, "REGEDIT4") == 0) return raw;
     return Utf8ToCp1252(raw);

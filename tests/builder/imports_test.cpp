@@ -87,6 +87,19 @@ TEST_F(ImportTest, RegFileValuesOfEveryKind) {
     EXPECT_EQ(fake.records, expected);
 }
 
+TEST_F(ImportTest, RegFileOfVersion5InUtf16) {
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"Caf\xE9\"=\"\x80\"\r\n";
+    std::string raw = "\xFF\xFE";
+    for (char c : text) {
+        uint16_t unit = uint8_t(c) == 0xE9 ? 0xE9 : uint8_t(c) == 0x80 ? 0x20AC : uint8_t(c);
+        raw += char(unit & 0xFF);
+        raw += char(unit >> 8);
+    }
+    drives.Write("c/v5.reg", raw);
+    Run(ImportRegFile, "RegImportFromFile", "C:\\v5.reg,0");
+    EXPECT_EQ(fake.records, std::vector<Bytes>{ValueRec(1, 1, 0, TextData("\x80"), "K", "Caf\xE9")});
+}
+
 TEST_F(ImportTest, RegFileWithNoSectionsWritesNothing) {
     drives.Write("c/empty.reg", "");
     drives.Write("c/header.reg", "REGEDIT4\r\n\r\n");
