@@ -8,6 +8,7 @@ int ItemsCommand(int argc, char** argv);
 int PwtoolCompile(int argc, char** argv);   // pwtool_compile.cpp
 int PwtoolGenerate(int argc, char** argv);  // pwtool_generate.cpp
 int PwtoolBuild(int argc, char** argv);
+#include "pwtool_inspect.h"
 
 static void Usage(std::FILE* out) {
     std::fputs("usage: pwtool COMMAND [ARGS]\n"
@@ -18,6 +19,8 @@ static void Usage(std::FILE* out) {
                "  compile SCRIPT [-o OUT]     installer script into a compiled script\n"
                "  generate PROJECT [-o SCRIPT]  installer script of a project file\n"
                "  build SCRIPT     build the setup of a script or compiled script\n"
+               "  inspect SETUP [--password P] [--json]   list what a built setup holds\n"
+               "  extract SETUP -o DIR [--password P]     write a setup's files below DIR\n"
                "Run 'pwtool COMMAND --help' for the arguments of a command.\n",
                out);
 }
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[1], "compile")) return PwtoolCompile(argc - 1, argv + 1);
     if (!std::strcmp(argv[1], "generate")) return PwtoolGenerate(argc - 1, argv + 1);
     if (!std::strcmp(argv[1], "build")) return PwtoolBuild(argc - 1, argv + 1);
+    if (!std::strcmp(argv[1], "inspect")) return PwtoolInspect(argc - 1, argv + 1);
+    if (!std::strcmp(argv[1], "extract")) return PwtoolExtract(argc - 1, argv + 1);
     std::fprintf(stderr, "pwtool: unknown command '%s'\n", argv[1]);
     return 2;
 }

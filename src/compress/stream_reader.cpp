@@ -56,6 +56,11 @@ uint8_t ReaderAtEnd(StreamReader* r, Buffer* input) {
     return Reply(r, input->cursor >= input->end);
 }
 
+uint8_t ReaderContinue(StreamReader* r, Buffer* input) {
+    r->input = input;
+    return kHandled;
+}
+
 uint8_t ReaderProgress(StreamReader* r, Object* target, uint32_t mask) {
     r->progressTarget = target;
     r->progressMask = mask;
@@ -70,6 +75,7 @@ uint8_t ReaderHandler(Object* self) {
     case streamreader::ReadStream:    return ReaderRead(r, Arg1<Buffer*>(self), Arg2<Buffer*>(self));
     case streamreader::SetProgress:   return ReaderProgress(r, Arg1<Object*>(self), Arg2<uint32_t>(self));
     case streamreader::AtEnd:         return ReaderAtEnd(r, Arg1<Buffer*>(self));
+    case streamreader::Continue:      return ReaderContinue(r, Arg1<Buffer*>(self));
     default:                          return kNotHandled;
     }
 }

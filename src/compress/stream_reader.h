@@ -32,6 +32,7 @@ namespace streamreader {
 constexpr uint16_t ReadStream = 944;
 constexpr uint16_t SetProgress = 945;
 constexpr uint16_t AtEnd = 946;
+constexpr uint16_t Continue = 947;
 }  // namespace streamreader
 
 inline StreamReader* AsStreamReader(Object* o) { return static_cast<StreamReader*>(o); }
@@ -47,6 +48,12 @@ inline uint32_t StreamReaderRead(StreamReader* r, Buffer* input, Buffer* output)
 // mask + 1.
 inline void StreamReaderSetProgress(StreamReader* r, Object* target, uint32_t mask) {
     ObjSend2(r, streamreader::SetProgress, U(target), mask);
+}
+// The next read of input continues at its cursor instead of starting it with a Refill: for a
+// second reader of a Buffer whose cursor already stands behind another reader's streams (the
+// file streams of a setup lie between its record streams).
+inline void StreamReaderContinue(StreamReader* r, Buffer* input) {
+    ObjSend1(r, streamreader::Continue, U(input));
 }
 // Whether input holds no further stream (its source is exhausted).
 inline bool StreamReaderAtEnd(StreamReader* r, Buffer* input) {

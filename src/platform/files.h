@@ -122,3 +122,5 @@ bool PlatformMoveFile(const char* from, const char* to, bool replace);
 int64_t PlatformGetAttributes(const char* path);
 // Applies the read-only bit of the attributes (win_attr::Normal clears it).
 bool PlatformSetAttributes(const char* path, uint32_t attributes);
+// Sets the last-write time (100-ns units since 1601-01-01 UTC, as FileInfo::fileTime).
+bool PlatformSetFileTime(const char* path, uint64_t fileTime);

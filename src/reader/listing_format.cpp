@@ -1,0 +1,212 @@
+// Text and JSON listings of a setup.
+#include "reader/listing_format.h"
+
+#include <cstdio>
+#include <set>
+
+#include "platform/codepage.h"
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string s;
+    for (unsigned char c : bytes) {
+        s += kDigits[c >> 4];
+        s += kDigits[c & 15];
+    }
+    return s;
+}
+
+// A text in double quotes with C-like escapes for quotes, backslashes and control bytes.
+std::string Quoted(const std::string& text, bool json) {
+    std::string s = "\"";
+    for (unsigned char c : Cp1252ToUtf8(text)) {
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += char(c);
+        } else if (c == '\n') {
+            s += "\\n";
+        } else if (c == '\r') {
+            s += "\\r";
+        } else if (c == '\t') {
+            s += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, json ? "\\u%04x" : "\\x%02x", c);
+            s += buf;
+        } else {
+            s += char(c);
+        }
+    }
+    return s + "\"";
+}
+
+std::string Num(uint64_t v) { return std::to_string(v); }
+
+std::string FieldValue(const RecordField& f, bool json) {
+    switch (f.kind) {
+    case RecordField::Kind::Number: return std::to_string(f.number);
+    case RecordField::Kind::Text:   return Quoted(f.text, json);
+    case RecordField::Kind::Bytes:  return json ? "\"" + Hex(f.text) + "\"" : Hex(f.text);
+    }
+    return {};
+}
+
+std::string FlagsText(const uint8_t flags[4]) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += char('0' + (flags[i] ? 1 : 0));
+    return s;
+}
+
+// Days since 1970-01-01 to a civil date (proleptic Gregorian).
+void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    unsigned doe = unsigned(z - era * 146097);
+    unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = int64_t(yoe) + era * 400;
+    unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+}
+
+void TextFile(std::string& s, const FileEntry& f) {
+    s += "  " + Quoted(f.destination, false) + "  " + Num(f.size) + " bytes, " +
+         (f.packed ? "packed" : "stored") + " " + Num(f.packedSize) + ", attributes 0x";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02x", f.attributes);
+    s += std::string(buf) + ", " + FileTimeText(f.time) + ", version " +
+         VersionText(f.versionHigh, f.versionLow) + ", flags " + FlagsText(f.flags) +
+         (f.temporary ? ", temporary" : "") + "\n";
+}
+
+}  // namespace
+
+std::string FileTimeText(uint64_t fileTime) {
+    if (!fileTime) return "-";
+    constexpr uint64_t kUnits = 10000000, kTo1970 = 11644473600ull;
+    int64_t seconds = int64_t(fileTime / kUnits) - int64_t(kTo1970);
+    int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    int64_t rest = seconds - days * 86400;
+    int64_t y;
+    unsigned m, d;
+    CivilFromDays(days, y, m, d);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02u:%02u:%02u", (long long)y, m, d,
+                  unsigned(rest / 3600), unsigned(rest / 60 % 60), unsigned(rest % 60));
+    return buf;
+}
+
+std::string VersionText(uint32_t high, uint32_t low) {
+    if (!high && !low) return "-";
+    return Num(high >> 16) + "." + Num(high & 0xFFFF) + "." + Num(low >> 16) + "." + Num(low & 0xFFFF);
+}
+
+std::string ListingText(const SetupListing& l) {
+    const StubInfo& st = l.stub;
+    const SetupHeader& h = l.header;
+    std::string s;
+    s += "setup " + Quoted(l.setupPath, false) + ", " + Num(st.setupSize) + " bytes\n";
+    s += "stub " + Num(st.stubSize) + " bytes, volume names " + Quoted(st.namePattern, false) +
+         "\n";
+    s += "engine module " + Num(st.moduleSize) + " bytes, packed " + Num(st.packedModule) + "\n";
+    s += std::string("data ") + (st.dataInSetup ? "in the setup executable" : "in volume files") +
+         ", " + Num(l.dataSize) + " bytes\n";
+    s += "header: " + Num(h.volumes) + " volumes, unpacked total " + Num(h.unpackedTotal) +
+         ", progress total " + Num(h.processTotal) + ", password " + (h.password ? "yes" : "no") +
+         ", two bytes " + Num(h.twoBytes) + "\n";
+    for (size_t i = 0; i < l.volumes.size(); ++i)
+        s += "volume " + Num(i + 1) + " " + Quoted(l.volumes[i].path, false) + ", " +
+             Num(l.volumes[i].size) + " bytes, " + Num(l.volumes[i].dataBytes) + " of data\n";
+    s += std::string("solid ") + (l.solid ? "yes" : "no") + "\n";
+    s += "languages:";
+    for (const LanguageInfo& lang : l.languages)
+        s += " " + Cp1252ToUtf8(lang.name) + " (" + Num(lang.texts.size()) + " texts)";
+    s += "\nuninstall numbers:";
+    for (uint16_t n : l.uninstallNumbers) s += " " + Num(n);
+    s += "\nrecords:\n";
+    for (const DecodedRecord& r : l.records) {
+        s += "  " + Num(r.position) + " " + r.keyword + (r.disabled ? " (disabled)" : "");
+        for (const RecordField& f : r.fields) s += " " + f.name + "=" + FieldValue(f, false);
+        s += "\n";
+    }
+    s += "files:\n";
+    uint64_t packed = 0;
+    for (const FileEntry& f : l.files) {
+        TextFile(s, f);
+        packed += f.packedSize;
+    }
+    s += "total: " + Num(l.files.size()) + " files, " + Num(l.unpackedTotal) + " bytes, " +
+         Num(packed) + " bytes in the data stream\n";
+    return s;
+}
+
+std::string ListingJson(const SetupListing& l) {
+    const StubInfo& st = l.stub;
+    const SetupHeader& h = l.header;
+    auto q = [](const std::string& t) { return Quoted(t, true); };
+    std::string s = "{\n";
+    s += "  \"setup\": " + q(l.setupPath) + ",\n";
+    s += "  \"stub\": {\"size\": " + Num(st.stubSize) + ", \"namePattern\": " + q(st.namePattern) +
+         ", \"setupSize\": " + Num(st.setupSize) + ", \"dataInSetup\": " +
+         (st.dataInSetup ? "true" : "false") + "},\n";
+    s += "  \"module\": {\"size\": " + Num(st.moduleSize) + ", \"packedSize\": " +
+         Num(st.packedModule) + "},\n";
+    s += "  \"header\": {\"processTotal\": " + Num(h.processTotal) + ", \"unpackedTotal\": " +
+         Num(h.unpackedTotal) + ", \"volumes\": " + Num(h.volumes) + ", \"password\": " +
+         (h.password ? "true" : "false") + ", \"twoBytes\": " + Num(h.twoBytes) +
+         ", \"passwordCheck\": " + Num(h.passwordCheck) + "},\n";
+    s += "  \"volumes\": [";
+    for (size_t i = 0; i < l.volumes.size(); ++i)
+        s += std::string(i ? ", " : "") + "{\"number\": " + Num(i + 1) + ", \"path\": " +
+             q(l.volumes[i].path) + ", \"size\": " + Num(l.volumes[i].size) +
+             ", \"dataBytes\": " + Num(l.volumes[i].dataBytes) + "}";
+    s += "],\n  \"solid\": " + std::string(l.solid ? "true" : "false") + ",\n";
+    s += "  \"languages\": [";
+    for (size_t i = 0; i < l.languages.size(); ++i) {
+        s += std::string(i ? ", " : "") + "{\"name\": " + q(l.languages[i].name) + ", \"texts\": [";
+        for (size_t k = 0; k < l.languages[i].texts.size(); ++k)
+            s += (k ? ", " : "") + q(l.languages[i].texts[k]);
+        s += "]}";
+    }
+    s += "],\n  \"uninstallNumbers\": [";
+    for (size_t i = 0; i < l.uninstallNumbers.size(); ++i)
+        s += (i ? ", " : "") + Num(l.uninstallNumbers[i]);
+    s += "],\n  \"records\": [\n";
+    for (size_t i = 0; i < l.records.size(); ++i) {
+        const DecodedRecord& r = l.records[i];
+        s += "    {\"position\": " + Num(r.position) + ", \"opcode\": " + Num(r.opcode) +
+             ", \"keyword\": " + q(r.keyword) + ", \"disabled\": " + Num(r.disabled) +
+             ", \"length\": " + Num(r.length);
+        if (r.file >= 0) s += ", \"file\": " + Num(uint64_t(r.file));
+        s += ", \"fields\": {";
+        std::set<std::string> seen;
+        for (size_t k = 0; k < r.fields.size(); ++k) {
+            std::string name = r.fields[k].name;
+            while (!seen.insert(name).second) name += "'";
+            s += (k ? ", " : "") + q(name) + ": " + FieldValue(r.fields[k], true);
+        }
+        s += "}}" + std::string(i + 1 < l.records.size() ? "," : "") + "\n";
+    }
+    s += "  ],\n  \"files\": [\n";
+    uint64_t packed = 0;
+    for (size_t i = 0; i < l.files.size(); ++i) {
+        const FileEntry& f = l.files[i];
+        packed += f.packedSize;
+        s += "    {\"destination\": " + q(f.destination) + ", \"size\": " + Num(f.size) +
+             ", \"packedSize\": " + Num(f.packedSize) + ", \"packed\": " +
+             (f.packed ? "true" : "false") + ", \"attributes\": " + Num(f.attributes) +
+             ", \"time\": " + Num(f.time) + ", \"timeText\": " + q(FileTimeText(f.time)) +
+             ", \"version\": " + q(VersionText(f.versionHigh, f.versionLow)) +
+             ", \"flags\": " + q(FlagsText(f.flags)) + ", \"temporary\": " + Num(f.temporary) +
+             ", \"position\": " + Num(f.position) + "}" + (i + 1 < l.files.size() ? "," : "") +
+             "\n";
+    }
+    s += "  ],\n  \"totals\": {\"files\": " + Num(l.files.size()) + ", \"unpacked\": " +
+         Num(l.unpackedTotal) + ", \"process\": " + Num(l.processTotal) + ", \"packed\": " +
+         Num(packed) + ", \"data\": " + Num(l.dataSize) + "}\n}\n";
+    return s;
+}

@@ -1,0 +1,54 @@
+// The setup reader: opens a built setup executable and its volumes and walks everything the
+// installer engine would read, checking it on the way. It is an independent reading of the
+// formats (it shares no writing code with the builder), so the builder's tests use it as their
+// oracle and authors use it through pwtool inspect and pwtool extract.
+//
+// Reading order: the stub's fields, the packed engine module (a fresh decoder state, its size
+// checked), the first volume's size field and the setup header, then the data stream across the
+// volumes: the language record and the uninstall numbers, and after them the scenario part
+// (descrambled with the password's table when the header says so) up to the end record. Record
+// streams share one decoder state; file contents share one when the setup is solid and start a
+// fresh one per packed file otherwise; stored contents are raw bytes.
+//
+// Every check fails with a one-line reason; nothing reads outside the files or allocates by a
+// length the setup states before that length has been bounded.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "reader/record_fields.h"
+#include "reader/setup_format.h"
+
+struct SetupListing {
+    std::string setupPath;                // Windows path
+    StubInfo stub;
+    SetupHeader header;
+    std::vector<VolumeInfo> volumes;
+    uint8_t solid = 0;
+    std::vector<LanguageInfo> languages;
+    std::vector<uint16_t> uninstallNumbers;
+    std::vector<DecodedRecord> records;   // the scenario part in stream order, end record last
+    std::vector<FileEntry> files;
+    uint64_t unpackedTotal = 0;           // sizes of all files
+    uint64_t processTotal = 0;            // sizes of the files inside DlgProcess .. EndProcess
+    uint64_t dataSize = 0;                // bytes of the data stream
+};
+
+// What to do with what is read. Every callback may be left out; one that returns false stops
+// the reading with its error text.
+struct ReadActions {
+    void* context = nullptr;
+    // Every record of the scenario part, file records included, as it is decoded.
+    bool (*record)(void* context, const DecodedRecord& record, std::string& error) = nullptr;
+    // Before a file's contents: the open file to write them to, or kNoFile to drop them.
+    bool (*openFile)(void* context, const FileEntry& file, FileHandle& out, std::string& error) = nullptr;
+    // After the contents (also dropped ones); complete is false when they failed their checks.
+    bool (*closeFile)(void* context, const FileEntry& file, FileHandle h, bool complete,
+                      std::string& error) = nullptr;
+};
+
+// password: Windows-1252 text, or nullptr. path: Windows path of the setup executable.
+bool ReadSetup(const std::string& path, const char* password, const ReadActions& actions,
+               SetupListing& out, std::string& error);
