@@ -2,10 +2,13 @@
 // contents, packed or stored, in the data stream; the folders on the way become folder records.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "builder/build.h"
 #include "builder/file_version.h"
 #include "builder/paths.h"
+#include "builder/prefetch.h"
 #include "builder/texts.h"
 #include "core/base/text.h"
 #include "compress/compressor.h"
@@ -34,6 +37,16 @@ void Rehash(PathSet* s, uint32_t slotCount) {
     s->slotCount = slotCount;
 }
 
+// One entry the collection reached and will pack, in packing order; kept small, since a
+// command may reach very many.
+struct Entry {
+    bool folder;
+    uint32_t size;
+    uint64_t fullSize;
+    uint64_t fileTime;
+    std::string path;
+};
+
 // The command under way.
 struct Command {
     Build* b;
@@ -41,6 +54,8 @@ struct Command {
     uint8_t compress;
     uint8_t flags[4];
     uint8_t temporary;
+    std::vector<Entry> entries;
+    Prefetch* prefetch;        // none: every file is packed on the build thread
 };
 
 struct ReadContext {
@@ -52,7 +67,7 @@ bool ReadAt(void* context, uint32_t offset, void* dest, uint32_t n) {
     return PlatformSeek(c->h, offset, 1) == int64_t(offset) && PlatformRead(c->h, dest, n) == int64_t(n);
 }
 
-void PackEntry(Command& c, const char* path, const FileInfo& info);
+void CollectEntry(Command& c, const char* path, const FileInfo& info);
 
 // Entries of folder\pattern, and with `descend` the same pattern in every subfolder.
 void Collect(Command& c, const char* folder, const char* pattern, bool descend) {
@@ -62,7 +77,7 @@ void Collect(Command& c, const char* folder, const char* pattern, bool descend) 
         if (c.b->end != BuildEnd::Running) return;
         char path[kPathRoom];
         JoinText(path, sizeof path, {folder, "\\", e.name});
-        PackEntry(c, path, e);
+        CollectEntry(c, path, e);
     }
     if (!descend) return;
     JoinText(search, sizeof search, {folder, "\\*.*"});
@@ -106,13 +121,15 @@ bool OpenWithRetry(Build* b, const char* path, uint32_t size) {
     return true;
 }
 
-void PackFile(Command& c, const char* path, const FileInfo& info, const char* destination) {
+void PackFile(Command& c, size_t index, const char* destination) {
     Build* b = c.b;
-    if (info.fullSize >= (uint64_t(1) << 32)) {
+    const Entry& e = c.entries[index];
+    const char* path = e.path.c_str();
+    if (e.fullSize >= (uint64_t(1) << 32)) {
         BuildFail(b, TextOf(text::TooLarge), path);
         return;
     }
-    uint32_t size = info.size;
+    uint32_t size = e.size;
     if (!OpenWithRetry(b, path, size)) return;
     if (!BuildGoOn(b)) {   // a cancel asked while the file was shown starts nothing more
         CloseSource(b);
@@ -133,8 +150,8 @@ void PackFile(Command& c, const char* path, const FileInfo& info, const char* de
     RecordStart(w, opcode::Files);
     RecordU32(w, attributes < 0 ? win_attr::Archive : uint32_t(attributes));
     RecordU32(w, size);
-    RecordU32(w, uint32_t(info.fileTime));
-    RecordU32(w, uint32_t(info.fileTime >> 32));
+    RecordU32(w, uint32_t(e.fileTime));
+    RecordU32(w, uint32_t(e.fileTime >> 32));
     RecordU32(w, version.ms);
     RecordU32(w, version.ls);
     RecordU8(w, 0);
@@ -148,7 +165,9 @@ void PackFile(Command& c, const char* path, const FileInfo& info, const char* de
     MemFree(w);
     BufferSetSource(AsBuffer(b->input), b->reader);
 
-    if (compress && !b->solid) {
+    std::vector<uint8_t> stream;
+    bool ahead = compress && c.prefetch && PrefetchTake(c.prefetch, index, stream);
+    if (compress && !b->solid && !ahead) {
         ObjDestroy(b->fileCompressor);
         b->fileCompressor = CompressorCreate(b->container);
         CompressorSetLevel(AsCompressor(b->fileCompressor), b->level);
@@ -160,7 +179,10 @@ void PackFile(Command& c, const char* path, const FileInfo& info, const char* de
     ShowNumber(b, build_ctl::Unpacked, b->unpackedTotal);
     ShowNumber(b, build_ctl::Files, ++b->fileCount);
 
-    if (compress)
+    if (ahead) {
+        WriteStream(b, stream.data(), uint32_t(stream.size()));
+        b->readLeft = 0;
+    } else if (compress)
         CompressorCompress(AsCompressor(b->fileCompressor), b->input, b->output, size);
     else
         BufferPump(AsBuffer(b->output), AsBuffer(b->input));
@@ -176,28 +198,51 @@ void PackFile(Command& c, const char* path, const FileInfo& info, const char* de
     ShowBar(b, bar_op::Position, size);
 }
 
-void PackEntry(Command& c, const char* path, const FileInfo& info) {
+// The collection decides what is packed, in order, before anything is: the found-file count,
+// the own-output rule and the set of packed paths see every entry as the walk reaches it.
+void CollectEntry(Command& c, const char* path, const FileInfo& info) {
     Build* b = c.b;
-    if (!BuildGoOn(b)) return;
     bool folder = info.attributes & kInfoDirectory;
     // Every file the pattern reaches counts as found, also one packed before or the build's own
     // output: the "no file" question is only for patterns that reach none.
     if (!folder) ++b->foundFiles;
     if (IsOwnOutput(b, path, folder)) return;
     if (!PathSetAdd(&b->packed, path)) return;
+    c.entries.push_back(Entry{folder, info.size, info.fullSize, info.fileTime, path});
+    if (folder) Collect(c, path, "*.*", false);
+}
+
+bool Prefetchable(Command& c, const Entry& e) {
+    return !e.folder && e.fullSize <= kPrefetchLimit &&
+           CompressByte(c.b->notCompress, e.path.c_str(), c.compress) == 1;
+}
+
+// Starts the jobs of the entries ahead that the limits allow, from *next on.
+void StartAhead(Command& c, size_t current, size_t* next) {
+    if (*next <= current) *next = current;
+    for (; *next < c.entries.size(); ++*next) {
+        const Entry& e = c.entries[*next];
+        if (!Prefetchable(c, e)) continue;
+        if (!PrefetchStart(c.prefetch, *next, e.path.c_str(), e.size)) return;
+    }
+}
+
+void PackEntry(Command& c, size_t index) {
+    Build* b = c.b;
+    const Entry& e = c.entries[index];
+    if (!BuildGoOn(b)) return;
+    ShowStatus(b, e.path.c_str());
     char destination[kPathRoom];
-    Destination(c, path, destination, sizeof destination);
-    ShowStatus(b, path);
-    if (folder) {
+    Destination(c, e.path.c_str(), destination, sizeof destination);
+    if (e.folder) {
         auto* w = MemNew<RecordWriter>();
         RecordStart(w, opcode::DirCreate);
         RecordText(w, destination);
         WriteRecordFrom(b, w);
         MemFree(w);
-        Collect(c, path, "*.*", false);
         return;
     }
-    PackFile(c, path, info, destination);
+    PackFile(c, index, destination);
 }
 
 }  // namespace
@@ -236,6 +281,7 @@ bool PathSetAdd(PathSet* s, const char* path) {
 void PackFiles(Build* b, RecordView record) {
     Command c{};
     c.b = b;
+    c.prefetch = nullptr;
     c.compress = record.length > 4 ? record.bytes[4] : 0;
     for (int i = 0; i < 4; ++i) c.flags[i] = record.length > size_t(5 + i) ? record.bytes[5 + i] : 0;
     c.temporary = record.length > 9 ? record.bytes[9] : 0;
@@ -256,6 +302,13 @@ void PackFiles(Build* b, RecordView record) {
     FolderPart(pattern, b->sourceFolder, sizeof b->sourceFolder);
     b->foundFiles = 0;
     Collect(c, b->sourceFolder, NamePart(pattern), recursion && std::strchr(NamePart(pattern), '*'));
+    c.prefetch = !b->solid && BuildThreads() > 1 ? PrefetchCreate(b->level) : nullptr;
+    size_t ahead = 0;
+    for (size_t i = 0; i < c.entries.size() && b->end == BuildEnd::Running && !b->cancelled; ++i) {
+        if (c.prefetch) StartAhead(c, i, &ahead);
+        PackEntry(c, i);
+    }
+    if (c.prefetch) PrefetchDestroy(c.prefetch);
     if (b->end != BuildEnd::Running || b->cancelled) return;
     if (b->controlFile && b->foundFiles == 0) {
         if (MsgBox(mb::YesNo, TextOf(text::NoFile), expanded) != answer::Yes) BuildAbort(b);

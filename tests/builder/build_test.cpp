@@ -498,3 +498,39 @@ TEST(Build, FilesInsideADlgProcessStretchCountForTheHeader) {
 }
 
 }  // namespace
+
+#include "builder/prefetch.h"
+
+namespace {
+
+TEST(Build, PackingOnManyThreadsWritesTheSameBytesAsOne) {
+    Machine m;
+    for (int i = 0; i < 24; ++i) {
+        std::string name = "C:\\src\\f" + std::to_string(i) + (i % 5 == 0 ? ".jpg" : ".dat");
+        m.Write(name, i % 2 ? Text(1000 + 7919 * i) : Pattern(500 + 3001 * i, uint32_t(i)));
+    }
+    m.Write("C:\\src\\sub\\big.dat", Text(kPrefetchLimit + 1000));   // streamed on the build thread
+    ScriptSpec spec;
+    spec.sfx = 0;
+    spec.typeDisks = 2;
+    spec.diskSize = 300;
+    spec.password = "pw";
+    spec.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    std::vector<Bytes> files[2];
+    for (unsigned threads : {1u, 8u}) {
+        SetBuildThreads(threads);
+        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+        auto& out = files[threads == 8];
+        out.push_back(m.Read("C:\\out\\setup.exe"));
+        for (int n = 1; m.Exists("C:\\out\\disk" + std::to_string(n) + ".pak"); ++n)
+            out.push_back(m.Read("C:\\out\\disk" + std::to_string(n) + ".pak"));
+    }
+    SetBuildThreads(0);
+    EXPECT_GE(files[0].size(), 3u);   // the executable and two volumes at least
+    EXPECT_EQ(files[0], files[1]);
+    SetupImage img = m.Decode(spec);
+    ASSERT_TRUE(img.ok);
+    EXPECT_EQ(FilesOf(img).size(), 25u);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "builder/prefetch.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "builder/build.h"
+#include "compress/compressor.h"
+#include "core/buffer.h"
+#include "kernel/root.h"
+
+namespace {
+
+unsigned gThreads = 0;
+
+struct Job {
+    std::string path;
+    uint32_t size;
+    uint32_t level;
+    FileHandle file = kNoFile;
+    uint32_t left = 0;
+    bool failed = false;
+    std::vector<uint8_t> stream;
+    std::thread thread;
+};
+
+// The job's file as the source of its input Buffer, chunk by chunk like the build's reader.
+uint8_t JobReaderHandler(Object* self) {
+    if (Msg(self).number != msg::StreamFill) return kNotHandled;
+    auto* job = reinterpret_cast<Job*>(self->tag);
+    auto* in = Arg1<Buffer*>(self);
+    uint32_t room = in->capacity - uint32_t(in->cursor - in->data);
+    uint32_t n = job->left < room ? job->left : room;
+    if (n && PlatformRead(job->file, in->cursor, n) != int64_t(n)) job->failed = true;
+    job->left -= n;
+    in->available = n;
+    if (n == 0 || job->left == 0) in->endOfInput = 1;
+    return kHandled;
+}
+
+void RunJob(Job* job) {
+    job->file = PlatformOpen(job->path.c_str(), open_mode::ReadOnly);
+    if (job->file == kNoFile) {
+        job->failed = true;
+        return;
+    }
+    job->left = job->size;
+    Object* reader = ObjCreate(nullptr, &kRootClass, 0);
+    reader->tag = reinterpret_cast<uintptr_t>(job);
+    AddHandler(reader, JobReaderHandler, 0);
+    Buffer* in = BufferCreate(nullptr, kBufferSize);
+    Buffer* out = BufferCreate(nullptr, 0);   // without a sink it keeps the whole stream
+    Compressor* packer = CompressorCreate(nullptr);
+    CompressorSetLevel(packer, job->level);
+    BufferSetSource(in, reader);
+    CompressorCompress(packer, in, out, job->size);
+    // A file that grew since it was listed is not what the list says either.
+    if (!job->failed && job->left == 0 && PlatformFileSize(job->file) == int64_t(job->size))
+        job->stream.assign(out->data, out->data + out->used);
+    else
+        job->failed = true;
+    ObjDestroy(packer);
+    ObjDestroy(out);
+    ObjDestroy(in);
+    ObjDestroy(reader);
+    PlatformClose(job->file);
+}
+
+}  // namespace
+
+struct Prefetch {
+    uint32_t level;
+    unsigned threads;
+    uint64_t inFlight = 0;
+    std::map<size_t, std::unique_ptr<Job>> jobs;
+};
+
+void SetBuildThreads(unsigned threads) { gThreads = threads; }
+
+unsigned BuildThreads() {
+    if (gThreads) return gThreads;
+    unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores, 1u, 8u);
+}
+
+Prefetch* PrefetchCreate(uint32_t level) {
+    auto* p = new Prefetch;
+    p->level = level;
+    p->threads = BuildThreads();
+    return p;
+}
+
+void PrefetchDestroy(Prefetch* p) {
+    for (auto& [key, job] : p->jobs)
+        if (job->thread.joinable()) job->thread.join();
+    delete p;
+}
+
+bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size) {
+    if (p->jobs.size() >= p->threads || p->inFlight + size > kPrefetchBudget) return false;
+    auto job = std::make_unique<Job>();
+    job->path = path;
+    job->size = size;
+    job->level = p->level;
+    Job* raw = job.get();
+    p->inFlight += size;
+    p->jobs[key] = std::move(job);
+    raw->thread = std::thread(RunJob, raw);
+    return true;
+}
+
+bool PrefetchHas(Prefetch* p, size_t key) { return p->jobs.count(key) != 0; }
+
+bool PrefetchTake(Prefetch* p, size_t key, std::vector<uint8_t>& stream) {
+    auto it = p->jobs.find(key);
+    if (it == p->jobs.end()) return false;
+    Job* job = it->second.get();
+    job->thread.join();
+    bool ok = !job->failed;
+    if (ok) stream.swap(job->stream);
+    p->inFlight -= job->size;
+    p->jobs.erase(it);
+    return ok;
+}
