@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-constexpr uint32_t kPrefetchLimit = 4u << 20;
-constexpr uint32_t kPrefetchBudget = 32u << 20;
+constexpr uint32_t kPrefetchLimit = 16u << 20;
+constexpr uint32_t kPrefetchBudget = 40u << 20;
 
 // Threads a build packs with: 1 packs everything on the build thread. The default is the
 // machine's cores, at most 8.
