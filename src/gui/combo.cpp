@@ -27,14 +27,7 @@ uint8_t ComboInit(ComboBox* c, const ComboRecord* r) {
 }
 
 uint8_t ComboAddEntry(ComboBox* c, const char* text) {
-    if (c->count == c->capacity) {
-        uint32_t cap = c->capacity ? c->capacity * 2 : 8;
-        auto* e = MemNew<char*>(cap);
-        if (c->count) MemCopy(e, c->entries, c->count * sizeof(char*));
-        MemFree(c->entries);
-        c->entries = e;
-        c->capacity = cap;
-    }
+    GrowFor(c->entries, c->count, c->capacity);
     c->entries[c->count] = nullptr;
     TextSet(c->entries[c->count++], text);
     return kHandled;

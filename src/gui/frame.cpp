@@ -61,6 +61,11 @@ uint8_t FrameClosing(Frame* f) {
     }
     if (f->modalChild) f->modalChild->owner = nullptr;
     if (f->owner && f->owner->pointerFilter == f) f->owner->pointerFilter = nullptr;
+    // An open menu of this frame goes with it (a filter answers none as "close").
+    if (Object* filter = f->pointerFilter) {
+        f->pointerFilter = nullptr;
+        ObjSend1(filter, frm::FilterPointer, 0);
+    }
     return kNotHandled;
 }
 

@@ -327,14 +327,7 @@ uint8_t ListRefreshRows(ListView* l) {
 }
 
 uint8_t ListAddColumnNow(ListView* l, const ColumnRecord* r) {
-    if (l->columnCount == l->columnCapacity) {
-        uint32_t cap = l->columnCapacity ? l->columnCapacity * 2 : 4;
-        auto* c = MemNew<ColumnHeader*>(cap);
-        if (l->columnCount) MemCopy(c, l->columns, l->columnCount * sizeof(ColumnHeader*));
-        MemFree(l->columns);
-        l->columns = c;
-        l->columnCapacity = cap;
-    }
+    GrowFor(l->columns, l->columnCount, l->columnCapacity, 4);
     struct {
         WindowRecord w;
         ColumnRecord c;

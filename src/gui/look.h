@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/base/memory.h"
+#include "core/base/text.h"
 #include "kernel/object.h"
 
 struct Font;
@@ -47,6 +49,17 @@ void ShortcutOwnerAdd(Object* owner);
 void ShortcutOwnerRemove(Object* owner);
 // Offers a fresh key to the shortcut owners; true when one consumed it.
 bool ShortcutOwnersTake(uint32_t keyCode);
+
+// Makes room for one more entry of a MemAlloc'd array, doubling it (first: the size it starts at).
+template <class T> void GrowFor(T*& items, uint32_t count, uint32_t& capacity, uint32_t first = 8) {
+    if (count < capacity) return;
+    uint32_t bigger = capacity ? capacity * 2 : first;
+    T* moved = MemNew<T>(bigger);
+    if (count) MemCopy(moved, items, count * sizeof(T));
+    MemFree(items);
+    items = moved;
+    capacity = bigger;
+}
 
 // Owned zero-terminated texts in MemAlloc'd blocks.
 void TextSet(char*& field, const char* text);

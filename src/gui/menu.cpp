@@ -23,14 +23,7 @@ MenuItem* FindCommand(PopupMenu* m, uint32_t command) {
 }
 
 uint8_t MenuAddEntry(PopupMenu* m, const MenuEntryRecord* r) {
-    if (m->count == m->capacity) {
-        uint32_t cap = m->capacity ? m->capacity * 2 : 8;
-        auto* items = MemNew<MenuItem>(cap);
-        if (m->count) MemCopy(items, m->items, m->count * sizeof(MenuItem));
-        MemFree(m->items);
-        m->items = items;
-        m->capacity = cap;
-    }
+    GrowFor(m->items, m->count, m->capacity);
     MenuItem& i = m->items[m->count++];
     i.index = r->index;
     i.command = r->index < 0 ? 0 : r->command;

@@ -174,20 +174,9 @@ uint8_t TabsSelect(TabControl* t, int32_t index) {
 }
 
 uint8_t TabsAdd(TabControl* t, const TabRecord* r) {
-    if (t->count == t->capacity) {
-        uint32_t cap = t->capacity ? t->capacity * 2 : 4;
-        auto* b = MemNew<TabButton*>(cap);
-        auto* p = MemNew<Window*>(cap);
-        if (t->count) {
-            MemCopy(b, t->tabs, t->count * sizeof(TabButton*));
-            MemCopy(p, t->pages, t->count * sizeof(Window*));
-        }
-        MemFree(t->tabs);
-        MemFree(t->pages);
-        t->tabs = b;
-        t->pages = p;
-        t->capacity = cap;
-    }
+    uint32_t capacity = t->capacity;   // both arrays grow alike
+    GrowFor(t->tabs, t->count, capacity, 4);
+    GrowFor(t->pages, t->count, t->capacity, 4);
     int32_t x = 4;
     for (uint32_t i = 0; i < t->count; ++i) x += t->tabs[i]->width;
     LabelRecord lr{};

@@ -61,6 +61,15 @@ void SendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
     else HeadlessPointer(w, kind, x, y);
 }
 
+// Delivers an event at a point, then what it left to paint.
+void Inject(DisplayWindow* w, DisplayEvent e, int32_t x, int32_t y, uint32_t keys) {
+    e.x = x;
+    e.y = y;
+    e.keys = keys;
+    DisplayDeliver(w, e);
+    DisplayPump();
+}
+
 }  // namespace
 
 const Backend kHeadlessBackend{Open,     Close,     Create,    Destroy,   Show,         Move,
@@ -78,21 +87,11 @@ void HeadlessPointer(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t
     }
     if (kind == DisplayEventKind::LeftDown || kind == DisplayEventKind::LeftDouble) keys |= kMkLeft;
     if (kind == DisplayEventKind::RightDown || kind == DisplayEventKind::RightDouble) keys |= kMkRight;
-    DisplayEvent e = DisplayMakeEvent(kind);
-    e.x = x;
-    e.y = y;
-    e.keys = keys;
-    DisplayDeliver(target, e);
-    DisplayPump();
+    Inject(target, DisplayMakeEvent(kind), x, y, keys);
 }
 
 void HeadlessWheel(DisplayWindow* w, int32_t x, int32_t y, bool forward) {
-    if (!DisplayAlive(w)) return;
-    DisplayEvent e = DisplayMakeEvent(DisplayEventKind::Wheel, forward);
-    e.x = x;
-    e.y = y;
-    DisplayDeliver(w, e);
-    DisplayPump();
+    if (DisplayAlive(w)) Inject(w, DisplayMakeEvent(DisplayEventKind::Wheel, forward), x, y, 0);
 }
 
 void HeadlessKey(DisplayWindow* w, uint32_t code, bool down, uint32_t modifiers) {
