@@ -30,7 +30,15 @@ for t in "${targets[@]}"; do
     corpus="$build/fuzz-corpus/$t"
     mkdir -p "$corpus"
     dirs=("$corpus")
-    for d in "$PWD/tests/fuzz/seeds/$t" "$build/fuzz-seeds/$t"; do [ -d "$d" ] && dirs+=("$d"); done
+    # Targets that read the same kinds of file share their seeds.
+    case "$t" in
+    imports) seeds="imports registry profile" ;;
+    item_store) seeds="item_store project" ;;
+    *) seeds="$t" ;;
+    esac
+    for s in $seeds; do
+        for d in "$PWD/tests/fuzz/seeds/$s" "$build/fuzz-seeds/$s"; do [ -d "$d" ] && dirs+=("$d"); done
+    done
     "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$t-" "${dirs[@]}" \
         >"$build/fuzz-logs/$t.log" 2>&1 &

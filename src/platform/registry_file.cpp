@@ -211,7 +211,9 @@ void Parse(const std::string& raw, Registry& r) {
             std::vector<std::string> parts = SplitPath(path);
             key = nullptr;
             int root = parts.empty() ? -1 : RootCode(parts[0]);
-            if (root < 0) continue;
+            // Callers name keys by C texts: a name with a zero byte could never be opened, and
+            // its path cut at the zero would name one of its ancestors (an endless import walk).
+            if (root < 0 || path.find('\0') != std::string::npos) continue;
             KeyNode* node = &r.roots[root];
             for (size_t p = 1; p < parts.size(); ++p) {
                 if (remove && p + 1 == parts.size()) {

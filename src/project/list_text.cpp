@@ -60,7 +60,8 @@ std::string WriteList(const std::vector<ListRow>& rows) {
     std::string out = std::to_string(rows.size());
     for (const ListRow& row : rows) {
         out += ",\"";
-        out += char('0' + (row.flag & 1));
+        // Readers take only 1 for disabled; any other flag a damaged file held is an enabled row.
+        out += row.flag == kRowDisabled ? '1' : '0';
         out += ',';
         out += row.cells;
         out += '"';

@@ -18,8 +18,8 @@ void Visit(unsigned root, RegKey key, const std::string& path, int depth, uint32
     std::string name;
     for (uint32_t i = 0; depth < kDeepest && keys < kMostKeys && PlatformRegEnumKey(key, i, name); ++i) {
         ++keys;
-        FUZZ_CHECK(!name.empty() && name.find('\\') == std::string::npos);
-        if (name.find('\0') != std::string::npos) continue;   // no C text can name it
+        // A name is a part of a C-text path: never empty, no backslash, no zero byte.
+        FUZZ_CHECK(!name.empty() && name.find('\\') == std::string::npos && name.find('\0') == std::string::npos);
         std::string below = path.empty() ? name : path + "\\" + name;
         RegKey child = PlatformRegOpen(root, below.c_str());
         FUZZ_CHECK(child != kNoKey);

@@ -2,7 +2,7 @@
 // opaque file is kept in the repository: item stores as a project, a compiled script and a
 // resource store would hold them, and packed streams of a few kinds of data.
 //   fuzz_seeds OUTDIR   ->  OUTDIR/item_store/*, OUTDIR/stream/*, OUTDIR/pack/*,
-//                       OUTDIR/registry/*
+//                       OUTDIR/registry/*, OUTDIR/project/*
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +14,9 @@
 #include "core/app.h"
 #include "core/item_store.h"
 #include "platform/files.h"
+#include "project/items.h"
+#include "project/list_text.h"
+#include "project/project_items.h"
 
 namespace {
 
@@ -85,6 +88,31 @@ void Streams(const fsys::path& out) {
     WriteFile(out / "pack" / "mixed", {19, 0}, mixed);
 }
 
+// A new project, one with rows in its lists, one of version 1 and one without a version (the
+// upgrades run on opening).
+void Projects() {
+    for (int n = 0; n < 4; ++n) {
+        ItemStore* s = StoreCreate(nullptr);
+        FillNewProject(s);
+        if (n == 1) {
+            SetItemText(s, 57, WriteList({{0, "\"C:\\app\\*.*\",\"#setuppath#\",1,1,0,0,\"\""},
+                                          {1, "\"C:\\readme.txt\",\"#setuppath#\",0,1,1,0,\"x\""}}).c_str());
+            SetItemText(s, 69, WriteList({{0, "0,\"Software\\Example\",\"Path\",\"#setuppath#\",0,1"}}).c_str());
+            SetItemText(s, 75, WriteList({{0, "\"Example\",\"#setuppath#\\app.exe\",,,0,1,0,0,\"\""}}).c_str());
+            SetItemText(s, 5, "German,English");
+        }
+        if (n == 2) SetItemNumber(s, kVersionItem, 1);
+        if (n == 3) {
+            StoreRemove(s, kVersionItem);
+            SetItemText(s, 17, "1,\"0,\"old\",1\"");
+            SetItemNumber(s, 24, 3);
+        }
+        std::string name = "C:\\project\\project" + std::to_string(n) + ".pwj";
+        if (!StoreSave(s, name.c_str())) std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", name.c_str());
+        ObjDestroy(s);
+    }
+}
+
 // Version 5 export files are mostly UTF-16 with a byte-order mark.
 void WideRegistry(const fsys::path& out) {
     const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\\xe9t\xe9]\r\n"
@@ -105,12 +133,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     fsys::path out = fsys::absolute(argv[1]);
-    for (const char* dir : {"item_store", "stream", "pack", "registry"}) fsys::create_directories(out / dir);
+    for (const char* dir : {"item_store", "stream", "pack", "registry", "project"}) fsys::create_directories(out / dir);
     PlatformMapDrives(("C=" + out.string()).c_str());
     AppStart("Parcelwright");
     ItemStores();
     Streams(out);
     WideRegistry(out);
+    Projects();
     AppStop();
     return 0;
 }

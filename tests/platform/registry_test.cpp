@@ -82,6 +82,16 @@ TEST_F(Registry, ReadsVersion5ExportsInUtf16) {
     EXPECT_EQ(k.values[0].name, "Caf\xE9");
 }
 
+TEST_F(Registry, KeyPathWithAZeroByteIsPassedOver) {
+    // "K\<zero>z" cut at the zero names K itself: a walk of K's subkeys would never end.
+    Use(std::string("REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\n[HKEY_CURRENT_USER\\K\\") + '\0' +
+        "z]\r\n\"b\"=\"2\"\r\n[HKEY_CURRENT_USER\\K\\L]\r\n");
+    Listing k = List(1, "K");
+    EXPECT_EQ(k.keys, (std::vector<std::string>{"L"}));
+    ASSERT_EQ(k.values.size(), 1u);
+    EXPECT_EQ(k.values[0].name, "a");
+}
+
 TEST_F(Registry, MissingOrForeignFileIsAnEmptyRegistry) {
     PlatformRegistryUseFile(drives.Host("none.reg"));
     EXPECT_EQ(PlatformRegOpen(2, ""), PlatformRegOpen(2, ""));

@@ -98,6 +98,15 @@ TEST(ListText, ReadsQuotedCellsAndFlags) {
     EXPECT_EQ(WriteList(rows), text);
 }
 
+TEST(ListText, RowsStayEnabledOrDisabledWhenWrittenBack) {
+    // The generator takes only flag 1 for a disabled row; an odd flag from a damaged file must
+    // not turn into a disabled row on the next save.
+    const char* text = "3,\"3,\"a\"\",\"1,\"b\"\",\"2,\"c\"\"";
+    std::vector<ListRow> rows = ReadList(text, 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(WriteList(rows), "3,\"0,\"a\"\",\"1,\"b\"\",\"0,\"c\"\"");
+}
+
 TEST(ListText, EmptyForms) {
     for (const char* text : {"", "0", static_cast<const char*>(nullptr)}) {
         EXPECT_EQ(ListRowCount(text), 0u);
