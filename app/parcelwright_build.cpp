@@ -1,4 +1,19 @@
 // The builder behind the program's build command.
 #include "builder/build_script.h"
+#include "builder/texts.h"
+#include "shell/shell.h"
 
-bool BuildWithBuilder(const char* scriptPath) { return BuildScript(scriptPath).end == BuildEnd::Done; }
+namespace {
+
+// The interface texts of the program for the build's messages and the setups' missing texts.
+const char* ProgramUiText(uint16_t number) {
+    const char* t = UiText(number);
+    return *t ? t : nullptr;
+}
+
+}  // namespace
+
+bool BuildWithBuilder(const char* scriptPath) {
+    SetBuildTextLookup(ProgramUiText);
+    return BuildScript(scriptPath).end == BuildEnd::Done;
+}

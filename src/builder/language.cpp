@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "builder/paths.h"
+#include "builder/texts.h"
 #include "core/base/text.h"
 #include "core/ini_file.h"
 #include "core/str.h"
@@ -80,6 +81,8 @@ const char* LanguageText(LanguageFiles* f, uint32_t k) {
     char key[16];
     std::snprintf(key, sizeof key, "%u", k);
     if (Str* t = IniGetString(f->chosen, key, f->value)) return StrText(t);
+    // The program's own text stands in; without its table, the English file's.
+    if (const char* t = ProgramText(uint16_t(k))) return t;
     if (Str* t = IniGetString(f->base, key, f->value)) return StrText(t);
     return "";
 }

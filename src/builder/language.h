@@ -15,7 +15,8 @@ void LanguageFilesClose(LanguageFiles* f);
 uint32_t LanguageTextCount(LanguageFiles* f);
 // Chooses "Language\" + entry of the program's folder; a missing file has no keys.
 void LanguageSelect(LanguageFiles* f, const char* entry);
-// Key k of the chosen file; missing: the program's own text k (the English base file).
+// Key k of the chosen file; missing: the program's own text k (its text table when one is
+// installed, SetBuildTextLookup), else the English file's.
 const char* LanguageText(LanguageFiles* f, uint32_t k);
 
 // The nonzero and zero numbers of section "Numbers" of "Resource\uninstal.num", in line order;

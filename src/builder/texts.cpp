@@ -45,9 +45,10 @@ const Default kDefaults[] = {
 
 void SetBuildTextLookup(TextLookup lookup) { gLookup = lookup; }
 
+const char* ProgramText(uint16_t number) { return gLookup ? gLookup(number) : nullptr; }
+
 const char* TextOf(uint16_t number) {
-    if (gLookup)
-        if (const char* t = gLookup(number)) return t;
+    if (const char* t = ProgramText(number)) return t;
     for (const Default& d : kDefaults)
         if (d.number == number) return d.text;
     return "";

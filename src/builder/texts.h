@@ -39,5 +39,7 @@ constexpr uint16_t Cancelled = 60008;
 // Text lookup installed by the program when its text table is loaded; null for a missing text.
 using TextLookup = const char* (*)(uint16_t number);
 void SetBuildTextLookup(TextLookup lookup);
+// The program's own text of a number, or null when no table is installed or it lacks the text.
+const char* ProgramText(uint16_t number);
 // The text of a number: the program's, else the English default, else "".
 const char* TextOf(uint16_t number);
