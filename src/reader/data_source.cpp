@@ -132,14 +132,14 @@ void ChainServeRegion(DataChain& c, FileHandle h, uint64_t offset, uint64_t size
     c.delivered = 0;
 }
 
-bool ChainOpenFirst(DataChain& c, FileHandle setup, uint64_t setupSize, bool dataInSetup,
-                    uint64_t sizeFieldAt, SetupHeader& header) {
+bool ChainOpenFirst(DataChain& c, FileHandle setup, const std::string& setupPath,
+                    uint64_t setupSize, bool dataInSetup, uint64_t sizeFieldAt, SetupHeader& header) {
     ChainClose(c);
     c.volume = 1;
     c.delivered = 0;
     FileHandle h = setup;
     uint64_t size = setupSize;
-    std::string path = "the setup";
+    std::string path = setupPath;
     if (!dataInSetup) {
         std::string error;
         std::string name = VolumeName(c.pattern, 1, &error);

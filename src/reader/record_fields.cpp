@@ -64,6 +64,9 @@ struct Decoding {
     }
 };
 
+constexpr int64_t kRegistryString = 1;
+constexpr int64_t kRegistryNumber = 4;
+
 std::string ArgName(unsigned arg) { return "a" + std::to_string(arg); }
 
 // Types and Check entries share one layout: U8 e1, T e3, T e2, T e0.
@@ -125,6 +128,19 @@ void RegistryValue(Decoding& d) {
     uint32_t length = d.in.Le(4);
     d.out.fields.push_back({"length", RecordField::Kind::Number, length, {}});
     d.Bytes("data", length);
+    // A string value reads best as its text, a 32-bit value as its number; the length field
+    // still tells the exact count.
+    RecordField& data = d.out.fields.back();
+    int64_t type = d.out.fields[d.out.fields.size() - 4].number;
+    if (type == kRegistryString && !data.text.empty() && data.text.find('\0') == data.text.size() - 1) {
+        data.kind = RecordField::Kind::Text;
+        data.text.pop_back();
+    } else if (type == kRegistryNumber && data.text.size() == 4) {
+        data.kind = RecordField::Kind::Number;
+        data.number = int64_t(uint32_t(uint8_t(data.text[0]) | uint8_t(data.text[1]) << 8 |
+                                       uint8_t(data.text[2]) << 16 | uint32_t(uint8_t(data.text[3])) << 24));
+        data.text.clear();
+    }
     d.Text("key");
     d.Text("name");
 }
@@ -159,7 +175,11 @@ void Layout(Decoding& d, const CommandInfo& row) {
             break;
         case Step::Conditions:     Conditions(d); break;
         case Step::RegistryValue:  RegistryValue(d); break;
-        case Step::LogKind:        d.Bytes("kind", 1); d.Number("number", 4); break;
+        case Step::LogKind:
+            d.Bytes("kind", 1);
+            d.out.fields.back().kind = RecordField::Kind::Text;   // a letter such as "E"
+            d.Number("number", 4);
+            break;
         case Step::LogTail:        d.Text("text"); break;
         case Step::End:            return;
         }

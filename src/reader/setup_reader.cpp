@@ -289,7 +289,7 @@ bool Walk(Reading& r, const std::string& path, const char* password) {
     if (!ReadStub(r) || !ReadModule(r)) return false;
     r.chain.pattern = r.out.stub.namePattern;
     const StubInfo& s = r.out.stub;
-    if (!ChainOpenFirst(r.chain, r.setup, s.setupSize, s.dataInSetup,
+    if (!ChainOpenFirst(r.chain, r.setup, path, s.setupSize, s.dataInSetup,
                         uint64_t(s.stubSize) + s.packedModule, r.out.header))
         return r.Fail("");
     if (!CheckPassword(r, password)) return false;

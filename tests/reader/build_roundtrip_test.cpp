@@ -1,0 +1,97 @@
+// The example project built by pwtool build and read back by pwtool inspect and extract: every
+// file of the build extracts to the bytes of its source, for several ways of laying out the data.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "../platform/temp_drives.h"
+#include "json_check.h"
+
+namespace {
+
+const std::string kSource = PW_SOURCE_DIR;
+const std::string kTool = std::string(PW_PROGRAM_DIR) + "/pwtool";
+const std::string kProject = std::string(PW_PROGRAM_DIR) + "/../examples/demo/Hello Notes.pwj";
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+class BuildRoundTrip : public ::testing::Test {
+protected:
+    TempDrives drives;
+    std::string out, err;
+
+    // pwtool with the arguments, started in the repository as the example expects.
+    int Run(const std::string& args) {
+        std::string command = "cd " + Quote(kSource) + " && " + Quote(kTool) + " " + args + " >" +
+                              Quote(drives.Host("out.txt")) + " 2>" + Quote(drives.Host("err.txt"));
+        int status = std::system(command.c_str());
+        out = drives.Read("out.txt");
+        err = drives.Read("err.txt");
+        return (status & 0x7F) ? -1 : (status >> 8) & 0xFF;
+    }
+};
+
+std::string SetOption(std::string script, const std::string& key, const std::string& value) {
+    return std::regex_replace(script, std::regex("\n" + key + "=[^\n]*"), "\n" + key + "=" + value);
+}
+
+std::string ReadSource(const std::string& rel) {
+    std::ifstream in(kSource + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(BuildRoundTrip, ExampleExtractsToItsSources) {
+    ASSERT_EQ(Run("generate " + Quote(kProject) + " -o " + Quote(drives.Host("c/example.ini"))), 0)
+        << err;
+    const std::string script = drives.Read("c/example.ini");
+    const struct {
+        const char* name;
+        const char* solid;
+        const char* password;
+        const char* sfx;
+        const char* typeDisks;
+        const char* diskSize;
+        bool severalVolumes;
+    } layouts[] = {
+        {"solid, in the setup", "1", "", "1", "0", "0", false},
+        {"not solid, password, volumes of 10000 bytes", "0", "secret", "0", "2", "10", true},
+        {"solid, password, in the setup and volumes", "1", "pw", "1", "2", "12", true},
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.name);
+        std::filesystem::remove_all(drives.Host("c/out"));
+        std::filesystem::remove_all(drives.Host("x"));
+        std::string s = SetOption(script, "DirOutput", "C:\\out");
+        s = SetOption(s, "Solid", l.solid);
+        s = SetOption(s, "Password", l.password);
+        s = SetOption(s, "SfxSetup", l.sfx);
+        s = SetOption(s, "TypeDisks", l.typeDisks);
+        s = SetOption(s, "DiskSize", l.diskSize);
+        drives.Write("c/build.ini", s);
+        ASSERT_EQ(Run("build " + Quote(drives.Host("c/build.ini"))), 0) << err;
+        std::string setup = Quote(drives.Host("c/out/hellonotes-setup.exe"));
+        std::string password = *l.password ? std::string(" --password ") + l.password : "";
+
+        ASSERT_EQ(Run("inspect " + setup + password + " --json"), 0) << err;
+        EXPECT_TRUE(JsonIsValid(out)) << out;
+        std::smatch volumes;
+        ASSERT_TRUE(std::regex_search(out, volumes, std::regex("\"volumes\": (\\d+)")));
+        EXPECT_EQ(std::stoi(volumes[1]) > 1, l.severalVolumes) << volumes[1];
+        EXPECT_NE(out.find("\"keyword\": \"DlgProcess\""), std::string::npos);
+        EXPECT_NE(out.find("\"destination\": \"#setuppath#\\\\welcome.txt\""), std::string::npos);
+
+        ASSERT_EQ(Run("extract " + setup + password + " -o " + Quote(drives.Host("x"))), 0) << err;
+        // The read-me and the licence are packed once, as temporary files for their dialogs.
+        for (const char* path : {"setuppath/hellonotes.cmd", "setuppath/hellonotes.ini",
+                                 "setuppath/welcome.txt", "temppath/readme.txt",
+                                 "temppath/licence.txt"}) {
+            std::string name = std::filesystem::path(path).filename().string();
+            EXPECT_EQ(drives.Read(std::string("x/") + path), ReadSource("examples/demo/files/" + name))
+                << path;
+        }
+    }
+}
+
+}  // namespace
