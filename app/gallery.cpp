@@ -194,7 +194,9 @@ Gallery* Build() {
     mr.top = 164;
     mr.text = "Build all";
     mr.keyCode = (vk::F1 + 8) | key::Shift;
-    ObjCreate(choice, &kMenuEntryClass, uintptr_t(&mr));
+    auto* buildAll = static_cast<Button*>(ObjCreate(choice, &kMenuEntryClass, uintptr_t(&mr)));
+    buildAll->state |= ws::Embossed;   // the other disabled look
+    EnableWindow(buildAll, false);
 
     ListView* files = g->files = MakeList(g, &kListViewClass, 20, 300, 512, 220, g, kRow);
     ListAddColumn(files, "File", 230);

@@ -71,6 +71,7 @@ uint8_t FrameClosing(Frame* f) {
 
 uint8_t FrameRelease(Frame* f) {
     if (f->modalDone) *f->modalDone = true;
+    if (f->frameState & fs::Running) AppQuit();   // destroyed by code while it runs the loop
     if (gGui.hints) HintForget(f);
     StopTimer(f, frm::Tick);
     RegionDestroy(f->pending);
@@ -433,8 +434,11 @@ uint8_t FrameDispatch(Frame* f, Message& m) {
         return kHandled;
     }
     case frm::AddInvalid: {
+        // The display gathers the rectangles itself and paints once per round of its loop, so
+        // they go on at once: changes made outside any event (start-up, tests) show as well.
         auto* r = reinterpret_cast<const Rect*>(m.arg1);
         RegionAddRect(f->pending, {r->left, r->top, r->width, r->height});
+        Flush(f);
         return kHandled;
     }
     case frm::Activate:           return FrameActivate(f, m.arg1 != 0);

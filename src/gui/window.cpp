@@ -121,6 +121,20 @@ struct DimmedColours {
     }
 };
 
+// The other disabled look: the window draws itself aside and shows only its embossed shape.
+void Emboss(Window* w, Painter* p) {
+    uint32_t face = Colour(colour::ButtonFace);
+    Surface* aside = SurfaceCreate(w->width, w->height);
+    Painter* q = PainterBegin(aside);
+    PainterFillRect(q, {0, 0, w->width, w->height}, face);
+    PainterSetFont(q, DefaultFont());
+    ObjSend1(w, win::Draw, U(q));
+    PainterEnd(q);
+    PainterFillRect(p, {0, 0, w->width, w->height}, face);
+    PainterEmboss(p, aside, face, Colour(colour::ButtonHighlight), Colour(colour::ButtonShadow));
+    SurfaceDestroy(aside);
+}
+
 bool Intersects(const DisplayRect& box, int32_t l, int32_t t, int32_t w, int32_t h) {
     return l < box.x + box.w && t < box.y + box.h && l + w > box.x && t + h > box.y;
 }
@@ -130,8 +144,13 @@ uint8_t PaintTree(Window* w, Painter* p) {
     PainterSave(p);
     PainterClipRect(p, {0, 0, w->width, w->height});
     DimmedColours dim;
-    if ((w->state & (ws::DisabledLook | ws::Embossed)) && !IsEnabled(w)) dim.Apply();
-    ObjSend1(w, win::Draw, U(p));
+    bool disabled = (w->state & (ws::DisabledLook | ws::Embossed)) && !IsEnabled(w);
+    if (disabled && (w->state & ws::Embossed)) {
+        Emboss(w, p);
+    } else {
+        if (disabled) dim.Apply();
+        ObjSend1(w, win::Draw, U(p));
+    }
     const DisplayRect* box = w->frame ? &w->frame->paintBox : nullptr;
     for (Window* c = OldestChild(w); c; c = NextYounger(w, c)) {
         if (!(c->state & ws::Visible) || (c->state & ws::IsFrame)) continue;

@@ -1,5 +1,7 @@
 // Windows and frames: layout bindings, routing of the pointer and the keys, the focus order,
 // painting, hints and modal frames.
+#include <thread>
+
 #include "gui/hint.h"
 #include "gui/menu.h"
 #include "gui/msgbox_frame.h"
@@ -208,6 +210,56 @@ TEST_F(GuiTest, MessageBoxAnswersWithTheButtonChosen) {
         EXPECT_EQ(ToolkitPresenter(c.kind, "Test", "Overwrite the file?\nIt was changed."), c.answer) << c.key;
         EXPECT_TRUE(DisplayWindowEnabled(System()));   // the owner takes input again
     }
+}
+
+// Draws a black square in its middle, so the disabled looks have something to show.
+uint8_t SquareDraw(Object* self) {
+    if (Msg(self).number != win::Draw) return kNotHandled;
+    PainterFillRect(Arg1<Painter*>(self), {5, 5, 10, 10}, 0x000000);
+    return kHandled;
+}
+
+TEST_F(GuiTest, DisabledWindowsTakeTheDimmedOrTheEmbossedLook) {
+    Probe* dimmed = MakeProbe(frame, 0, 0, 20, 20, false);
+    Probe* embossed = MakeProbe(frame, 40, 0, 20, 20, false);
+    AddHandler(dimmed, SquareDraw, 0);
+    AddHandler(embossed, SquareDraw, 0);
+    embossed->state |= ws::Embossed;
+    DisplayPump();
+    EXPECT_EQ(HeadlessPixel(System(), 40 + 8, 8), 0u);   // enabled: drawn as it is
+    EnableWindow(embossed, false);
+    DisplayPump();
+    EXPECT_EQ(HeadlessPixel(System(), 40 + 8, 8), Colour(colour::ButtonShadow));
+    EXPECT_EQ(HeadlessPixel(System(), 40 + 15, 15), Colour(colour::ButtonHighlight));   // the light copy
+    // The dimmed look swaps the colour table while the window draws: text colours go grey.
+    AddHandler(dimmed, [](Object* self) -> uint8_t {
+        if (Msg(self).number != win::Draw) return kNotHandled;
+        PainterFillRect(Arg1<Painter*>(self), {0, 0, 4, 4}, Colour(colour::WindowText));
+        return kHandled;
+    }, 0);
+    dimmed->state |= ws::DisabledLook;
+    EnableWindow(dimmed, false);
+    DisplayPump();
+    EXPECT_EQ(HeadlessPixel(System(), 1, 1), Colour(colour::ButtonShadow));
+    EnableWindow(dimmed, true);
+    DisplayPump();
+    EXPECT_EQ(HeadlessPixel(System(), 1, 1), Colour(colour::WindowText));
+}
+
+uint8_t CloseOnPost(Object* self) {
+    if (Msg(self).number != frm::SystemMessage || Msg(self).arg1 != 1500) return kNotHandled;
+    FrameClose(AsFrame(self));
+    return kHandled;
+}
+
+TEST_F(GuiTest, RunEndsWhenItsFrameCloses) {
+    AddHandler(frame, CloseOnPost, 0);
+    std::thread worker([this] { DisplayPost(System(), 1500, 0, 0); });   // as the build's worker posts
+    worker.join();
+    Frame* f = frame;
+    frame = nullptr;
+    FrameRun(f);   // returns once the posted message closed it; the frame is gone then
+    EXPECT_FALSE(DisplayQuitting());
 }
 
 }  // namespace

@@ -88,5 +88,8 @@ void PainterSetFont(Painter* p, DisplayFont* f);
 // Draws the text with its top-left corner at (x, y).
 void PainterText(Painter* p, int32_t x, int32_t y, const char* text, size_t length, uint32_t colour);
 void PainterBitmap(Painter* p, Bitmap* b, int32_t x, int32_t y);
+// Draws the shape of what `drawn` shows (every pixel that stands out from `background`) as
+// an embossed mask at the origin: a light copy one pixel down and right, the shadow over it.
+void PainterEmboss(Painter* p, Surface* drawn, uint32_t background, uint32_t light, uint32_t shadow);
 // Blends the colour over r with the given opacity (0-255).
 void PainterShade(Painter* p, DisplayRect r, uint32_t colour, uint8_t alpha);

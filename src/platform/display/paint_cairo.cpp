@@ -391,3 +391,27 @@ void PainterShade(Painter* p, DisplayRect r, uint32_t colour, uint8_t alpha) {
     cairo_rectangle(p->cr, r.x, r.y, r.w, r.h);
     cairo_fill(p->cr);
 }
+
+void PainterEmboss(Painter* p, Surface* drawn, uint32_t background, uint32_t light, uint32_t shadow) {
+    cairo_surface_t* src = C(drawn);
+    cairo_surface_flush(src);
+    int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_surface_flush(mask);
+    const unsigned char* in = cairo_image_surface_get_data(src);
+    unsigned char* out = cairo_image_surface_get_data(mask);
+    int inStride = cairo_image_surface_get_stride(src), outStride = cairo_image_surface_get_stride(mask);
+    auto luma = [](uint32_t c) { return int((c >> 16) & 0xFF) * 3 + int((c >> 8) & 0xFF) * 6 + int(c & 0xFF); };
+    int back = luma(background);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = reinterpret_cast<const uint32_t*>(in + y * inStride)[x] & 0xFFFFFF;
+            out[y * outStride + x] = std::abs(luma(c) - back) > 400 ? 255 : 0;   // a monochrome mask
+        }
+    cairo_surface_mark_dirty(mask);
+    SetColour(p->cr, light);
+    cairo_mask_surface(p->cr, mask, 1, 1);
+    SetColour(p->cr, shadow);
+    cairo_mask_surface(p->cr, mask, 0, 0);
+    cairo_surface_destroy(mask);
+}
