@@ -36,7 +36,7 @@ TEST(Build, SfxSetupHoldsStubModuleHeaderAndData) {
     EXPECT_FALSE(m.Exists("C:\\out\\disk2.pak"));
 
     SetupImage img = m.Decode(spec);
-    ASSERT_TRUE(img.ok);
+    ASSERT_TRUE(img.ok) << img.readerError;
     Bytes stub = m.Stub();
     EXPECT_EQ(0, std::memcmp(img.exe.data(), stub.data(), 928));
     EXPECT_STREQ(reinterpret_cast<const char*>(img.exe.data() + 928), "disk%i.pak");
@@ -104,7 +104,7 @@ TEST(Build, VolumesHaveTheExactSizes) {
         BuildResult r = m.Build(spec);
         ASSERT_EQ(r.end, BuildEnd::Done);
         SetupImage img = m.Decode(spec);
-        ASSERT_TRUE(img.ok);
+        ASSERT_TRUE(img.ok) << img.readerError;
         ASSERT_EQ(FilesOf(img).size(), 1u);
         EXPECT_EQ(FilesOf(img)[0]->contents, Pattern(2500000, 5));
         uint64_t total = img.exe.size();
@@ -136,7 +136,7 @@ TEST(Build, AStreamThatFillsAVolumeLeavesOneHoldingOnlyItsSizeField) {
         m.Write("C:\\src\\f.bin", Pattern(n, 9));
         ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
         SetupImage img = m.Decode(spec);
-        ASSERT_TRUE(img.ok);
+        ASSERT_TRUE(img.ok) << img.readerError;
         size_t first = 10000 - 20 - img.exe.size();   // the executable shares the first disk
         size_t rest = (img.data.size() - first) % 9996;
         if (rest == 0) {
@@ -165,7 +165,7 @@ TEST(Build, OldVolumesGoAndTwoBuildsGiveTheSameFiles) {
     EXPECT_FALSE(m.Exists("C:\\out\\DISK12.PAK"));
     EXPECT_TRUE(m.Exists("C:\\out\\notes.txt"));
     SetupImage img = m.Decode(spec);
-    ASSERT_TRUE(img.ok);
+    ASSERT_TRUE(img.ok) << img.readerError;
     EXPECT_EQ(img.records[0].record, Rec(opcode::MacroSet).text("#built#").text("#date#").b);   // installer's record as written
     EXPECT_EQ(FilesOf(img)[0]->contents, Text(70000));
     Bytes exe = m.Read("C:\\out\\setup.exe"), volume = m.Read("C:\\out\\disk1.pak");
@@ -191,7 +191,7 @@ TEST(Build, IconsUpTo766BytesKeepTheStub) {
         spec.iconExe = "C:\\src\\app.ico";
         ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
         SetupImage img = m.Decode(spec);
-        ASSERT_TRUE(img.ok);
+        ASSERT_TRUE(img.ok) << img.readerError;
         EXPECT_EQ(img.exe[0], c.big ? 'B' : 'p') << c.fileSize;
         EXPECT_EQ(0, std::memcmp(img.exe.data() + 6304, icon.data() + 22, image));
     }
@@ -220,7 +220,7 @@ TEST(Build, SolidAndSeparateFileStreams) {
         spec.scenario.push_back(FilesRec("C:\\src\\*.txt", "#setuppath#"));
         ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
         SetupImage img = m.Decode(spec);
-        ASSERT_TRUE(img.ok);
+        ASSERT_TRUE(img.ok) << img.readerError;
         auto files = FilesOf(img);
         ASSERT_EQ(files.size(), 2u);
         EXPECT_EQ(files[1]->contents, Text(5000));
@@ -246,7 +246,7 @@ TEST(Build, NotCompressAndOwnOutput) {
         ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
         ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);   // the first build's output is there now
         SetupImage img = m.Decode(spec);
-        ASSERT_TRUE(img.ok);
+        ASSERT_TRUE(img.ok) << img.readerError;
         auto files = FilesOf(img);
         ASSERT_EQ(files.size(), 2u) << c.list;
         EXPECT_EQ(Destination(*files[0]), "#setuppath#\\low\\photo.jpg");
@@ -404,7 +404,7 @@ TEST(Build, ScenarioPassCopiesRewritesAndCarriesOut) {
     };
     ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
     SetupImage img = m.Decode(spec);
-    ASSERT_TRUE(img.ok);
+    ASSERT_TRUE(img.ok) << img.readerError;
     std::vector<Bytes> expected = {
         Rec(opcode::ShellExecute).text("readme.txt").b,
         // The build-time messages write nothing; unattended, the question is answered No.
@@ -492,7 +492,7 @@ TEST(Build, FilesInsideADlgProcessStretchCountForTheHeader) {
     };
     ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
     SetupImage img = m.Decode(spec);
-    ASSERT_TRUE(img.ok);
+    ASSERT_TRUE(img.ok) << img.readerError;
     EXPECT_EQ(U32(Bytes(img.header, img.header + 16), 0), 1234u);
     EXPECT_EQ(U32(Bytes(img.header, img.header + 16), 4), 1333u);
 }
@@ -529,7 +529,7 @@ TEST(Build, PackingOnManyThreadsWritesTheSameBytesAsOne) {
     EXPECT_GE(files[0].size(), 3u);   // the executable and two volumes at least
     EXPECT_EQ(files[0], files[1]);
     SetupImage img = m.Decode(spec);
-    ASSERT_TRUE(img.ok);
+    ASSERT_TRUE(img.ok) << img.readerError;
     EXPECT_EQ(FilesOf(img).size(), 25u);
 }
 

@@ -11,6 +11,7 @@
 #include "compress/stream_reader.h"
 #include "core/buffer.h"
 #include "platform/files.h"
+#include "reader_check.h"
 #include "script/command_table.h"
 
 namespace fs = std::filesystem;
@@ -269,5 +270,18 @@ SetupImage Machine::Decode(const ScriptSpec& spec) const {
     ObjDestroy(records);
     ObjDestroy(files);
     for (Object* o : keep) ObjDestroy(o);
+
+    // The setup reader, an independent reading of the formats, must see the same setup.
+    std::vector<Bytes> contents;
+    size_t readerRecords = 0;
+    bool read = ReaderReadsBack(out + "\\" + spec.nameExe, spec.password, contents, readerRecords, img.readerError);
+    std::vector<Bytes> ours;
+    for (auto& d : img.records)
+        if (d.record.size() >= 2 && uint16_t(d.record[0] | d.record[1] << 8) == opcode::Files) ours.push_back(d.contents);
+    if (read && (readerRecords != img.records.size() || contents != ours)) {
+        img.readerError = "the setup reader reads other records or contents";
+        read = false;
+    }
+    img.ok = img.ok && read;
     return img;
 }

@@ -57,7 +57,8 @@ struct SetupImage {
     Bytes module;                 // the engine module unpacked
     Bytes languageRecord, numbersRecord;
     std::vector<Decoded> records; // up to and including the end record
-    bool ok = false;
+    bool ok = false;              // both readings agree: this one and the setup reader's
+    std::string readerError;
 };
 
 class Machine {
