@@ -190,7 +190,17 @@ uint8_t BoxHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
     case msg::Init:              return BoxInit(s);
-    case box::Resized:   UpdateBars(s); return kHandled;
+    case box::Resized:
+        if (s->content) s->extentW = s->content->width, s->extentH = s->content->height;
+        UpdateBars(s);
+        return kHandled;
+    case box::BindContent:
+        // The content keeps the box's inner size on the bound axes; the other axis scrolls.
+        if (s->content && (m.arg1 & box::FollowWidth)) Layout(s->content, win::WidthPlus, uint32_t(-2 - scroll::kThickness));
+        if (s->content && (m.arg1 & box::FollowHeight)) Layout(s->content, win::HeightPlus, uint32_t(-2 - scroll::kThickness));
+        if (s->content) s->extentW = s->content->width, s->extentH = s->content->height;
+        UpdateBars(s);
+        return kHandled;
     case scroll::Scrolled: {
         auto* bar = reinterpret_cast<ScrollBar*>(m.arg1);
         if (bar == s->vbar) s->posY = int32_t(uint32_t(m.arg2));

@@ -39,6 +39,8 @@ struct ScrollBox : Control {
 };
 
 namespace box {
+constexpr uint16_t BindContent = 1344;      // 1: bit 0 the content's width, bit 1 its height follow the box
+constexpr uint16_t FollowWidth = 1, FollowHeight = 2;
 constexpr uint16_t SetExtent = 1347;        // 1: width, 2: height
 constexpr uint16_t ScrollTo = 1348;         // 1: x, 2: y
 constexpr uint16_t Viewport = 1349;         // 1: Rect filled with the area the content shows in

@@ -405,4 +405,23 @@ TEST_F(ControlTest, FontRemakesItsFaceOnChanges) {
     EXPECT_STREQ(f->face, "DejaVu Sans Mono");
 }
 
+TEST_F(ControlTest, ScrollBoxScrollsItsContentWithBarsAndWheel) {
+    WindowRecord r{10, 10, 200, 150};
+    auto* box = static_cast<ScrollBox*>(ObjCreate(frame, &kScrollBoxClass, uintptr_t(&r)));
+    Probe* content = MakeProbe(box, 0, 0, 600, 800, false);
+    ObjSend1(box, box::SetContent, uintptr_t(content));
+    EXPECT_TRUE(box->vbar->state & ws::Visible);
+    EXPECT_TRUE(box->hbar->state & ws::Visible);
+    HeadlessWheel(System(), 50, 50, false);         // towards the user: further down
+    EXPECT_EQ(content->top, -3 * box->lineY);
+    HeadlessWheel(System(), 50, 50, true);
+    EXPECT_EQ(content->top, 0);
+    ObjSend2(box, box::ScrollTo, 10000, 10000);      // limited to the last page
+    EXPECT_EQ(content->top, -(800 - box->vbar->page));
+    ObjSend1(box, box::BindContent, box::FollowWidth);
+    EXPECT_LT(content->width, 200);
+    EXPECT_FALSE(box->hbar->state & ws::Visible);
+    EXPECT_EQ(content->left, 0);
+}
+
 }  // namespace

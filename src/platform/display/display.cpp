@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/event_loop.h"
@@ -45,9 +46,12 @@ int gLoopDepth = 0;
 void (*gIdle)(void*) = nullptr;
 void* gIdleData = nullptr;
 
-// Posted messages come from any thread: a locked queue and a pipe that wakes the loop.
+// Posted messages come from any thread: a locked queue and a pipe that wakes the loop. The
+// serials of the live windows are kept under the same lock, so a poster never reads a window
+// that the GUI thread may be destroying.
 std::mutex gPostLock;
 std::deque<Posted> gPosted;
+std::unordered_map<DisplayWindow*, uint64_t> gSerials;
 int gWake[2] = {-1, -1};
 
 bool IsInput(DisplayEventKind k) {
@@ -221,6 +225,10 @@ DisplayWindow* DisplayCreateWindow(const WindowSpec& spec) {
         return nullptr;
     }
     gWindows.insert(gWindows.end() - 1, w);
+    {
+        std::lock_guard<std::mutex> lock(gPostLock);
+        gSerials[w] = w->serial;
+    }
     DisplayDeliver(w, DisplayMakeEvent(DisplayEventKind::Create));
     DisplayDeliver(w, DisplayMakeEvent(DisplayEventKind::Size, uintptr_t(w->client.w), uintptr_t(w->client.h)));
     return w;
@@ -231,6 +239,10 @@ void DisplayDestroyWindow(DisplayWindow* w) {
     if (gCapture == w) DisplayCapture(w, false);
     DisplayDeliver(w, DisplayMakeEvent(DisplayEventKind::Destroy));
     gWindows.erase(std::find(gWindows.begin(), gWindows.end(), w));
+    {
+        std::lock_guard<std::mutex> lock(gPostLock);
+        gSerials.erase(w);
+    }
     for (DisplayWindow* other : gWindows)
         if (other && other->owner == w) other->owner = nullptr;
     bool wasActive = gActive == w;
@@ -342,7 +354,9 @@ bool DisplayRunUntil(const bool* done) {
 void DisplayPost(DisplayWindow* w, uint32_t number, uintptr_t p1, uintptr_t p2) {
     {
         std::lock_guard<std::mutex> lock(gPostLock);
-        gPosted.push_back({w, w ? w->serial : 0, number, p1, p2});
+        auto it = gSerials.find(w);
+        if (it == gSerials.end()) return;   // the window is gone already
+        gPosted.push_back({w, it->second, number, p1, p2});
     }
     if (gWake[1] >= 0) (void)!write(gWake[1], "p", 1);
 }
