@@ -7,6 +7,7 @@
 #include "builder/build_script.h"
 #include "fake_build.h"
 #include "platform/registry.h"
+#include "reader_lines.h"
 #include "setup_fixture.h"
 
 namespace {
@@ -102,6 +103,25 @@ TEST(BuildImports, EveryActionAndImportOfAScript) {
     EXPECT_EQ(Destination(*files[1]), "#setuppath#\\uninst.exe");
     EXPECT_EQ(files[1]->contents, BytesOf(std::string("placeholder uninstaller") + "install.log" + '\0'));
     EXPECT_FALSE(m.Exists("C:\\prog\\resource\\uninst.exe"));
+
+    // The setup reader, which shares no writing code with the builder, reads the same.
+    const std::string key = "key=" + uninstallKey;
+    std::vector<std::string> lines = {
+        "MacroSet a0=#uninstallogfile# a1=#setuppath#\\install.log",
+        "File #setuppath#\\a.txt 10",
+        "RegValSet root=1 type=4 option=1 length=4 data=31 key=Software\\Reg name=n",
+        "RegValSet root=2 type=1 option=1 length=1 data= key=Software\\Empty name=",
+        "RegValSet root=1 type=3 option=2 length=1 data=02 key=Software\\Copy\\Sub name=w",
+        "RegValSet root=1 type=1 option=2 length=2 data=1 key=Software\\Copy name=v",
+        "IniValSet a4=3 a0=#winpath#\\app.ini a1=S a2=k a3=v",
+        "RegValSet root=2 type=7 option=4 length=7 data=61006200630000 key=Software\\M name=List",
+        "UninstallLogAdd kind=A number=10 text=My App",
+        "RegValSet root=2 type=1 option=0 length=7 data=My App " + key + " name=DisplayName",
+        "RegValSet root=2 type=1 option=0 length=23 data=#setuppath#\\uninst.exe " + key + " name=UninstallString",
+        "File #setuppath#\\uninst.exe 35",
+        "End",
+    };
+    EXPECT_EQ(ReaderLines("C:\\out\\setup.exe"), lines);
 }
 
 }  // namespace
