@@ -1,6 +1,8 @@
 // Real builds of scripts with build-time actions and imports, read back from the setup.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ TEST(BuildImports, EveryActionAndImportOfAScript) {
     m.Write("C:\\data\\registry.reg", std::string("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n\"v\"=\"1\"\r\n"
                                                   "[HKEY_CURRENT_USER\\Software\\App\\Sub]\r\n\"w\"=hex:02\r\n"));
     m.Write("C:\\stage\\old.tmp", std::string("x"));
+    // A desktop handler of our own that notes what it was asked to open.
+    m.Write("C:\\bin\\xdg-open", "#!/bin/sh\necho \"$1\" > " + m.Host("C:\\stage") + "/opened.txt\n");
+    std::filesystem::permissions(m.Host("C:\\bin\\xdg-open"), std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (m.Host("C:\\bin") + ":" + path).c_str(), 1);
     PlatformRegistryUseFile(m.Host("C:\\data\\registry.reg"));
     m.Write("C:\\work\\setup.ini",
             std::string(kOptions) +
@@ -46,6 +53,10 @@ TEST(BuildImports, EveryActionAndImportOfAScript) {
                 "FilesSetAttrib=1,C:\\stage\\made\\*.*\r\n"
                 "RunProcess=1,1,sh -c \"echo ran > ran.txt\",C:\\stage\r\n"
                 "Message=#answer#,,Go on?,1\r\n"
+                "ShellExecute=C:\\stage\\readme.txt\r\n"
+                // The handler is not waited for; this waits for its note (10 seconds at most).
+                "RunProcess=1,1,sh -c \"i=0; while [ ! -s opened.txt ] && [ $i -lt 200 ]; do sleep 0.05; "
+                "i=$((i+1)); done\",C:\\stage\r\n"
                 "!DirCreate=C:\\stage\\disabled\r\n"
                 "[Scenario]\r\n"
                 "Files=#src#\\files\\*.txt,#setuppath#,0,1,1000\r\n"
@@ -59,6 +70,7 @@ TEST(BuildImports, EveryActionAndImportOfAScript) {
                 "DirCreate=C:\\answers\\#answer#\r\n");
     BuildOutcome outcome = BuildScript("C:\\work\\setup.ini");
     PlatformRegistryUseFile("");
+    setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(outcome.end, BuildEnd::Done);
 
     // What the build-time actions did on the build machine.
@@ -67,6 +79,7 @@ TEST(BuildImports, EveryActionAndImportOfAScript) {
     EXPECT_EQ(m.Read("C:\\stage\\flat\\b.txt"), BytesOf("second file"));
     EXPECT_FALSE(m.Exists("C:\\stage\\old.tmp"));
     EXPECT_EQ(m.Read("C:\\stage\\ran.txt"), BytesOf("ran\n"));
+    EXPECT_EQ(m.Read("C:\\stage\\opened.txt"), BytesOf(m.Host("C:\\stage") + "/readme.txt\n"));
     EXPECT_FALSE(m.Exists("C:\\stage\\disabled"));
     EXPECT_TRUE(m.Exists("C:\\answers\\no"));   // unattended, the question is answered No
     EXPECT_EQ(m.Read("C:\\release\\setup.exe"), m.Read("C:\\out\\setup.exe"));
