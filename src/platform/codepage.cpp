@@ -87,20 +87,11 @@ std::string Cp1252LowerText(const std::string& text) {
 }
 
 std::string Utf16ToCp1252(const std::string& bytes) {
-    std::string utf8;
+    std::string out;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        uint32_t c = (unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8);
-        if (c >= 0xD800 && c < 0xE000) c = '?';   // outside Windows-1252 anyway
-        if (c < 0x80) {
-            utf8 += char(c);
-        } else if (c < 0x800) {
-            utf8 += char(0xC0 | (c >> 6));
-            utf8 += char(0x80 | (c & 0x3F));
-        } else {
-            utf8 += char(0xE0 | (c >> 12));
-            utf8 += char(0x80 | ((c >> 6) & 0x3F));
-            utf8 += char(0x80 | (c & 0x3F));
-        }
+        uint32_t unit = uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8;
+        // Surrogate pairs stand for characters beyond Windows-1252 anyway.
+        out += char(unit >= 0xD800 && unit < 0xE000 ? '?' : ByteOf(unit));
     }
-    return Utf8ToCp1252(utf8);
+    return out;
 }
