@@ -1,8 +1,8 @@
 // The control gallery: one frame with every control, for looking at them and for screenshots.
 //   gallery                     opens the frame (X11 when DISPLAY opens, else headless)
 //   gallery --screenshot FILE   writes a PNG of the frame and ends
-//   gallery --smoke FILE        writes the PNG, clicks OK with a synthetic event through the
-//                               display, closes the frame; exit 0 when the click arrived
+//   gallery --smoke FILE        writes the PNG, clicks OK and types a key with synthetic events
+//                               through the display, closes the frame; exit 0 when both arrived
 //   gallery --tour DIR          headless: PNGs of the frame and of its pop-ups in their states
 #include <cstdio>
 #include <cstring>
@@ -248,6 +248,16 @@ uint8_t DriverHandler(Object* self) {
     case 6:  DisplaySendEvent(g->system, DisplayEventKind::PointerMove, x, y); break;
     case 7:  DisplaySendEvent(g->system, DisplayEventKind::LeftDown, x, y); break;
     case 8:  DisplaySendEvent(g->system, DisplayEventKind::LeftUp, x, y); break;
+    case 9:  SetFocus(g, g->name); EditSelect(g->name, 0, 0); break;
+    case 10: DisplaySendEvent(g->system, DisplayEventKind::KeyDown, 'Q', 0); break;
+    case 11: DisplaySendEvent(g->system, DisplayEventKind::KeyUp, 'Q', 0); break;
+    case 18:
+        // Keys travel as virtual-key codes, the character as Windows-1252, into the focused field.
+        if (EditText(g->name)[0] != 'q') {
+            std::fprintf(stderr, "gallery: the typed key did not reach the field (\"%s\")\n", EditText(g->name));
+            d->failed = true;
+        }
+        break;
     case 20: DisplaySendEvent(g->system, DisplayEventKind::Close, 0, 0); break;
     case 400:   // about 12 seconds: the events never came back
         std::fprintf(stderr, "gallery: the frame did not close in time\n");
@@ -359,7 +369,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gallery: smoke run failed (%u clicks arrived)\n", gClicks);
             code = 1;
         } else {
-            std::printf("gallery: %s backend, click arrived, frame closed\n", DisplayIsHeadless() ? "headless" : "X11");
+            std::printf("gallery: %s backend, click and key arrived, frame closed\n", DisplayIsHeadless() ? "headless" : "X11");
         }
     } else {
         FrameRun(g);

@@ -139,8 +139,9 @@ int32_t DisplayScreenHeight();
 int32_t DisplayDpi();
 void DisplayBeep();
 
-// Sends a pointer event (LeftDown, LeftUp, PointerMove) or Close through the system as if the
-// user made it: X11 sends it to the window through the server; headless delivers it.
+// Sends a pointer event (LeftDown, LeftUp, PointerMove), a key (KeyDown, KeyUp: x is the
+// virtual-key code of a letter or digit) or Close through the system as if the user made it:
+// X11 sends it to the window through the server; headless delivers it.
 void DisplaySendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y);
 
 // The key's name as shown in menus ("Del", "F5", "A"); empty for unknown keys.

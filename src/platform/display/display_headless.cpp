@@ -57,8 +57,16 @@ DisplayWindow* PointerTarget(DisplayWindow* w, int32_t& x, int32_t& y) {
 }
 
 void SendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
-    if (kind == DisplayEventKind::Close) HeadlessClose(w);
-    else HeadlessPointer(w, kind, x, y);
+    if (kind == DisplayEventKind::Close) {
+        HeadlessClose(w);
+    } else if (kind == DisplayEventKind::KeyDown || kind == DisplayEventKind::KeyUp) {
+        bool down = kind == DisplayEventKind::KeyDown;
+        HeadlessKey(w, uint32_t(x), down);
+        if (down && x >= 'A' && x <= 'Z') HeadlessChar(w, char(x - 'A' + 'a'));
+        else if (down && x >= '0' && x <= '9') HeadlessChar(w, char(x));
+    } else {
+        HeadlessPointer(w, kind, x, y);
+    }
 }
 
 // Delivers an event at a point, then what it left to paint.

@@ -40,7 +40,13 @@ Atom aProtocols, aDelete, aState, aAbove, aMaxV, aMaxH, aClipboard, aUtf8, aTarg
 constexpr Time kDoubleClickMs = 500;
 constexpr int kDoubleClickSlop = 4;
 
+bool gWindowManager = false;   // without one, a shown window takes the keyboard itself
+
 XWin* X(DisplayWindow* w) { return static_cast<XWin*>(w->native); }
+
+// Requests on windows that went meanwhile (focus, grabs) may fail; that is no reason to end
+// the program as Xlib's own handler would.
+int IgnoreError(::Display*, XErrorEvent*) { return 0; }
 
 DisplayWindow* Find(Window id) {
     for (DisplayWindow* const* p = DisplayWindows(); *p; ++p)
@@ -71,6 +77,14 @@ bool Open() {
     aTypeMenu = atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
     aTypeDialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
     gHelper = XCreateSimpleWindow(gDpy, RootWindow(gDpy, gScreen), 0, 0, 1, 1, 0, 0, 0);
+    XSetErrorHandler(IgnoreError);
+    Atom check = atom("_NET_SUPPORTING_WM_CHECK"), type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    gWindowManager = XGetWindowProperty(gDpy, RootWindow(gDpy, gScreen), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &count, &after, &data) == Success && count == 1;
+    if (data) XFree(data);
     return true;
 }
 
@@ -442,6 +456,9 @@ void Handle(XEvent& ev) {
     case Expose:
         DisplayInvalidate(w, {ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height});
         break;
+    case MapNotify:
+        if (!gWindowManager && !w->noActivate && w->enabled) XSetInputFocus(gDpy, X(w)->id, RevertToParent, CurrentTime);
+        break;
     case ConfigureNotify:
         cairo_xlib_surface_set_size(X(w)->surface, ev.xconfigure.width, ev.xconfigure.height);
         DisplayNoteSize(w, ev.xconfigure.width, ev.xconfigure.height);
@@ -515,7 +532,16 @@ void SendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
         XFlush(gDpy);
         return;
     }
-    if (kind == DisplayEventKind::PointerMove) {
+    if (kind == DisplayEventKind::KeyDown || kind == DisplayEventKind::KeyUp) {
+        KeySym sym = x >= 'A' && x <= 'Z' ? KeySym(XK_a + (x - 'A')) : KeySym(x);
+        e.xkey.type = kind == DisplayEventKind::KeyDown ? KeyPress : KeyRelease;
+        e.xkey.window = id;
+        e.xkey.display = gDpy;
+        e.xkey.root = RootWindow(gDpy, gScreen);
+        e.xkey.keycode = XKeysymToKeycode(gDpy, sym);
+        e.xkey.same_screen = True;
+        e.xkey.time = CurrentTime;
+    } else if (kind == DisplayEventKind::PointerMove) {
         e.xmotion.type = MotionNotify;
         e.xmotion.window = id;
         e.xmotion.x = x;
