@@ -43,7 +43,10 @@ void FuzzSetUp() {
 std::string FuzzWrite(const char* name, const uint8_t* data, size_t size) {
     std::ofstream(FuzzHost(name), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    return std::string("C:\\") + name;
+    std::string path = std::string("C:\\") + name;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
 }
 
 std::string FuzzRead(const char* name) { return gDrives->Read(std::string("c/") + name); }

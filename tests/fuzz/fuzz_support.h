@@ -10,7 +10,8 @@
 // answer as an unattended build does but print nothing.
 void FuzzSetUp();
 
-// Writes the bytes to C:\<name>, replacing what was there; returns that Windows path.
+// Writes the bytes to C:\<name> ("/" between folders), replacing what was there; returns that
+// Windows path.
 std::string FuzzWrite(const char* name, const uint8_t* data, size_t size);
 // The bytes of C:\<name> ("" when missing).
 std::string FuzzRead(const char* name);

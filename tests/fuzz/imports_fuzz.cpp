@@ -8,6 +8,7 @@
 #include "builder/build_host.h"
 #include "builder/imports.h"
 #include "builder/macros.h"
+#include "core/app.h"
 #include "core/base/memory.h"
 #include "fuzz_support.h"
 #include "platform/registry.h"
@@ -59,7 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MacroClear(macros);
     DefineMacro(macros, "#in#", "C:\\in.reg");
     Recorder rec{0, 0};
-    BuildHost host{&rec, macros, NoItem, Record, NoPack, NoStatus, NoMessage, nullptr};
+    BuildHost host{};
+    host.build = &rec;
+    host.owner = AppObject();
+    host.macros = macros;
+    host.item = NoItem;
+    host.writeRecord = Record;
+    host.packFiles = NoPack;
+    host.status = NoStatus;
+    host.message = NoMessage;
     auto* c = MemNew<Command>();
 
     c->Start(opcode::RegImportFromFile);

@@ -2,7 +2,8 @@
 // opaque file is kept in the repository: item stores as a project, a compiled script and a
 // resource store would hold them, and packed streams of a few kinds of data.
 //   fuzz_seeds OUTDIR   ->  OUTDIR/item_store/*, OUTDIR/stream/*, OUTDIR/pack/*,
-//                       OUTDIR/registry/*, OUTDIR/project/*
+//                       OUTDIR/registry/*, OUTDIR/project/*,
+//                       OUTDIR/setup/*
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "../compress/buffer_fixtures.h"
+#include "../reader/setup_fixture.h"
 #include "compress/compressor.h"
 #include "core/app.h"
 #include "core/item_store.h"
@@ -113,6 +115,41 @@ void Projects() {
     }
 }
 
+// Small setups as the builder lays them out: one in the setup file, one solid with a password,
+// one split into volumes, written as the setup target reads its input (the setup file, then
+// each volume behind a separator line).
+void Setups(const fsys::path& out) {
+    const fsys::path work = out / "setup-work";
+    for (int n = 0; n < 3; ++n) {
+        FixtureSetup s;
+        s.module = TextLike(200, 5);
+        s.stubSize = 1100;
+        s.AddRecord(Frame(opcode::DirCreate) + BytesOf(std::string("#setuppath#\\data") + '\0'));
+        s.AddFile({"#setuppath#\\readme.txt", TextLike(300, 1)});
+        FixtureFile stored{"#setuppath#\\data\\raw.bin", NoiseBytes(64, 2)};
+        stored.packed = false;
+        s.AddFile(stored);
+        s.AddFile({"#setuppath#\\empty.txt", {}});
+        if (n == 1) {
+            s.solid = true;
+            s.password = "secret";
+            s.languages = {"English", "German"};
+        }
+        if (n == 2) s.volumeLimit = 1500;
+        fsys::remove_all(work);
+        fsys::create_directories(work);
+        FixtureOutput o = WriteFixture(s, work.string());
+        Bytes seed;
+        for (size_t i = 0; i < o.paths.size(); ++i) {
+            if (i) seed = seed + BytesOf("\n--volume--\n");
+            std::ifstream in(o.paths[i], std::ios::binary);
+            seed = seed + Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        WriteFile(out / "setup" / ("setup" + std::to_string(n)), {}, seed);
+    }
+    fsys::remove_all(work);
+}
+
 // Version 5 export files are mostly UTF-16 with a byte-order mark.
 void WideRegistry(const fsys::path& out) {
     const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\\xe9t\xe9]\r\n"
@@ -133,13 +170,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     fsys::path out = fsys::absolute(argv[1]);
-    for (const char* dir : {"item_store", "stream", "pack", "registry", "project"}) fsys::create_directories(out / dir);
+    for (const char* dir : {"item_store", "stream", "pack", "registry", "project", "setup"}) fsys::create_directories(out / dir);
     PlatformMapDrives(("C=" + out.string()).c_str());
     AppStart("Parcelwright");
     ItemStores();
     Streams(out);
     WideRegistry(out);
     Projects();
+    Setups(out);
     AppStop();
     return 0;
 }
