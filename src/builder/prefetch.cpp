@@ -1,6 +1,7 @@
 #include "builder/prefetch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +82,8 @@ void SetBuildThreads(unsigned threads) { gThreads = threads; }
 
 unsigned BuildThreads() {
     if (gThreads) return gThreads;
+    if (const char* env = std::getenv("PARCELWRIGHT_BUILD_THREADS"); env && std::atoi(env) > 0)
+        return unsigned(std::atoi(env));
     unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(cores, 1u, 8u);
 }

@@ -14,8 +14,8 @@
 constexpr uint32_t kPrefetchLimit = 16u << 20;
 constexpr uint32_t kPrefetchBudget = 40u << 20;
 
-// Threads a build packs with: 1 packs everything on the build thread. The default is the
-// machine's cores, at most 8.
+// Threads a build packs with: 1 packs everything on the build thread. The default is
+// PARCELWRIGHT_BUILD_THREADS when set, else the machine's cores, at most 8.
 void SetBuildThreads(unsigned threads);
 unsigned BuildThreads();
 
