@@ -183,8 +183,12 @@ int32_t FindMatch(MatchFinder* f, const uint8_t* p) {
     const uint32_t c = f->head[Hash3(p)];
     if (c == kNoLink) return 0;
     uint32_t distance = 0;
-    f->bestLength = WalkChain<false>(f, c, p, f->chainLimit, 0, distance);
-    f->bestDistance = distance;
+    // The parse takes only matches of three bytes or more, so the walk starts above two: the
+    // 16-bit compare then rejects most candidates of other byte triples sharing the hash. The
+    // longest match and its candidate are the same; shorter ones read as none.
+    int32_t best = WalkChain<false>(f, c, p, f->chainLimit, 2, distance);
+    f->bestLength = best > 2 ? best : 0;
+    f->bestDistance = best > 2 ? distance : 0;
     return f->bestLength;
 }
 

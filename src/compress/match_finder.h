@@ -73,5 +73,6 @@ inline void MatchFinderSetLimits(MatchFinder* f, uint32_t chain, uint32_t probe)
 void InsertByte(MatchFinder* f, const uint8_t* p);
 // A byte of the last two of a chunk: it enters the window but no chain.
 void InsertTailByte(MatchFinder* f, uint8_t byte);
+// The longest match of three bytes or more (shorter ones are no use to the parse: 0).
 int32_t FindMatch(MatchFinder* f, const uint8_t* p);
 int32_t ProbeNext(MatchFinder* f, const uint8_t* q);
