@@ -4,9 +4,10 @@
 // prints MB/s of pack and unpack (min/median/max over the runs), the ratio of our MB/s to
 // zlib's, and our packed size against zlib's.
 //
-//   compress_bench [--runs N] [--mb N] [--only CORPUS]
+//   compress_bench [--runs N] [--mb N] [--only CORPUS] [--level L]
 //                                         corpus benchmark (N MB per corpus, default 20; one of
-//                                         text, binaries, compressed, generated)
+//                                         text, binaries, compressed, generated; only level L
+//                                         instead of 1, 7, 10 and 20)
 //   compress_bench --rss GIB              packs GIB GiB of generated input streamed through a
 //                                         100000-byte input Buffer; prints the peak resident size
 #include <zlib.h>
@@ -241,7 +242,7 @@ Spread MbPerSecond(std::vector<double> seconds, size_t bytes) {
     return {rates.front(), rates[rates.size() / 2], rates.back()};
 }
 
-int Corpus(int runs, size_t mb, const char* only) {
+int Corpus(int runs, size_t mb, const char* only, uint32_t onlyLevel) {
     const size_t limit = mb << 20;
     struct Named {
         const char* name;
@@ -252,6 +253,8 @@ int Corpus(int runs, size_t mb, const char* only) {
         {"compressed", Collect({"/usr/share"}, WantCompressed, limit)},
         {"generated", GeneratedBytes(limit / 2)},
     };
+    std::vector<uint32_t> levels = {1, 7, 10, 20};
+    if (onlyLevel) levels = {onlyLevel};
     size_t total = 0;
     for (const Named& c : corpora) total += c.data.size();
     std::printf("corpus: %.1f MB in all\n", double(total) / 1e6);
@@ -270,7 +273,7 @@ int Corpus(int runs, size_t mb, const char* only) {
         }
         if (zunpack.bytes != c.data) std::printf("zlib round trip failed\n");
         Spread zps = MbPerSecond(zp, c.data.size()), zus = MbPerSecond(zu, c.data.size());
-        for (uint32_t level : {1u, 7u, 10u, 20u}) {
+        for (uint32_t level : levels) {
             std::vector<double> ps, us;
             Result pack, unpack;
             for (int i = 0; i < runs; ++i) {
@@ -333,15 +336,17 @@ int main(int argc, char** argv) {
     int runs = 1;
     size_t mb = 20;
     const char* only = nullptr;
+    uint32_t level = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--mb") && i + 1 < argc) mb = size_t(std::atol(argv[++i]));
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = uint32_t(std::max(1, std::atoi(argv[++i])));
         else if (!std::strcmp(argv[i], "--rss") && i + 1 < argc) return Rss(std::atof(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: compress_bench [--runs N] [--mb N] [--only CORPUS] | --rss GIB\n");
+            std::fprintf(stderr, "usage: compress_bench [--runs N] [--mb N] [--only CORPUS] [--level L] | --rss GIB\n");
             return 2;
         }
     }
-    return Corpus(runs, mb, only);
+    return Corpus(runs, mb, only, level);
 }

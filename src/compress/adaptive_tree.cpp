@@ -1,6 +1,8 @@
 // Adaptive code trees: building, the update rule and the tree class.
 #include "compress/adaptive_tree.h"
 
+#include <bit>
+
 #include "core/base/memory.h"
 #include "kernel/root.h"
 
@@ -157,6 +159,18 @@ void UpdateTreeAlong(AdaptiveTree* t, const uint16_t* path, unsigned depth) {
         }
     }
     for (; i >= 0; --i) ++n[path[i]].weight;
+    RescaleTree(t);
+}
+
+void FinishTreeUpdate(AdaptiveTree* t, const uint16_t* path, uint64_t swaps) {
+    TreeNode* n = t->nodes;
+    while (swaps) {
+        const unsigned d = 63u - unsigned(std::countl_zero(swaps));
+        const uint16_t x = path[d], p = path[d - 1], g = path[d - 2];
+        SwapTreeNodes(n, x, OtherChild(n[g], p), true);
+        --n[p].weight;
+        swaps &= (uint64_t(1) << (d - 1)) - 1;   // depth d - 1 is skipped
+    }
     RescaleTree(t);
 }
 

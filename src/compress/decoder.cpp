@@ -96,30 +96,51 @@ void FillBits(BitReader& r) {
     r.empty(&r);
 }
 
+// The walk down adds one to every node it passes and makes the swap test of the update rule on
+// the way (the sibling of the parent against the node), so the walk back up only has to carry
+// out the swaps, which are few. Leaves are the first nodes of the table, so a node is tested
+// for being a leaf by its position alone.
 unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
-    const TreeNode* n = t->nodes;
+    TreeNode* n = t->nodes;
+    const unsigned leaves = t->symbolCount;
     uint16_t path[kMaxTreeDepth + 1];
     unsigned depth = 0;
-    uint16_t x = t->root;
-    path[0] = x;
+    unsigned x = t->root;
+    unsigned parentSibling = x;   // none above the root; the tests at depths 0 and 1 are dropped
+    uint64_t swaps = 0;
+    path[0] = uint16_t(x);
+    ++n[x].weight;
     // The bits in locals: between refills the walk is loads and shifts only.
     uint64_t bits = r.bits;
     unsigned count = r.count;
-    while (n[x].child[0] != kNoNode) {
+    while (x >= leaves) {
         if (!count) {
             FillBits(r);
             bits = r.bits;
             count = r.count;
         }
-        path[++depth] = x = n[x].child[bits >> 63];
+        const unsigned bit = unsigned(bits >> 63);
+        const unsigned next = n[x].child[bit];
+        const unsigned sibling = n[x].child[bit ^ 1];
         bits <<= 1;
         --count;
+        ++depth;
+        swaps |= uint64_t(n[parentSibling].weight <= n[next].weight) << (depth & 63);
+        ++n[next].weight;
+        path[depth] = uint16_t(next);
+        parentSibling = sibling;
+        x = next;
     }
     r.bits = bits;
     r.count = count;
-    unsigned symbol = n[x].index;
-    UpdateTreeAlong(t, path, depth);
-    return symbol;
+    if (depth < 64) {
+        FinishTreeUpdate(t, path, swaps & ~uint64_t(3));
+    } else {
+        // Deeper than the test mask holds: give the ones back and follow the rule step by step.
+        for (unsigned i = 0; i <= depth; ++i) --n[path[i]].weight;
+        UpdateTreeAlong(t, path, depth);
+    }
+    return n[x].index;
 }
 
 uint32_t DecodeTokens(DecodeState& s, BitReader& in, ByteSink& out, uint32_t count) {

@@ -5,6 +5,7 @@
 
 #include "compress/adaptive_tree.h"
 #include "compress/bit_io.h"
+#include "compress/decoder.h"
 #include "compress/stream_format.h"
 
 namespace {
@@ -149,6 +150,38 @@ TEST(BitIo, EndBitsGivesBackWholeBytesFetchedAhead) {
     for (int i = 0; i < 9; ++i) GetBit(r);   // one whole byte and one bit of the next
     EndBits(r);
     EXPECT_EQ(r.cursor - start, 2);
+}
+
+// The decoder's walk makes the update's swap tests on its way down; the tree it leaves must be
+// the one the rule gives step by step, through swaps and halvings.
+TEST(AdaptiveTree, DecodingAdaptsExactlyAsTheUpdateRule) {
+    std::vector<uint8_t> bytes(12000);
+    uint32_t seed = 2463534242u;
+    for (uint8_t& b : bytes) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        b = uint8_t(seed >> 24);
+    }
+    for (uint16_t symbols : {kDistanceSymbols, kLongLengthSymbols, kLiteralLengthSymbols}) {
+        AdaptiveTree* decoding = TreeCreate(nullptr, symbols);
+        AdaptiveTree* rule = TreeCreate(nullptr, symbols);
+        ChunkSource src{bytes, 1000, 0};
+        BitReader r{0, 0, nullptr, nullptr, SourceEmpty, &src, false};
+        SourceEmpty(&r);
+        for (int i = 0; i < 8000; ++i) {
+            const unsigned symbol = DecodeSymbol(decoding, r);
+            TreeUpdate(rule, symbol);
+            for (unsigned k = 0; k + 1 < 2u * symbols; ++k) {
+                const TreeNode &a = decoding->nodes[k], &b = rule->nodes[k];
+                ASSERT_TRUE(a.weight == b.weight && a.parent == b.parent &&
+                            a.child[0] == b.child[0] && a.child[1] == b.child[1])
+                    << symbols << " symbols, step " << i << ", node " << k;
+            }
+        }
+        ObjDestroy(decoding);
+        ObjDestroy(rule);
+    }
 }
 
 }  // namespace
