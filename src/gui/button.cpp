@@ -237,17 +237,19 @@ uint8_t MenuEntryHandler(Object* self) {
     }
 }
 
+// The entry's own lines: a rule below it and, while focused, a bar at its left.
+uint8_t LinedMenuEntryDraw(Button* b, Painter* p) {
+    MenuEntryDraw(b, p);
+    PainterFillRect(p, {0, b->height - 1, b->width, 1}, Colour(colour::Border));
+    if (b->frame && b->frame->focused == b) PainterFillRect(p, {0, 0, 3, b->height}, Colour(colour::Accent));
+    return kHandled;
+}
+
 uint8_t LinedMenuEntryHandler(Object* self) {
     Button* b = AsButton(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case win::Draw: {
-        auto* p = reinterpret_cast<Painter*>(m.arg1);
-        MenuEntryDraw(b, p);
-        PainterFillRect(p, {0, b->height - 1, b->width, 1}, Colour(colour::Border));
-        if (b->frame && b->frame->focused == b) PainterFillRect(p, {0, 0, 3, b->height}, Colour(colour::Accent));
-        return kHandled;
-    }
+    case win::Draw:            return LinedMenuEntryDraw(b, reinterpret_cast<Painter*>(m.arg1));
     case win::FocusLost:       Repaint(b); return kNotHandled;
     case win::FocusGained:     Repaint(b); return kNotHandled;
     default:                   return kNotHandled;

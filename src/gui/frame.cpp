@@ -419,6 +419,25 @@ uint8_t FrameGeometryChanged(Frame* f) {
     return kNotHandled;
 }
 
+uint8_t FrameSystemInvalidate(Frame* f, const Rect* r) {
+    DisplayInvalidate(f->system, {r->left, r->top, r->width, r->height});
+    return kHandled;
+}
+
+// The display gathers the rectangles itself and paints once per round of its loop, so they go
+// on at once: changes made outside any event (start-up, tests) show as well.
+uint8_t FrameAddInvalid(Frame* f, const Rect* r) {
+    RegionAddRect(f->pending, {r->left, r->top, r->width, r->height});
+    Flush(f);
+    return kHandled;
+}
+
+uint8_t FrameEnableInput(Frame* f, bool enabled) {
+    if (enabled) f->frameState &= ~fs::InputDisabled;
+    else f->frameState |= fs::InputDisabled;
+    return kHandled;
+}
+
 uint8_t FrameDispatch(Frame* f, Message& m) {
     switch (m.number) {
     case msg::Init:               return FrameInit(f, reinterpret_cast<const FrameRecord*>(m.arg1));
@@ -428,19 +447,8 @@ uint8_t FrameDispatch(Frame* f, Message& m) {
     case win::Draw:               return FrameDraw(f, reinterpret_cast<Painter*>(m.arg1));
     case win::GeometryChanged:    return FrameGeometryChanged(f);
     case win::UpdateAbsolute:     return kHandled;
-    case frm::SystemInvalidate: {
-        auto* r = reinterpret_cast<const Rect*>(m.arg1);
-        DisplayInvalidate(f->system, {r->left, r->top, r->width, r->height});
-        return kHandled;
-    }
-    case frm::AddInvalid: {
-        // The display gathers the rectangles itself and paints once per round of its loop, so
-        // they go on at once: changes made outside any event (start-up, tests) show as well.
-        auto* r = reinterpret_cast<const Rect*>(m.arg1);
-        RegionAddRect(f->pending, {r->left, r->top, r->width, r->height});
-        Flush(f);
-        return kHandled;
-    }
+    case frm::SystemInvalidate:   return FrameSystemInvalidate(f, reinterpret_cast<const Rect*>(m.arg1));
+    case frm::AddInvalid:         return FrameAddInvalid(f, reinterpret_cast<const Rect*>(m.arg1));
     case frm::Activate:           return FrameActivate(f, m.arg1 != 0);
     case frm::Size:               return FrameSize(f);
     case frm::Close:              return OnClose(f);
@@ -462,10 +470,7 @@ uint8_t FrameDispatch(Frame* f, Message& m) {
     case frm::FocusNext:          return FrameFocusNext(f, m.arg1 != 0);
     case frm::SetFocus:           return FrameSetFocus(f, reinterpret_cast<Window*>(m.arg1));
     case frm::Tick:               return FrameTick(f);
-    case frm::EnableInput:
-        if (m.arg1) f->frameState &= ~fs::InputDisabled;
-        else f->frameState |= fs::InputDisabled;
-        return kHandled;
+    case frm::EnableInput:        return FrameEnableInput(f, m.arg1 != 0);
     default:                      return kNotHandled;
     }
 }

@@ -43,52 +43,56 @@ uint8_t HintShowFor(HintService* h, Frame* f) {
     return kHandled;
 }
 
+uint8_t HintSetKeep(HintService* h, uint32_t keep) {
+    h->keep = keep;
+    if (!keep) CloseHint(h);
+    return kHandled;
+}
+
+uint8_t HintHideUnlessKept(HintService* h) {
+    if (!h->keep) CloseHint(h);
+    return kHandled;
+}
+
+// f: a frame that deactivates or goes; when it is the hint window itself, it goes by itself.
+uint8_t HintForgetFrame(HintService* h, Frame* f) {
+    if (h->frame != f && h->window != f) return kHandled;
+    if (h->window == f) h->window = nullptr;
+    h->keep = 0;
+    CloseHint(h);
+    return kHandled;
+}
+
 uint8_t HintServiceHandler(Object* self) {
     auto* h = static_cast<HintService*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case hint::Keep:
-        h->keep = m.arg1 & 1;
-        if (!h->keep) CloseHint(h);
-        return kHandled;
-    case hint::Hide:
-        if (!h->keep) CloseHint(h);
-        return kHandled;
-    case hint::Forget:
-        if (h->frame == reinterpret_cast<Frame*>(m.arg1) || h->window == reinterpret_cast<Frame*>(m.arg1)) {
-            if (h->window == reinterpret_cast<Frame*>(m.arg1)) h->window = nullptr;   // it goes by itself
-            h->keep = 0;
-            CloseHint(h);
-        }
-        return kHandled;
+    case hint::Keep:              return HintSetKeep(h, m.arg1 & 1);
+    case hint::Hide:              return HintHideUnlessKept(h);
+    case hint::Forget:            return HintForgetFrame(h, reinterpret_cast<Frame*>(m.arg1));
     case hint::ShowFor:           return HintShowFor(h, reinterpret_cast<Frame*>(m.arg1));
     case msg::Release:            CloseHint(h); return kNotHandled;
     default:                      return kNotHandled;
     }
 }
 
+uint8_t HintWindowDraw(HintWindow* w, Painter* p) {
+    PainterFillRect(p, {0, 0, w->width, w->height}, Colour(colour::HintBack));
+    PainterFrameRect(p, {0, 0, w->width, w->height}, Colour(colour::DarkShadow));
+    PainterSetFont(p, DefaultFont());
+    PainterText(p, kPadX, kPadY, w->text, TextLength(w->text), Colour(colour::HintText));
+    return kHandled;
+}
+
 uint8_t HintWindowHandler(Object* self) {
     auto* w = static_cast<HintWindow*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:
-        TextSet(w->text, reinterpret_cast<const HintRecord*>(m.arg1)->text);
-        return kNotHandled;   // the frame's Init makes the system window
-    case msg::Release:
-        TextFree(w->text);
-        return kNotHandled;
-    case win::Draw: {
-        auto* p = reinterpret_cast<Painter*>(m.arg1);
-        PainterFillRect(p, {0, 0, w->width, w->height}, Colour(colour::HintBack));
-        PainterFrameRect(p, {0, 0, w->width, w->height}, Colour(colour::DarkShadow));
-        PainterSetFont(p, DefaultFont());
-        PainterText(p, kPadX, kPadY, w->text, TextLength(w->text), Colour(colour::HintText));
-        return kHandled;
-    }
-    case frm::MouseActivate:
-        return Reply(self, 0);
-    default:
-        return kNotHandled;
+    case msg::Init:          TextSet(w->text, reinterpret_cast<const HintRecord*>(m.arg1)->text); return kHandled;
+    case msg::Release:       TextFree(w->text); return kNotHandled;
+    case win::Draw:          return HintWindowDraw(w, reinterpret_cast<Painter*>(m.arg1));
+    case frm::MouseActivate: return Reply(self, 0);   // a hint never takes the keyboard
+    default:                 return kNotHandled;
     }
 }
 

@@ -33,6 +33,18 @@ uint8_t LabelDraw(Label* l, Painter* p) {
 
 int32_t TextWidthIn(Label* l) { return TextWidth(FontFor(l), l->text, TextLength(l->text)); }
 
+uint8_t FitToText(Label* l, bool width, bool height) {
+    if (width) SetWidth(l, TextWidthIn(l) + 2 * label::kPadding);
+    if (height) SetHeight(l, FontHeight(FontFor(l)) + 2);
+    return kHandled;
+}
+
+uint8_t LabelSetValueNow(Label* l, int32_t v) {
+    l->value = uint32_t(v < 0 ? 0 : v > 100 ? 100 : v);
+    Repaint(l);
+    return kHandled;
+}
+
 uint8_t LabelHandler(Object* self) {
     Label* l = AsLabel(self);
     Message& m = Msg(self);
@@ -41,20 +53,12 @@ uint8_t LabelHandler(Object* self) {
     case msg::Release:       TextFree(l->text); return kNotHandled;
     case win::Draw:          return LabelDraw(l, reinterpret_cast<Painter*>(m.arg1));
     case label::SetText:     TextSet(l->text, reinterpret_cast<const char*>(m.arg1)); Repaint(l); return kHandled;
-    case label::SetValue: {
-        auto v = int32_t(uint32_t(m.arg1));
-        l->value = uint32_t(v < 0 ? 0 : v > 100 ? 100 : v);
-        Repaint(l);
-        return kHandled;
-    }
+    case label::SetValue:    return LabelSetValueNow(l, int32_t(uint32_t(m.arg1)));
     case label::SetAlign:    l->align = m.arg1 & 3; Repaint(l); return kHandled;
     case label::SetFont:     l->font = reinterpret_cast<Font*>(m.arg1); Repaint(l); return kHandled;
-    case label::FitText:
-        SetWidth(l, TextWidthIn(l) + 2 * label::kPadding);
-        SetHeight(l, FontHeight(FontFor(l)) + 2);
-        return kHandled;
-    case label::FitWidth:    SetWidth(l, TextWidthIn(l) + 2 * label::kPadding); return kHandled;
-    case label::FitHeight:   SetHeight(l, FontHeight(FontFor(l)) + 2); return kHandled;
+    case label::FitText:     return FitToText(l, true, true);
+    case label::FitWidth:    return FitToText(l, true, false);
+    case label::FitHeight:   return FitToText(l, false, true);
     case label::GetText:     return Reply(l, U(l->text));
     case label::SetLook:     l->look = m.arg1 & 3; Repaint(l); return kHandled;
     default:                 return kNotHandled;

@@ -185,87 +185,106 @@ uint8_t BoxInit(ScrollBox* s) {
     return kHandled;
 }
 
+// The extent follows the content window's size; none: nothing to scroll.
+void TakeContentSize(ScrollBox* s) {
+    s->extentW = s->content ? s->content->width : 0;
+    s->extentH = s->content ? s->content->height : 0;
+    UpdateBars(s);
+}
+
+uint8_t BoxSetContent(ScrollBox* s, Window* content) {
+    s->content = content;
+    TakeContentSize(s);
+    MoveContent(s);
+    return kHandled;
+}
+
+// The content keeps the box's inner size on the bound axes; the other axis scrolls.
+uint8_t BoxBindContent(ScrollBox* s, uint32_t follow) {
+    if (!s->content) return kHandled;
+    if (follow & box::FollowWidth) Layout(s->content, win::WidthPlus, uint32_t(-2 - scroll::kThickness));
+    if (follow & box::FollowHeight) Layout(s->content, win::HeightPlus, uint32_t(-2 - scroll::kThickness));
+    TakeContentSize(s);
+    return kHandled;
+}
+
+uint8_t BoxScrolled(ScrollBox* s, ScrollBar* bar, int32_t pos) {
+    if (bar == s->vbar) s->posY = pos;
+    else s->posX = pos;
+    MoveContent(s);
+    return kHandled;
+}
+
+uint8_t BoxSetExtent(ScrollBox* s, int32_t w, int32_t h) {
+    s->extentW = w;
+    s->extentH = h;
+    UpdateBars(s);
+    return kHandled;
+}
+
+uint8_t BoxScrollTo(ScrollBox* s, int32_t x, int32_t y) {
+    ScrollSetPos(s->hbar, x);
+    ScrollSetPos(s->vbar, y);
+    return kHandled;
+}
+
+uint8_t BoxForget(ScrollBox* s, Window* w) {
+    if (s->content == w) s->content = nullptr;
+    return kHandled;
+}
+
 uint8_t BoxHandler(Object* self) {
     ScrollBox* s = AsBox(self);
     Message& m = Msg(self);
+    auto a1 = int32_t(uint32_t(m.arg1)), a2 = int32_t(uint32_t(m.arg2));
     switch (m.number) {
     case msg::Init:              return BoxInit(s);
-    case box::Resized:
-        if (s->content) s->extentW = s->content->width, s->extentH = s->content->height;
-        UpdateBars(s);
-        return kHandled;
-    case box::BindContent:
-        // The content keeps the box's inner size on the bound axes; the other axis scrolls.
-        if (s->content && (m.arg1 & box::FollowWidth)) Layout(s->content, win::WidthPlus, uint32_t(-2 - scroll::kThickness));
-        if (s->content && (m.arg1 & box::FollowHeight)) Layout(s->content, win::HeightPlus, uint32_t(-2 - scroll::kThickness));
-        if (s->content) s->extentW = s->content->width, s->extentH = s->content->height;
-        UpdateBars(s);
-        return kHandled;
-    case scroll::Scrolled: {
-        auto* bar = reinterpret_cast<ScrollBar*>(m.arg1);
-        if (bar == s->vbar) s->posY = int32_t(uint32_t(m.arg2));
-        else s->posX = int32_t(uint32_t(m.arg2));
-        MoveContent(s);
-        return kHandled;
-    }
-    case box::SetExtent:
-        s->extentW = int32_t(uint32_t(m.arg1));
-        s->extentH = int32_t(uint32_t(m.arg2));
-        UpdateBars(s);
-        return kHandled;
-    case box::ScrollTo:
-        ScrollSetPos(s->hbar, int32_t(uint32_t(m.arg1)));
-        ScrollSetPos(s->vbar, int32_t(uint32_t(m.arg2)));
-        return kHandled;
+    case box::Resized:           if (s->content) TakeContentSize(s); else UpdateBars(s); return kHandled;
+    case box::BindContent:       return BoxBindContent(s, uint32_t(m.arg1));
+    case scroll::Scrolled:       return BoxScrolled(s, reinterpret_cast<ScrollBar*>(m.arg1), a2);
+    case box::SetExtent:         return BoxSetExtent(s, a1, a2);
+    case box::ScrollTo:          return BoxScrollTo(s, a1, a2);
     case box::Viewport:          return kHandled;   // the whole box
-    case box::SetContent:
-        s->content = reinterpret_cast<Window*>(m.arg1);
-        s->extentW = s->content ? s->content->width : 0;
-        s->extentH = s->content ? s->content->height : 0;
-        UpdateBars(s);
-        MoveContent(s);
-        return kHandled;
-    case box::RemoveContent:
-        s->content = nullptr;
-        s->extentW = s->extentH = 0;
-        UpdateBars(s);
-        return kHandled;
-    case frm::Forget:
-        if (s->content == reinterpret_cast<Window*>(m.arg1)) s->content = nullptr;
-        return kHandled;
+    case box::SetContent:        return BoxSetContent(s, reinterpret_cast<Window*>(m.arg1));
+    case box::RemoveContent:     return BoxSetContent(s, nullptr);
+    case frm::Forget:            return BoxForget(s, reinterpret_cast<Window*>(m.arg1));
     case win::WheelForward:      ScrollSetPos(s->vbar, s->posY - 3 * s->lineY); return kHandled;
     case win::WheelBackward:     ScrollSetPos(s->vbar, s->posY + 3 * s->lineY); return kHandled;
-    default:
-        if (m.number >= scroll::SetRange && m.number <= scroll::Page) {   // the vertical bar's messages
-            return ObjSend2(s->vbar, m.number, m.arg1, m.arg2), kHandled;
-        }
-        return kNotHandled;
+    case scroll::SetRange:
+    case scroll::SetPos:
+    case scroll::GetPos:
+    case scroll::Line:
+    case scroll::Page:           return Reply(s, ObjSend2(s->vbar, m.number, m.arg1, m.arg2));   // the vertical bar's
+    default:                     return kNotHandled;
     }
 }
 
 // --- ColumnHeader ---
 
+uint8_t ColumnInit(ColumnHeader* c, const ColumnRecord* r) {
+    TextSet(c->caption, r->caption);
+    c->align = r->align;
+    c->entries = RecordArrayCreate(c, 4);
+    c->state |= ws::Transparent;   // the list takes the presses
+    return kHandled;
+}
+
+uint8_t ColumnDraw(ColumnHeader* c, Painter* p) {
+    PainterFillRect(p, {0, 0, c->width, c->height}, Colour(colour::ButtonFace));
+    PainterFillRect(p, {0, c->height - 1, c->width, 1}, Colour(colour::Border));
+    PainterFillRect(p, {c->width - 1, 4, 1, c->height - 8}, Colour(colour::Border));
+    DrawCaption(p, nullptr, c->caption, {8, 0, c->width - 16, c->height}, c->align, Colour(colour::DarkShadow));
+    return kHandled;
+}
+
+// The column record follows the window record in the header's creation record.
 uint8_t ColumnHandler(Object* self) {
     auto* c = static_cast<ColumnHeader*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init: {
-        auto* r = reinterpret_cast<const ColumnRecord*>(reinterpret_cast<const WindowRecord*>(m.arg1) + 1);
-        TextSet(c->caption, r->caption);
-        c->align = r->align;
-        c->entries = RecordArrayCreate(c, 4);
-        c->state |= ws::Transparent;   // the list takes the presses
-        return kHandled;
-    }
+    case msg::Init:      return ColumnInit(c, reinterpret_cast<const ColumnRecord*>(reinterpret_cast<const WindowRecord*>(m.arg1) + 1));
     case msg::Release:   TextFree(c->caption); return kNotHandled;
-    case win::Draw: {
-        auto* p = reinterpret_cast<Painter*>(m.arg1);
-        PainterFillRect(p, {0, 0, c->width, c->height}, Colour(colour::ButtonFace));
-        PainterFillRect(p, {0, c->height - 1, c->width, 1}, Colour(colour::Border));
-        PainterFillRect(p, {c->width - 1, 4, 1, c->height - 8}, Colour(colour::Border));
-        DrawCaption(p, nullptr, c->caption, {8, 0, c->width - 16, c->height}, c->align, Colour(colour::DarkShadow));
-        return kHandled;
-    }
+    case win::Draw:      return ColumnDraw(c, reinterpret_cast<Painter*>(m.arg1));
     default:             return kNotHandled;
     }
 }
@@ -437,6 +456,30 @@ uint8_t ListInit(ListView* l, const ListRecord* r) {
     return kHandled;
 }
 
+uint8_t ListPress(ListView* l, const PointerRecord* r) {
+    int32_t row = RowAt(l, r->y);
+    if (row >= 0 && row < l->rows) ListSelectRow(l, row, ColumnAt(l, r->x));
+    return kHandled;
+}
+
+uint8_t ListDoubleClick(ListView* l, const PointerRecord* r) {
+    if (RowAt(l, r->y) == l->current && l->current >= 0) Notify(l, l->activateCommand);
+    return kHandled;
+}
+
+// The rows show below the header.
+uint8_t ListViewport(ListView* l, Rect* v) {
+    *v = {1, 1 + l->headerHeight, l->width - 2, l->height - 2 - l->headerHeight};
+    return kHandled;
+}
+
+// The box scrolls; the column headers move along sideways.
+uint8_t ListScrolled(ListView* l) {
+    ObjCallFrom(l, kScrollBoxClass.handler);
+    PlaceColumns(l);
+    return kHandled;
+}
+
 uint8_t ListHandler(Object* self) {
     ListView* l = AsList(self);
     Message& m = Msg(self);
@@ -447,24 +490,11 @@ uint8_t ListHandler(Object* self) {
     case win::Draw:          return ListDraw(l, reinterpret_cast<Painter*>(m.arg1));
     case win::FocusGained:
     case win::FocusLost:     Repaint(l); return kNotHandled;
-    case win::LeftDown: {
-        int32_t row = RowAt(l, r->y);
-        if (row >= 0 && row < l->rows) ListSelectRow(l, row, ColumnAt(l, r->x));
-        return kHandled;
-    }
-    case win::DoubleClick:
-        if (RowAt(l, r->y) == l->current && l->current >= 0) Notify(l, l->activateCommand);
-        return kHandled;
+    case win::LeftDown:      return ListPress(l, r);
+    case win::DoubleClick:   return ListDoubleClick(l, r);
     case frm::Key:           return ListKey(l, uint32_t(m.arg1));
-    case box::Viewport: {
-        auto* v = reinterpret_cast<Rect*>(m.arg1);
-        *v = {1, 1 + l->headerHeight, l->width - 2, l->height - 2 - l->headerHeight};
-        return kHandled;
-    }
-    case scroll::Scrolled:
-        ObjCallFrom(l, kScrollBoxClass.handler);
-        PlaceColumns(l);
-        return kHandled;
+    case box::Viewport:      return ListViewport(l, reinterpret_cast<Rect*>(m.arg1));
+    case scroll::Scrolled:   return ListScrolled(l);
     case list::AddColumn:    return ListAddColumnNow(l, reinterpret_cast<const ColumnRecord*>(m.arg1));
     case list::CurrentRow:   return Reply(l, uint32_t(l->current));
     case list::ColumnCount:  return Reply(l, l->columnCount);
@@ -478,6 +508,12 @@ uint8_t ListHandler(Object* self) {
 
 // --- ArrayListView: rows are the objects of a RecordArray; each tells its cell texts ---
 
+uint8_t ArrayCell(ListView* l, uint32_t row, uint32_t column) {
+    if (!l->array || row >= RecordCount(l->array)) return Reply(l, 0);
+    Object* o = *RecordAt<Object*>(l->array, row);
+    return Reply(l, o ? ObjSend1(o, list::RowText, column) : 0);
+}
+
 uint8_t ArrayListHandler(Object* self) {
     ListView* l = AsList(self);
     Message& m = Msg(self);
@@ -485,11 +521,7 @@ uint8_t ArrayListHandler(Object* self) {
     case msg::Init:          l->owner = l; return kHandled;
     case list::SetArray:     l->array = reinterpret_cast<RecordArray*>(m.arg1); return ListRefreshRows(l);
     case list::AskCount:     return Reply(l, l->array ? RecordCount(l->array) : 0);
-    case list::AskCell: {
-        if (!l->array || m.arg1 >= RecordCount(l->array)) return Reply(l, 0);
-        Object* row = *RecordAt<Object*>(l->array, uint32_t(m.arg1));
-        return Reply(l, row ? ObjSend1(row, list::RowText, m.arg2) : 0);
-    }
+    case list::AskCell:      return ArrayCell(l, uint32_t(m.arg1), uint32_t(m.arg2));
     default:                 return kNotHandled;
     }
 }

@@ -92,6 +92,23 @@ uint8_t MenuChooseItem(PopupMenu* m, uint32_t index) {
     return kHandled;
 }
 
+uint8_t MenuFlag(PopupMenu* m, uint32_t command, uint32_t flag, bool on) {
+    if (MenuItem* i = FindCommand(m, command)) i->flags = on ? i->flags | flag : i->flags & ~flag;
+    return kHandled;
+}
+
+uint8_t MenuSetText(PopupMenu* m, uint32_t command, const char* text) {
+    if (MenuItem* i = FindCommand(m, command)) TextSet(i->text, text);
+    return kHandled;
+}
+
+uint8_t MenuRelease(PopupMenu* m) {
+    MenuCloseOpen(m);
+    ClearItems(m);
+    MemFree(m->items);
+    return kNotHandled;
+}
+
 uint8_t PopupMenuHandler(Object* self) {
     PopupMenu* m = AsMenu(self);
     Message& msg = Msg(self);
@@ -102,22 +119,12 @@ uint8_t PopupMenuHandler(Object* self) {
     case menu::Count:       return Reply(m, m->count);
     case menu::Item:        return Reply(m, msg.arg1 < m->count ? U(&m->items[msg.arg1]) : 0);
     case menu::Choose:      return MenuChooseItem(m, uint32_t(msg.arg1));
-    case menu::EnableItem:
-        if (MenuItem* i = FindCommand(m, uint32_t(msg.arg1))) i->flags = msg.arg2 ? i->flags & ~kItemDisabled : i->flags | kItemDisabled;
-        return kHandled;
-    case menu::CheckItem:
-        if (MenuItem* i = FindCommand(m, uint32_t(msg.arg1))) i->flags = msg.arg2 ? i->flags | kItemChecked : i->flags & ~kItemChecked;
-        return kHandled;
-    case menu::SetItemText:
-        if (MenuItem* i = FindCommand(m, uint32_t(msg.arg1))) TextSet(i->text, reinterpret_cast<const char*>(msg.arg2));
-        return kHandled;
+    case menu::EnableItem:  return MenuFlag(m, uint32_t(msg.arg1), kItemDisabled, msg.arg2 == 0);
+    case menu::CheckItem:   return MenuFlag(m, uint32_t(msg.arg1), kItemChecked, msg.arg2 != 0);
+    case menu::SetItemText: return MenuSetText(m, uint32_t(msg.arg1), reinterpret_cast<const char*>(msg.arg2));
     case menu::Clear:       ClearItems(m); return kHandled;
     case popup::Closed:     m->open = nullptr; return kHandled;
-    case msg::Release:
-        MenuCloseOpen(m);
-        ClearItems(m);
-        MemFree(m->items);
-        return kNotHandled;
+    case msg::Release:      return MenuRelease(m);
     default:                return kNotHandled;
     }
 }
@@ -196,24 +203,30 @@ uint8_t MenuWindowKey(MenuWindow* w, uint32_t code) {
     return Reply(w, 0);
 }
 
+uint8_t MenuWindowInit(MenuWindow* w, const MenuWindowRecord* r) {
+    w->menu = r->menu;
+    w->hot = -1;
+    return kHandled;
+}
+
+// A release over an entry chooses it.
+uint8_t MenuWindowRelease(MenuWindow* w, const PointerRecord* r) {
+    int32_t i = ItemAt(w, r->y);
+    if (i >= 0) MenuChoose(w->menu, uint32_t(i));
+    return kHandled;
+}
+
 uint8_t MenuWindowHandler(Object* self) {
     MenuWindow* w = AsMenuWindow(self);
     Message& m = Msg(self);
     auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
     switch (m.number) {
-    case msg::Init:
-        w->menu = reinterpret_cast<const MenuWindowRecord*>(m.arg1)->menu;
-        w->hot = -1;
-        return kHandled;
+    case msg::Init:             return MenuWindowInit(w, reinterpret_cast<const MenuWindowRecord*>(m.arg1));
     case win::Draw:             return MenuWindowDraw(w, reinterpret_cast<Painter*>(m.arg1));
     case win::PointerMove:      SetHot(w, ItemAt(w, r->y)); return kHandled;
     case win::PointerLeft:      SetHot(w, -1); return kHandled;
     case win::LeftUp:
-    case win::RightUp: {
-        int32_t i = ItemAt(w, r->y);
-        if (i >= 0) MenuChoose(w->menu, uint32_t(i));
-        return kHandled;
-    }
+    case win::RightUp:          return MenuWindowRelease(w, r);
     case win::LeftDown:
     case win::RightDown:        return kHandled;
     case frm::Key:              return MenuWindowKey(w, uint32_t(m.arg1));

@@ -25,23 +25,23 @@ uint8_t PopupKey(PopupFrame* f, uint32_t code) {
     return Reply(f, 0);
 }
 
+uint8_t PopupClosing(PopupFrame* f) {
+    if (f->owner && f->owner->pointerFilter == f) f->owner->pointerFilter = nullptr;
+    Object* to = f->reportTo;
+    f->reportTo = nullptr;
+    if (to) ObjSend1(to, popup::Closed, U(f));
+    return kNotHandled;   // the frame's own closing follows
+}
+
 uint8_t PopupFrameHandler(Object* self) {
     auto* f = static_cast<PopupFrame*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:
-        f->reportTo = reinterpret_cast<const PopupRecord*>(m.arg1)->reportTo;
-        return kHandled;
+    case msg::Init:             f->reportTo = reinterpret_cast<const PopupRecord*>(m.arg1)->reportTo; return kHandled;
     case frm::FilterPointer:    return PopupFilter(f, reinterpret_cast<const PointerRecord*>(m.arg1));
     case frm::Key:              return PopupKey(f, uint32_t(m.arg1));
     case frm::MouseActivate:    return Reply(f, 0);
-    case msg::Closing: {
-        if (f->owner && f->owner->pointerFilter == f) f->owner->pointerFilter = nullptr;
-        Object* to = f->reportTo;
-        f->reportTo = nullptr;
-        if (to) ObjSend1(to, popup::Closed, U(f));
-        return kNotHandled;
-    }
+    case msg::Closing:          return PopupClosing(f);
     default:                    return kNotHandled;
     }
 }
