@@ -41,6 +41,24 @@ uint8_t JobReaderHandler(Object* self) {
     return kHandled;
 }
 
+// The job's output Buffer hands its bytes on into the job's stream: the stream is all the job
+// keeps, with no growing Buffer beside it and no copy at the end. The stream's room is taken
+// for the worst case at once; pages never written never count.
+uint8_t JobSinkHandler(Object* self) {
+    if (Msg(self).number != msg::StreamFlush) return kNotHandled;
+    auto* job = reinterpret_cast<Job*>(self->tag);
+    auto* out = Arg1<Buffer*>(self);
+    job->stream.insert(job->stream.end(), out->data, out->cursor);
+    return kHandled;
+}
+
+Object* JobPartner(Job* job, Handler h) {
+    Object* o = ObjCreate(nullptr, &kRootClass, 0);
+    o->tag = reinterpret_cast<uintptr_t>(job);
+    AddHandler(o, h, 0);
+    return o;
+}
+
 void RunJob(Job* job) {
     job->file = PlatformOpen(job->path.c_str(), open_mode::ReadOnly);
     if (job->file == kNoFile) {
@@ -48,23 +66,25 @@ void RunJob(Job* job) {
         return;
     }
     job->left = job->size;
-    Object* reader = ObjCreate(nullptr, &kRootClass, 0);
-    reader->tag = reinterpret_cast<uintptr_t>(job);
-    AddHandler(reader, JobReaderHandler, 0);
+    Object* reader = JobPartner(job, JobReaderHandler);
+    Object* sink = JobPartner(job, JobSinkHandler);
     Buffer* in = BufferCreate(nullptr, kBufferSize);
-    Buffer* out = BufferCreate(nullptr, 0);   // without a sink it keeps the whole stream
+    Buffer* out = BufferCreate(nullptr, kBufferSize);
     Compressor* packer = CompressorCreate(nullptr);
     CompressorSetLevel(packer, job->level);
     BufferSetSource(in, reader);
+    BufferSetSink(out, sink);
+    job->stream.reserve(size_t(job->size) + job->size / 8 + kBufferSize);
     CompressorCompress(packer, in, out, job->size);
     // A file that grew since it was listed is not what the list says either.
-    if (!job->failed && job->left == 0 && PlatformFileSize(job->file) == int64_t(job->size))
-        job->stream.assign(out->data, out->data + out->used);
-    else
+    if (job->failed || job->left != 0 || PlatformFileSize(job->file) != int64_t(job->size)) {
         job->failed = true;
+        std::vector<uint8_t>().swap(job->stream);
+    }
     ObjDestroy(packer);
     ObjDestroy(out);
     ObjDestroy(in);
+    ObjDestroy(sink);
     ObjDestroy(reader);
     PlatformClose(job->file);
 }
