@@ -4,7 +4,8 @@
 # and the same corpus with makensis using zlib, non-solid, every file stored on its own
 # (SetDatablockOptimize off: our format keeps no shared copies of identical files either).
 # Prints wall time, peak resident memory and setup size of each tool, min/median/max over the
-# runs.
+# runs; ours twice, packing on all cores and on one thread (PARCELWRIGHT_BUILD_THREADS=1), and the
+# two setups must be the same byte for byte.
 #
 #   bench/build_bench.sh [--runs N] [--mb N] [--pwtool PATH] [--corpus DIR] [--keep]
 #
@@ -152,12 +153,18 @@ measure() {
 }
 
 : > "$work/pw.times"
+: > "$work/pw1.times"
 : > "$work/nsis.times"
 for ((i = 1; i <= runs; ++i)); do
     echo "run $i of $runs" >&2
     rm -f "$work/pwout/"*
+    PARCELWRIGHT_BUILD_THREADS=1 measure "$work/pw1.times" "$pwtool" build "$work/pw/bench.ini"
+    pw1size=$(( $(cat "$work/pwout/"* | wc -c) ))
+    cp "$work/pwout/setup.exe" "$work/one-thread.exe"
+    rm -f "$work/pwout/"*
     measure "$work/pw.times" "$pwtool" build "$work/pw/bench.ini"
     pwsize=$(( $(cat "$work/pwout/"* | wc -c) ))
+    cmp -s "$work/pwout/setup.exe" "$work/one-thread.exe" || { echo "build_bench: the parallel and the one-thread setup differ" >&2; exit 1; }
     rm -f "$work/nsis/setup.exe"
     measure "$work/nsis.times" makensis -V1 "$work/nsis/bench.nsi"
     nsissize=$(stat -c %s "$work/nsis/setup.exe")
@@ -169,7 +176,7 @@ stats() {
 }
 row() {
     local name="$1" file="$2" size="$3"
-    printf '%-10s time s %s   peak MB' "$name" "$(stats "$file" 1)"
+    printf '%-11s time s %s   peak MB' "$name" "$(stats "$file" 1)"
     awk '{print $2 / 1024}' "$file" > "$work/mb"
     printf ' %s' "$(stats "$work/mb" 1)"
     awk '{print $3 + $4}' "$file" > "$work/cpu"
@@ -178,4 +185,5 @@ row() {
 echo
 echo "corpus $files files, $bytes bytes; $runs runs each (min median max); NotCompress=$store"
 row "pwtool" "$work/pw.times" "$pwsize"
+row "pwtool -j1" "$work/pw1.times" "$pw1size"
 row "makensis" "$work/nsis.times" "$nsissize"
