@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint32_t kInputSize = 100000;
-constexpr uint32_t kContentSize = 65536;
+constexpr uint32_t kContentSize = 1 << 20;   // fewer, larger writes when extracting
 
 uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;

@@ -164,6 +164,8 @@ void WideRegistry(const fsys::path& out) {
 
 }  // namespace
 
+void SetupStreamSeeds(const std::string& outDir);   // setup_stream_seeds.cpp
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: fuzz_seeds OUTDIR\n", stderr);
@@ -178,6 +180,7 @@ int main(int argc, char** argv) {
     WideRegistry(out);
     Projects();
     Setups(out);
+    SetupStreamSeeds(out.string());
     AppStop();
     return 0;
 }

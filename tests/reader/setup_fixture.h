@@ -134,12 +134,15 @@ inline void WriteHostFile(const std::string& path, const Bytes& b) {
                                                std::streamsize(b.size()));
 }
 
-// Writes the setup "setup.exe" and its volumes into the host folder `folder`.
-inline FixtureOutput WriteFixture(const FixtureSetup& s, const std::string& folder) {
+// Writes the setup "setup.exe" and its volumes into the host folder `folder`; the file
+// Compressors work at `level`.
+inline FixtureOutput WriteFixture(const FixtureSetup& s, const std::string& folder,
+                                  uint32_t level = kDefaultLevel) {
     FixtureOutput o;
     auto append = [&](const Bytes& b) { o.data.insert(o.data.end(), b.begin(), b.end()); };
     Compressor* records = CompressorCreate(nullptr);
     Compressor* files = CompressorCreate(nullptr);
+    CompressorSetLevel(files, level);
 
     Bytes languages{uint8_t(s.solid), uint8_t(s.languages.size())};
     for (size_t l = 0; l < s.languages.size(); ++l) {
@@ -174,6 +177,7 @@ inline FixtureOutput WriteFixture(const FixtureSetup& s, const std::string& fold
             append(Pack(files, f.contents));
         } else {
             Compressor* fresh = CompressorCreate(nullptr);
+            CompressorSetLevel(fresh, level);
             append(Pack(fresh, f.contents));
             ObjDestroy(fresh);
         }
