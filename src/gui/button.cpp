@@ -116,6 +116,20 @@ uint8_t ButtonDraw(Button* b, Painter* p) {
     return kHandled;
 }
 
+// The pointer came or went: a held button looks pressed only while the pointer is on it.
+uint8_t ButtonCrossing(Button* b, bool entered) {
+    SetLook(b, (b->flags & btn::Pressing) && entered);
+    Repaint(b);
+    return kHandled;
+}
+
+uint8_t ButtonSetTickedNow(Button* b, bool ticked) {
+    b->flags = ticked ? b->flags | btn::Ticked : b->flags & ~btn::Ticked;
+    if (b->mark) ObjSend1(b->mark, btn::CheckMarkSet, ticked);
+    Repaint(b);
+    return kHandled;
+}
+
 uint8_t ButtonHandler(Object* self) {
     Button* b = AsButton(self);
     Message& m = Msg(self);
@@ -129,19 +143,12 @@ uint8_t ButtonHandler(Object* self) {
     case win::CancelCapture:   return ButtonCancel(b);
     case win::PointerEntered:
     case win::PointerLeft:
-    case win::CapturedLeft:
-        SetLook(b, (b->flags & btn::Pressing) && m.number == win::PointerEntered);
-        Repaint(b);
-        return kHandled;
+    case win::CapturedLeft:    return ButtonCrossing(b, m.number == win::PointerEntered);
     case win::FocusLost:       ButtonCancel(b); Repaint(b); return kNotHandled;
     case win::FocusGained:     Repaint(b); return kNotHandled;
     case frm::Key:             return ButtonKey(b, uint32_t(m.arg1));
     case btn::Action:          return ButtonAction(b);
-    case btn::SetTicked:
-        b->flags = m.arg1 ? b->flags | btn::Ticked : b->flags & ~btn::Ticked;
-        if (b->mark) ObjSend1(b->mark, btn::CheckMarkSet, m.arg1 != 0);
-        Repaint(b);
-        return kHandled;
+    case btn::SetTicked:       return ButtonSetTickedNow(b, m.arg1 != 0);
     case btn::IsTicked:        return Reply(b, (b->flags & btn::Ticked) != 0);
     case btn::Click:           return ButtonAction(b);
     case btn::DrawState:       return Reply(b, DrawState(b));
@@ -256,46 +263,59 @@ uint8_t LinedMenuEntryHandler(Object* self) {
     }
 }
 
-// Repeats while held inside: first after a pause of 10 ticks, then every other tick.
+// A repeat button acts with the press, then repeats while held inside: first after a pause of
+// 10 ticks, then every other tick.
+uint8_t RepeatPress(Button* b) {
+    ObjCallFrom(b, kButtonClass.handler);
+    ObjSend0(b, btn::Action);
+    return kHandled;
+}
+
+uint8_t RepeatRelease(Button* b) {
+    if (!(b->flags & btn::Pressing)) return kHandled;
+    b->flags &= ~btn::Pressing;
+    FrameCapture(b->frame, false);
+    SetLook(b, false);
+    return kHandled;   // the action came with the press
+}
+
+uint8_t RepeatHover(Button* b) {
+    if ((b->flags & btn::Pressing) && (b->state & ws::PointerInside) && ++b->repeatTicks >= 10 && b->repeatTicks % 2 == 0)
+        ObjSend0(b, btn::Action);
+    return kHandled;
+}
+
 uint8_t RepeatButtonHandler(Object* self) {
     Button* b = AsButton(self);
-    Message& m = Msg(self);
-    switch (m.number) {
-    case win::LeftDown:
-        ObjCallFrom(b, kButtonClass.handler);
-        ObjSend0(b, btn::Action);
-        return kHandled;
-    case win::LeftUp:
-        if (!(b->flags & btn::Pressing)) return kHandled;
-        b->flags &= ~btn::Pressing;
-        FrameCapture(b->frame, false);
-        SetLook(b, false);
-        return kHandled;   // the action came with the press
-    case win::Hover:
-        if ((b->flags & btn::Pressing) && (b->state & ws::PointerInside) && ++b->repeatTicks >= 10 && b->repeatTicks % 2 == 0)
-            ObjSend0(b, btn::Action);
-        return kHandled;
-    default:
-        return kNotHandled;
+    switch (Msg(self).number) {
+    case win::LeftDown:  return RepeatPress(b);
+    case win::LeftUp:    return RepeatRelease(b);
+    case win::Hover:     return RepeatHover(b);
+    default:             return kNotHandled;
     }
 }
 
 // --- ArrowGlyph ---
 
+uint8_t ArrowInit(ArrowGlyph* a, const ArrowRecord* r) {
+    a->direction = r ? r->direction : arrow::Down;
+    a->state |= ws::Transparent;
+    return kHandled;
+}
+
+uint8_t ArrowDraw(ArrowGlyph* a, Painter* p) {
+    DrawArrow(p, {0, 0, a->width, a->height}, a->direction,
+              IsEnabled(a) ? Colour(colour::DarkShadow) : Colour(colour::ButtonShadow));
+    return kHandled;
+}
+
 uint8_t ArrowHandler(Object* self) {
     auto* a = static_cast<ArrowGlyph*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:
-        a->direction = reinterpret_cast<const ArrowRecord*>(m.arg1)->direction;
-        a->state |= ws::Transparent;
-        return kHandled;
-    case win::Draw:
-        DrawArrow(reinterpret_cast<Painter*>(m.arg1), {0, 0, a->width, a->height}, a->direction,
-                  IsEnabled(a) ? Colour(colour::DarkShadow) : Colour(colour::ButtonShadow));
-        return kHandled;
-    default:
-        return kNotHandled;
+    case msg::Init:  return ArrowInit(a, reinterpret_cast<const ArrowRecord*>(m.arg1));
+    case win::Draw:  return ArrowDraw(a, reinterpret_cast<Painter*>(m.arg1));
+    default:         return kNotHandled;
     }
 }
 

@@ -97,15 +97,18 @@ uint8_t ComboDraw(ComboBox* c, Painter* p) {
     return kHandled;
 }
 
+uint8_t ComboRelease(ComboBox* c) {
+    ClearEntries(c);
+    MemFree(c->entries);
+    return kNotHandled;
+}
+
 uint8_t ComboHandler(Object* self) {
     ComboBox* c = AsCombo(self);
     Message& m = Msg(self);
     switch (m.number) {
     case msg::Init:          return ComboInit(c, reinterpret_cast<const ComboRecord*>(m.arg1));
-    case msg::Release:
-        ClearEntries(c);
-        MemFree(c->entries);
-        return kNotHandled;
+    case msg::Release:       return ComboRelease(c);
     case win::Draw:          return ComboDraw(c, reinterpret_cast<Painter*>(m.arg1));
     case win::LeftDown:      return ComboOpenList(c);
     case win::PointerEntered:

@@ -318,17 +318,20 @@ uint8_t EditInit(Edit* e, const EditRecord* r) {
     return kHandled;
 }
 
+uint8_t EditFree(Edit* e) {
+    if (e->text) MemFree(e->text);
+    e->text = nullptr;
+    TextFree(e->undoText);
+    return kNotHandled;
+}
+
 uint8_t EditHandler(Object* self) {
     Edit* e = AsEdit(self);
     Message& m = Msg(self);
     auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
     switch (m.number) {
     case msg::Init:              return EditInit(e, reinterpret_cast<const EditRecord*>(m.arg1));
-    case msg::Release:
-        if (e->text) MemFree(e->text);
-        e->text = nullptr;
-        TextFree(e->undoText);
-        return kNotHandled;
+    case msg::Release:           return EditFree(e);
     case win::Draw:              return EditDraw(e, reinterpret_cast<Painter*>(m.arg1));
     case win::LeftDown:          return EditPress(e, r);
     case win::PointerMove:       return EditMove(e, r);
@@ -387,17 +390,23 @@ uint8_t CaretTickNow(Caret* c) {
     return kHandled;
 }
 
+uint8_t CaretRelease(Caret* c) {
+    if (c->hooked) RemoveHook(c->hooked, c, frm::Tick, edit::CaretTick);
+    return kNotHandled;
+}
+
+uint8_t CaretDraw(Caret* c, Painter* p) {
+    PainterFillRect(p, {0, 0, c->width, c->height}, Colour(colour::WindowText));
+    return kHandled;
+}
+
 uint8_t CaretHandler(Object* self) {
     Caret* c = AsCaret(self);
     Message& m = Msg(self);
     switch (m.number) {
     case msg::Init:          return CaretInit(c);
-    case msg::Release:
-        if (c->hooked) RemoveHook(c->hooked, c, frm::Tick, edit::CaretTick);
-        return kNotHandled;
-    case win::Draw:
-        PainterFillRect(reinterpret_cast<Painter*>(m.arg1), {0, 0, c->width, c->height}, Colour(colour::WindowText));
-        return kHandled;
+    case msg::Release:       return CaretRelease(c);
+    case win::Draw:          return CaretDraw(c, reinterpret_cast<Painter*>(m.arg1));
     case edit::CaretOn:      return CaretSwitch(c, m.arg1 != 0);
     case edit::CaretTick:    return CaretTickNow(c);
     default:                 return kNotHandled;

@@ -26,23 +26,32 @@ uint8_t FontInit(Font* f, const FontRecord* r) {
     return kHandled;
 }
 
+uint8_t FontSetFaceNow(Font* f, const char* face) {
+    CopyFace(f, face);
+    Remake(f);
+    return kHandled;
+}
+
+uint8_t FontSetHeightNow(Font* f, int32_t height) {
+    f->height = height;
+    Remake(f);
+    return kHandled;
+}
+
+uint8_t FontRelease(Font* f) {
+    FontDestroy(f->system);
+    f->system = nullptr;
+    return kNotHandled;
+}
+
 uint8_t FontHandler(Object* self) {
     auto* f = static_cast<Font*>(self);
     Message& m = Msg(self);
     switch (m.number) {
     case msg::Init:      return FontInit(f, reinterpret_cast<const FontRecord*>(m.arg1));
-    case font::SetFace:
-        CopyFace(f, reinterpret_cast<const char*>(m.arg1));
-        Remake(f);
-        return kHandled;
-    case font::SetHeight:
-        f->height = int32_t(m.arg1);
-        Remake(f);
-        return kHandled;
-    case msg::Release:
-        FontDestroy(f->system);
-        f->system = nullptr;
-        return kNotHandled;
+    case font::SetFace:  return FontSetFaceNow(f, reinterpret_cast<const char*>(m.arg1));
+    case font::SetHeight: return FontSetHeightNow(f, int32_t(m.arg1));
+    case msg::Release:   return FontRelease(f);
     default:             return kNotHandled;
     }
 }

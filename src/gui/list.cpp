@@ -91,30 +91,40 @@ uint8_t BarRelease(ScrollBar* b) {
     return kHandled;
 }
 
+uint8_t BarInit(ScrollBar* b, const ScrollBarRecord* r) {
+    b->vertical = r ? r->vertical : 0;
+    b->dragFrom = -1;
+    return kHandled;
+}
+
+// Held on an arrow, the bar goes on scrolling.
+uint8_t BarHover(ScrollBar* b) {
+    if (b->pressPart && (b->state & ws::PointerInside)) BarSetPos(b, b->pos + b->pressPart * scroll::kLine);
+    return kHandled;
+}
+
+uint8_t BarSetRange(ScrollBar* b, int32_t total, int32_t page) {
+    b->total = total;
+    b->page = page;
+    if (b->pos > MaxPos(b)) BarSetPos(b, MaxPos(b));
+    Repaint(b);
+    return kHandled;
+}
+
 uint8_t ScrollBarHandler(Object* self) {
     ScrollBar* b = AsBar(self);
     Message& m = Msg(self);
     auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
     switch (m.number) {
-    case msg::Init:
-        b->vertical = reinterpret_cast<const ScrollBarRecord*>(m.arg1)->vertical;
-        b->dragFrom = -1;
-        return kHandled;
+    case msg::Init:          return BarInit(b, reinterpret_cast<const ScrollBarRecord*>(m.arg1));
     case win::Draw:          return BarDraw(b, reinterpret_cast<Painter*>(m.arg1));
     case win::LeftDown:
     case win::DoubleClick:   return BarPress(b, r);
     case win::PointerMove:   return BarMove(b, r);
     case win::LeftUp:        return BarRelease(b);
     case win::CancelCapture: b->dragFrom = -1; b->pressPart = 0; return kHandled;
-    case win::Hover:
-        if (b->pressPart && (b->state & ws::PointerInside)) BarSetPos(b, b->pos + b->pressPart * scroll::kLine);
-        return kHandled;
-    case scroll::SetRange:
-        b->total = int32_t(uint32_t(m.arg1));
-        b->page = int32_t(uint32_t(m.arg2));
-        if (b->pos > MaxPos(b)) BarSetPos(b, MaxPos(b));
-        Repaint(b);
-        return kHandled;
+    case win::Hover:         return BarHover(b);
+    case scroll::SetRange:   return BarSetRange(b, int32_t(uint32_t(m.arg1)), int32_t(uint32_t(m.arg2)));
     case scroll::SetPos:     return BarSetPos(b, int32_t(uint32_t(m.arg1)));
     case scroll::GetPos:     return Reply(b, uint32_t(b->pos));
     case scroll::Line:       return BarSetPos(b, b->pos + int32_t(uint32_t(m.arg1)) * scroll::kLine);
