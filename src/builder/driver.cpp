@@ -80,7 +80,7 @@ void PlaceOutput(Build* b) {
     DefineMacro(&b->macros, "#outputpath#", b->outputFolder);
     char root[4] = {b->outputFolder[0], b->outputFolder[1], '\\', 0};
     b->removable = b->outputFolder[1] == ':' && PlatformDriveType(root) == 2;
-    JoinText(b->setupPath, sizeof b->setupPath, {b->outputFolder, "\\", NamePart(exe)});
+    JoinText(b->setupPath, sizeof b->setupPath, {b->outputFolder, Separator(b->outputFolder), NamePart(exe)});
 }
 
 // Step 7: old volumes of the name pattern go, also when this build needs fewer.
@@ -90,11 +90,11 @@ void DeleteOldVolumes(Build* b) {
     char name[kPathRoom];
     CopyText(name, sizeof name, b->nameDisk);
     if (mark) name[mark - b->nameDisk] = 0;
-    JoinText(pattern, sizeof pattern, {b->outputFolder, "\\", name, mark ? "*" : "", mark ? mark + 2 : ""});
+    JoinText(pattern, sizeof pattern, {b->outputFolder, Separator(b->outputFolder), name, mark ? "*" : "", mark ? mark + 2 : ""});
     for (const FileInfo& e : PlatformList(pattern)) {
         if (e.attributes & kInfoDirectory) continue;
         char path[kPathRoom];
-        JoinText(path, sizeof path, {b->outputFolder, "\\", e.name});
+        JoinText(path, sizeof path, {b->outputFolder, Separator(b->outputFolder), e.name});
         PlatformSetAttributes(path, win_attr::Normal);
         PlatformDeleteFile(path);
     }

@@ -18,7 +18,7 @@ std::string gProgramFolder;
 // A file of the program folder with one section selected; a missing file reads as empty.
 IniFile* OpenSection(const char* part, const char* section) {
     char path[1024];
-    JoinText(path, sizeof path, {BuildProgramFolder(), "\\", part});
+    JoinText(path, sizeof path, {BuildProgramFolder(), Separator(BuildProgramFolder()), part});
     IniFile* ini = IniFileCreate(nullptr);
     if (PlatformGetAttributes(path) >= 0) TextFileLoad(ini, path);
     IniSelect(ini, section);

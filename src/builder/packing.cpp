@@ -72,30 +72,30 @@ void CollectEntry(Command& c, const char* path, const FileInfo& info);
 // Entries of folder\pattern, and with `descend` the same pattern in every subfolder.
 void Collect(Command& c, const char* folder, const char* pattern, bool descend) {
     char search[kPathRoom];
-    JoinText(search, sizeof search, {folder, "\\", pattern});
+    JoinText(search, sizeof search, {folder, Separator(folder), pattern});
     for (const FileInfo& e : PlatformList(search)) {
         if (c.b->end != BuildEnd::Running) return;
         char path[kPathRoom];
-        JoinText(path, sizeof path, {folder, "\\", e.name});
+        JoinText(path, sizeof path, {folder, Separator(folder), e.name});
         CollectEntry(c, path, e);
     }
     if (!descend) return;
-    JoinText(search, sizeof search, {folder, "\\*.*"});
+    JoinText(search, sizeof search, {folder, Separator(folder), "*.*"});
     for (const FileInfo& e : PlatformList(search)) {
         if (c.b->end != BuildEnd::Running) return;
         if (!(e.attributes & kInfoDirectory)) continue;
         char sub[kPathRoom];
-        JoinText(sub, sizeof sub, {folder, "\\", e.name});
+        JoinText(sub, sizeof sub, {folder, Separator(folder), e.name});
         Collect(c, sub, pattern, true);
     }
 }
 
 bool IsOwnOutput(Build* b, const char* path, bool folder) {
     if (b->packOutput) return (TextCompareNoCase(path, b->setupPath) == 0);
-    if (folder) return (TextCompareNoCase(path, b->outputFolder) == 0);
+    if (folder) return SameFolder(path, b->outputFolder);
     char parent[kPathRoom];
     FolderPart(path, parent, sizeof parent);
-    return (TextCompareNoCase(parent, b->outputFolder) == 0);
+    return SameFolder(parent, b->outputFolder);
 }
 
 void Destination(Command& c, const char* path, char* out, size_t room) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/text.h"
 #include "platform/files.h"
 
 bool CopyText(char* out, size_t room, const char* text) {
@@ -103,4 +104,19 @@ bool JoinText(char* out, size_t room, std::initializer_list<const char*> parts) 
     }
     joined[n] = 0;
     return CopyText(out, room, joined) && fits;
+}
+
+const char* Separator(const char* folder) {
+    size_t n = std::strlen(folder);
+    return n && folder[n - 1] == '\\' ? "" : "\\";
+}
+
+bool SameFolder(const char* a, const char* b) {
+    size_t n = std::strlen(a), m = std::strlen(b);
+    if (n && a[n - 1] == '\\') --n;
+    if (m && b[m - 1] == '\\') --m;
+    if (n != m) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (CharLower(a[i]) != CharLower(b[i])) return false;
+    return true;
 }

@@ -25,3 +25,7 @@ bool MakeFolders(const char* folder);
 bool CopyText(char* out, size_t room, const char* text);
 // The texts one after another, cut to room bytes; false when they did not fit.
 bool JoinText(char* out, size_t room, std::initializer_list<const char*> parts);
+// The backslash that joins a name to the folder: none when the folder ends with one ("C:\\").
+const char* Separator(const char* folder);
+// Whether two folder texts name the same folder: letter case and one trailing backslash aside.
+bool SameFolder(const char* a, const char* b);

@@ -51,7 +51,7 @@ void VolumeName(Build* b, uint32_t number, char* out, size_t room) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%u", number);
     if (mark) name[mark - b->nameDisk] = 0;
-    JoinText(out, room, {b->outputFolder, "\\", name, mark ? digits : "", mark ? mark + 2 : ""});
+    JoinText(out, room, {b->outputFolder, Separator(b->outputFolder), name, mark ? digits : "", mark ? mark + 2 : ""});
 }
 
 void OpenVolume(Build* b) {

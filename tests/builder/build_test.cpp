@@ -534,3 +534,48 @@ TEST(Build, PackingOnManyThreadsWritesTheSameBytesAsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Build, ANameExeWithAFolderPlacesTheOutputThere) {
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(300));
+    ScriptSpec spec;
+    spec.nameExe = "C:\\elsewhere\\my.exe";
+    spec.sfx = 0;
+    spec.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
+    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+    EXPECT_TRUE(m.Exists("C:\\elsewhere\\my.exe"));
+    EXPECT_TRUE(m.Exists("C:\\elsewhere\\disk1.pak"));
+    EXPECT_FALSE(m.Exists("C:\\out\\my.exe"));
+}
+
+TEST(Build, ClearFloppyEmptiesOnlyARemovableDriveA) {
+    struct { char letter; bool cleared; } cases[] = {{'A', true}, {'B', false}};
+    for (auto& c : cases) {
+        Machine m;
+        std::filesystem::create_directories(m.root + "/floppy/old");
+        m.Write("C:\\floppy\\junk.txt", std::string("junk"));
+        m.Write("C:\\floppy\\old\\more.txt", std::string("junk"));
+        std::string drives = "C=" + m.root + ";" + c.letter + "=" + m.root + "/floppy:removable";
+        setenv("PARCELWRIGHT_DRIVES", drives.c_str(), 1);
+        PlatformReloadDrives();
+        m.Write("C:\\src\\a.txt", Text(300));
+        ScriptSpec spec;
+        spec.dirOutput = std::string(1, c.letter) + ":\\";
+        spec.sfx = 0;
+        spec.typeDisks = 1;
+        spec.clearFloppy = 1;
+        spec.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
+        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done) << c.letter;
+        EXPECT_EQ(m.Exists("C:\\floppy\\junk.txt"), !c.cleared) << c.letter;
+        EXPECT_EQ(m.Exists("C:\\floppy\\old"), !c.cleared) << c.letter;
+        EXPECT_TRUE(m.Exists("C:\\floppy\\setup.exe"));
+        EXPECT_TRUE(m.Exists("C:\\floppy\\disk1.pak"));
+        SetupImage img = m.Decode(spec);
+        ASSERT_TRUE(img.ok) << img.readerError;
+        EXPECT_EQ(FilesOf(img).size(), 1u);
+    }
+}
+
+}  // namespace

@@ -201,3 +201,15 @@ TEST(Paths, AbsoluteFollowsThePathRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Paths, SameFolderAndSeparator) {
+    EXPECT_TRUE(SameFolder("A:\\", "a:"));
+    EXPECT_TRUE(SameFolder("C:\\Out\\", "c:\\out"));
+    EXPECT_FALSE(SameFolder("C:\\out", "C:\\outer"));
+    EXPECT_STREQ(Separator("A:\\"), "");
+    EXPECT_STREQ(Separator("C:\\out"), "\\");
+}
+
+}  // namespace
