@@ -34,6 +34,7 @@ for t in "${targets[@]}"; do
     case "$t" in
     imports) seeds="imports registry profile" ;;
     item_store) seeds="item_store project" ;;
+    program_data) seeds="ini item_store"; dirs+=("$PWD/data/Language") ;;
     *) seeds="$t" ;;
     esac
     for s in $seeds; do

@@ -3,13 +3,14 @@
 // resource store would hold them, and packed streams of a few kinds of data.
 //   fuzz_seeds OUTDIR   ->  OUTDIR/item_store/*, OUTDIR/stream/*, OUTDIR/pack/*,
 //                       OUTDIR/registry/*, OUTDIR/project/*,
-//                       OUTDIR/setup/*
+//                       OUTDIR/setup/*, OUTDIR/file_info/*
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../builder/pe_fixture.h"
 #include "../compress/buffer_fixtures.h"
 #include "../reader/setup_fixture.h"
 #include "compress/compressor.h"
@@ -150,6 +151,23 @@ void Setups(const fsys::path& out) {
     fsys::remove_all(work);
 }
 
+// A program file with a version resource, one without, and an icon file of three images.
+void ProgramFiles(const fsys::path& out) {
+    WriteFile(out / "file_info" / "version.exe", {}, PeWithVersion(0x00010002, 0x00030004, true));
+    WriteFile(out / "file_info" / "plain.exe", {}, PeWithVersion(0, 0, false));
+    Bytes icon = {0, 0, 1, 0, 3, 0};
+    const uint32_t sizes[] = {4, 9, 6};
+    uint32_t offset = 6 + 3 * 16;
+    for (uint32_t size : sizes) {
+        Bytes entry(8, 0);
+        PutLe(entry, size, 4);
+        PutLe(entry, offset, 4);
+        icon = icon + entry;
+        offset += size;
+    }
+    WriteFile(out / "file_info" / "three.ico", {}, icon + BytesOf("smallLARGEimagemiddle"));
+}
+
 // Version 5 export files are mostly UTF-16 with a byte-order mark.
 void WideRegistry(const fsys::path& out) {
     const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\\xe9t\xe9]\r\n"
@@ -172,7 +190,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     fsys::path out = fsys::absolute(argv[1]);
-    for (const char* dir : {"item_store", "stream", "pack", "registry", "project", "setup"}) fsys::create_directories(out / dir);
+    for (const char* dir : {"item_store", "stream", "pack", "registry", "project", "setup", "file_info"}) fsys::create_directories(out / dir);
     PlatformMapDrives(("C=" + out.string()).c_str());
     AppStart("Parcelwright");
     ItemStores();
@@ -181,6 +199,7 @@ int main(int argc, char** argv) {
     Projects();
     Setups(out);
     SetupStreamSeeds(out.string());
+    ProgramFiles(out);
     AppStop();
     return 0;
 }
