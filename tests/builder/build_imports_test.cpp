@@ -84,7 +84,7 @@ TEST(BuildImports, EveryActionAndImportOfAScript) {
     EXPECT_TRUE(m.Exists("C:\\answers\\no"));   // unattended, the question is answered No
     EXPECT_EQ(m.Read("C:\\release\\setup.exe"), m.Read("C:\\out\\setup.exe"));
 
-    SetupImage img = m.Decode(ScriptSpec{});
+    SetupImage img = m.Decode(ScriptPlan{});
     ASSERT_TRUE(img.ok);
     std::vector<Bytes> records;
     std::vector<const Decoded*> files;

@@ -26,16 +26,16 @@ TEST(Build, SfxSetupHoldsStubModuleHeaderAndData) {
     Machine m;
     m.Write("C:\\src\\a.txt", Text(3000));
     m.Write("C:\\src\\sub\\b.bin", Pattern(500, 1));
-    ScriptSpec spec;
-    spec.password = "secret";
-    spec.twoBytes = 7;
-    spec.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#\\"));
-    BuildResult r = m.Build(spec);
+    ScriptPlan plan;
+    plan.password = "secret";
+    plan.twoBytes = 7;
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#\\"));
+    BuildResult r = m.Build(plan);
     ASSERT_EQ(r.end, BuildEnd::Done);
     EXPECT_FALSE(m.Exists("C:\\out\\disk1.pak"));
     EXPECT_FALSE(m.Exists("C:\\out\\disk2.pak"));
 
-    SetupImage img = m.Decode(spec);
+    SetupImage img = m.Decode(plan);
     ASSERT_TRUE(img.ok) << img.readerError;
     Bytes stub = m.Stub();
     EXPECT_EQ(0, std::memcmp(img.exe.data(), stub.data(), 928));
@@ -95,15 +95,15 @@ TEST(Build, VolumesHaveTheExactSizes) {
         SCOPED_TRACE(c.name);
         Machine m;
         m.Write("C:\\src\\big.jpg", Pattern(2500000, 5));
-        ScriptSpec spec;
-        spec.sfx = 0;
-        spec.typeDisks = c.typeDisks;
-        spec.diskSize = c.diskSize;
-        spec.firstReserve = c.firstReserve;
-        spec.scenario.push_back(FilesRec("C:\\src\\big.jpg", "#setuppath#"));
-        BuildResult r = m.Build(spec);
+        ScriptPlan plan;
+        plan.sfx = 0;
+        plan.typeDisks = c.typeDisks;
+        plan.diskSize = c.diskSize;
+        plan.firstReserve = c.firstReserve;
+        plan.scenario.push_back(FilesRec("C:\\src\\big.jpg", "#setuppath#"));
+        BuildResult r = m.Build(plan);
         ASSERT_EQ(r.end, BuildEnd::Done);
-        SetupImage img = m.Decode(spec);
+        SetupImage img = m.Decode(plan);
         ASSERT_TRUE(img.ok) << img.readerError;
         ASSERT_EQ(FilesOf(img).size(), 1u);
         EXPECT_EQ(FilesOf(img)[0]->contents, Pattern(2500000, 5));
@@ -125,17 +125,17 @@ TEST(Build, VolumesHaveTheExactSizes) {
 
 TEST(Build, AStreamThatFillsAVolumeLeavesOneHoldingOnlyItsSizeField) {
     Machine m;
-    ScriptSpec spec;
-    spec.sfx = 0;
-    spec.typeDisks = 2;
-    spec.diskSize = 10;   // 10000 bytes
-    spec.notCompress = "*";
-    spec.scenario.push_back(FilesRec("C:\\src\\f.bin", "#setuppath#"));
+    ScriptPlan plan;
+    plan.sfx = 0;
+    plan.typeDisks = 2;
+    plan.diskSize = 10;   // 10000 bytes
+    plan.notCompress = "*";
+    plan.scenario.push_back(FilesRec("C:\\src\\f.bin", "#setuppath#"));
     size_t n = 20000;
     for (int round = 0; round < 8; ++round) {
         m.Write("C:\\src\\f.bin", Pattern(n, 9));
-        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
-        SetupImage img = m.Decode(spec);
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+        SetupImage img = m.Decode(plan);
         ASSERT_TRUE(img.ok) << img.readerError;
         size_t first = 10000 - 20 - img.exe.size();   // the executable shares the first disk
         size_t rest = (img.data.size() - first) % 9996;
@@ -155,21 +155,21 @@ TEST(Build, OldVolumesGoAndTwoBuildsGiveTheSameFiles) {
     for (const char* old : {"C:\\out\\disk1.pak", "C:\\out\\disk7.pak", "C:\\out\\DISK12.PAK"}) m.Write(old, std::string("old"));
     m.Write("C:\\out\\notes.txt", std::string("kept"));
     m.Write("C:\\src\\a.txt", Text(70000));
-    ScriptSpec spec;
-    spec.sfx = 0;
-    spec.password = "pw";
-    spec.scenario.push_back(Rec(opcode::MacroSet).text("#built#").text("#date#"));
-    spec.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
-    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+    ScriptPlan plan;
+    plan.sfx = 0;
+    plan.password = "pw";
+    plan.scenario.push_back(Rec(opcode::MacroSet).text("#built#").text("#date#"));
+    plan.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
     EXPECT_FALSE(m.Exists("C:\\out\\disk7.pak"));
     EXPECT_FALSE(m.Exists("C:\\out\\DISK12.PAK"));
     EXPECT_TRUE(m.Exists("C:\\out\\notes.txt"));
-    SetupImage img = m.Decode(spec);
+    SetupImage img = m.Decode(plan);
     ASSERT_TRUE(img.ok) << img.readerError;
     EXPECT_EQ(img.records[0].record, Rec(opcode::MacroSet).text("#built#").text("#date#").b);   // installer's record as written
     EXPECT_EQ(FilesOf(img)[0]->contents, Text(70000));
     Bytes exe = m.Read("C:\\out\\setup.exe"), volume = m.Read("C:\\out\\disk1.pak");
-    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
     EXPECT_EQ(m.Read("C:\\out\\setup.exe"), exe);
     EXPECT_EQ(m.Read("C:\\out\\disk1.pak"), volume);
 }
@@ -187,10 +187,10 @@ TEST(Build, IconsUpTo766BytesKeepTheStub) {
         std::memcpy(icon.data() + 6 + 12, &offset, 4);
         for (uint32_t i = 0; i < image; ++i) icon[22 + i] = uint8_t(i * 3 + 1);
         m.Write("C:\\src\\app.ico", icon);
-        ScriptSpec spec;
-        spec.iconExe = "C:\\src\\app.ico";
-        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
-        SetupImage img = m.Decode(spec);
+        ScriptPlan plan;
+        plan.iconExe = "C:\\src\\app.ico";
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+        SetupImage img = m.Decode(plan);
         ASSERT_TRUE(img.ok) << img.readerError;
         EXPECT_EQ(img.exe[0], c.big ? 'B' : 'p') << c.fileSize;
         EXPECT_EQ(0, std::memcmp(img.exe.data() + 6304, icon.data() + 22, image));
@@ -203,10 +203,10 @@ TEST(Build, EngineModuleByDllUnpacker) {
     struct { const char* choice; Bytes module; } cases[] = {
         {"0", m.Module(false)}, {"1", m.Module(true)}, {"C:\\own\\engine.dll", Text(777)}};
     for (auto& c : cases) {
-        ScriptSpec spec;
-        spec.dllUnpacker = c.choice;
-        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
-        EXPECT_EQ(m.Decode(spec).module, c.module) << c.choice;
+        ScriptPlan plan;
+        plan.dllUnpacker = c.choice;
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+        EXPECT_EQ(m.Decode(plan).module, c.module) << c.choice;
     }
 }
 
@@ -215,11 +215,11 @@ TEST(Build, SolidAndSeparateFileStreams) {
         Machine m;
         m.Write("C:\\src\\a.txt", Text(5000));
         m.Write("C:\\src\\b.txt", Text(5000));
-        ScriptSpec spec;
-        spec.solid = solid;
-        spec.scenario.push_back(FilesRec("C:\\src\\*.txt", "#setuppath#"));
-        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
-        SetupImage img = m.Decode(spec);
+        ScriptPlan plan;
+        plan.solid = solid;
+        plan.scenario.push_back(FilesRec("C:\\src\\*.txt", "#setuppath#"));
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+        SetupImage img = m.Decode(plan);
         ASSERT_TRUE(img.ok) << img.readerError;
         auto files = FilesOf(img);
         ASSERT_EQ(files.size(), 2u);
@@ -238,14 +238,14 @@ TEST(Build, NotCompressAndOwnOutput) {
     m.Write("C:\\work\\low\\photo.jpg", Text(2000));
     struct { const char* list; uint8_t upper, lower; } cases[] = {{"zip,arj,rar,jpg", 1, 0}, {"*", 0, 0}};
     for (auto& c : cases) {
-        ScriptSpec spec;
-        spec.dirOutput = "C:\\work";   // the output lies inside the source tree
-        spec.sfx = 0;
-        spec.notCompress = c.list;
-        spec.scenario.push_back(FilesRec("C:\\work\\*.*", "#setuppath#"));
-        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
-        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);   // the first build's output is there now
-        SetupImage img = m.Decode(spec);
+        ScriptPlan plan;
+        plan.dirOutput = "C:\\work";   // the output lies inside the source tree
+        plan.sfx = 0;
+        plan.notCompress = c.list;
+        plan.scenario.push_back(FilesRec("C:\\work\\*.*", "#setuppath#"));
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);   // the first build's output is there now
+        SetupImage img = m.Decode(plan);
         ASSERT_TRUE(img.ok) << img.readerError;
         auto files = FilesOf(img);
         ASSERT_EQ(files.size(), 2u) << c.list;
@@ -268,9 +268,9 @@ TEST(Build, ControlFileAsksOnlyWhenAPatternReachesNoFile) {
         {"question off", {Rec(opcode::ControlFile).u8(0), FilesRec("C:\\src\\none.txt", "#setuppath#")}, BuildEnd::Done},
     };
     for (auto& c : cases) {
-        ScriptSpec spec;
-        spec.scenario = c.scenario;
-        EXPECT_EQ(m.Build(spec).end, c.end) << c.name;
+        ScriptPlan plan;
+        plan.scenario = c.scenario;
+        EXPECT_EQ(m.Build(plan).end, c.end) << c.name;
         EXPECT_EQ(m.Exists("C:\\out\\setup.exe"), c.end == BuildEnd::Done) << c.name;
     }
 }
@@ -279,21 +279,21 @@ TEST(Build, FilesOf4GiBStopTheBuild) {
     Machine m;
     m.Write("C:\\src\\huge.bin", Bytes{});
     std::filesystem::resize_file(m.Host("C:\\src\\huge.bin"), uint64_t(1) << 32);   // sparse
-    ScriptSpec spec;
-    spec.scenario.push_back(FilesRec("C:\\src\\huge.bin", "#setuppath#"));
-    EXPECT_EQ(m.Build(spec).end, BuildEnd::Failed);
+    ScriptPlan plan;
+    plan.scenario.push_back(FilesRec("C:\\src\\huge.bin", "#setuppath#"));
+    EXPECT_EQ(m.Build(plan).end, BuildEnd::Failed);
     EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
 }
 
 TEST(BuildDeathTest, IfNamesThatDifferEndTheProgram) {
     Machine m;
-    ScriptSpec spec;
-    spec.scenario.push_back(Rec(opcode::If).u8(0).text("Outer"));
-    spec.scenario.push_back(Rec(opcode::Endif).text("OUTER"));
-    EXPECT_EQ(m.Build(spec).end, BuildEnd::Done);
-    spec.scenario.push_back(Rec(opcode::If).u8(0).text("A"));
-    spec.scenario.push_back(Rec(opcode::Endif).text("B"));
-    EXPECT_EXIT(m.Build(spec), testing::ExitedWithCode(1), "Names A and B are different");
+    ScriptPlan plan;
+    plan.scenario.push_back(Rec(opcode::If).u8(0).text("Outer"));
+    plan.scenario.push_back(Rec(opcode::Endif).text("OUTER"));
+    EXPECT_EQ(m.Build(plan).end, BuildEnd::Done);
+    plan.scenario.push_back(Rec(opcode::If).u8(0).text("A"));
+    plan.scenario.push_back(Rec(opcode::Endif).text("B"));
+    EXPECT_EXIT(m.Build(plan), testing::ExitedWithCode(1), "Names A and B are different");
 }
 
 }  // namespace
@@ -313,13 +313,13 @@ void CancelOnStatus(void* context, uint16_t, const char* text) {
 TEST(BuildScript, ACancelledBuildRemovesTheSetupAndTheCurrentVolumeButWritesTheReport) {
     Machine m;
     for (const char* name : {"a.bin", "b.bin", "c.bin"}) m.Write(std::string("C:\\src\\") + name, Pattern(30000, name[0]));
-    ScriptSpec spec;
-    spec.sfx = 0;
-    spec.typeDisks = 2;
-    spec.diskSize = 10;
-    spec.notCompress = "*";
-    spec.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
-    m.SaveScript(spec, "C:\\work\\setup.crp");
+    ScriptPlan plan;
+    plan.sfx = 0;
+    plan.typeDisks = 2;
+    plan.diskSize = 10;
+    plan.notCompress = "*";
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    m.SaveScript(plan, "C:\\work\\setup.crp");
 
     BuildGate gate;
     CancelAt cancel{&gate, "C:\\src\\c.bin"};
@@ -361,18 +361,18 @@ int RunPwtool(const Machine& m, const std::string& args) {
 TEST(PwtoolBuild, BuildsFromACopyAndSaysWhetherTheSetupWasWritten) {
     Machine m;
     m.Write("C:\\src\\a.txt", Text(1000));
-    ScriptSpec spec;
-    spec.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
-    m.SaveScript(spec, "C:\\work\\setup.crp");
+    ScriptPlan plan;
+    plan.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
+    m.SaveScript(plan, "C:\\work\\setup.crp");
     EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\setup.crp")), 0);
     EXPECT_TRUE(m.Exists("C:\\work\\setup.crp"));   // never deletes what it was given
     EXPECT_TRUE(m.Exists("C:\\out\\setup.exe"));
     EXPECT_TRUE(m.Exists("C:\\work\\setup.log"));
-    EXPECT_EQ(m.Decode(spec).records.size(), 2u);   // the file and the end record
+    EXPECT_EQ(m.Decode(plan).records.size(), 2u);   // the file and the end record
 
-    spec.scenario.push_back(Rec(opcode::If).u8(0).text("A"));
-    spec.scenario.push_back(Rec(opcode::Endif).text("B"));
-    m.SaveScript(spec, "C:\\work\\bad.crp");
+    plan.scenario.push_back(Rec(opcode::If).u8(0).text("A"));
+    plan.scenario.push_back(Rec(opcode::Endif).text("B"));
+    m.SaveScript(plan, "C:\\work\\bad.crp");
     EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\bad.crp")), 1);
     EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
     EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\missing.crp")), 1);
@@ -385,10 +385,10 @@ namespace {
 
 TEST(Build, ScenarioPassCopiesRewritesAndCarriesOut) {
     Machine m;
-    ScriptSpec spec;
-    spec.languages = "english.ln,german.ln";
+    ScriptPlan plan;
+    plan.languages = "english.ln,german.ln";
     Rec dll = Rec(opcode::DllRegisterServer).u8(0).u8(0).text("#syspath#\\x.ocx");
-    spec.scenario = {
+    plan.scenario = {
         Rec(opcode::ShellExecute).text("readme.txt"),
         Rec(opcode::DirCreate, 1).text("#setuppath#\\disabled"),
         Rec(opcode::Message).u8(11).text("#answer#").text("").text("Go on in #outputpath#?"),
@@ -402,8 +402,8 @@ TEST(Build, ScenarioPassCopiesRewritesAndCarriesOut) {
         Rec(34811),
         Rec(opcode::UninstallSet).text("u.exe").text("P").text(""),
     };
-    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
-    SetupImage img = m.Decode(spec);
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+    SetupImage img = m.Decode(plan);
     ASSERT_TRUE(img.ok) << img.readerError;
     std::vector<Bytes> expected = {
         Rec(opcode::ShellExecute).text("readme.txt").b,
@@ -483,15 +483,15 @@ TEST(Build, FilesInsideADlgProcessStretchCountForTheHeader) {
     Machine m;
     m.Write("C:\\src\\a.txt", Text(1234));
     m.Write("C:\\src\\b.txt", Text(99));
-    ScriptSpec spec;
-    spec.scenario = {
+    ScriptPlan plan;
+    plan.scenario = {
         Rec(opcode::DlgProcess).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u32(0).text("Copying"),
         FilesRec("C:\\src\\a.txt", "#setuppath#"),
         Rec(opcode::EndProcess).u8(0),
         FilesRec("C:\\src\\b.txt", "#setuppath#"),
     };
-    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
-    SetupImage img = m.Decode(spec);
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+    SetupImage img = m.Decode(plan);
     ASSERT_TRUE(img.ok) << img.readerError;
     EXPECT_EQ(U32(Bytes(img.header, img.header + 16), 0), 1234u);
     EXPECT_EQ(U32(Bytes(img.header, img.header + 16), 4), 1333u);
@@ -510,16 +510,16 @@ TEST(Build, PackingOnManyThreadsWritesTheSameBytesAsOne) {
         m.Write(name, i % 2 ? Text(1000 + 7919 * i) : Pattern(500 + 3001 * i, uint32_t(i)));
     }
     m.Write("C:\\src\\sub\\big.dat", Text(kPrefetchLimit + 1000));   // streamed on the build thread
-    ScriptSpec spec;
-    spec.sfx = 0;
-    spec.typeDisks = 2;
-    spec.diskSize = 300;
-    spec.password = "pw";
-    spec.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    ScriptPlan plan;
+    plan.sfx = 0;
+    plan.typeDisks = 2;
+    plan.diskSize = 300;
+    plan.password = "pw";
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
     std::vector<Bytes> files[2];
     for (unsigned threads : {1u, 8u}) {
         SetBuildThreads(threads);
-        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
         auto& out = files[threads == 8];
         out.push_back(m.Read("C:\\out\\setup.exe"));
         for (int n = 1; m.Exists("C:\\out\\disk" + std::to_string(n) + ".pak"); ++n)
@@ -528,7 +528,7 @@ TEST(Build, PackingOnManyThreadsWritesTheSameBytesAsOne) {
     SetBuildThreads(0);
     EXPECT_GE(files[0].size(), 3u);   // the executable and two volumes at least
     EXPECT_EQ(files[0], files[1]);
-    SetupImage img = m.Decode(spec);
+    SetupImage img = m.Decode(plan);
     ASSERT_TRUE(img.ok) << img.readerError;
     EXPECT_EQ(FilesOf(img).size(), 25u);
 }
@@ -540,11 +540,11 @@ namespace {
 TEST(Build, ANameExeWithAFolderPlacesTheOutputThere) {
     Machine m;
     m.Write("C:\\src\\a.txt", Text(300));
-    ScriptSpec spec;
-    spec.nameExe = "C:\\elsewhere\\my.exe";
-    spec.sfx = 0;
-    spec.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
-    ASSERT_EQ(m.Build(spec).end, BuildEnd::Done);
+    ScriptPlan plan;
+    plan.nameExe = "C:\\elsewhere\\my.exe";
+    plan.sfx = 0;
+    plan.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
     EXPECT_TRUE(m.Exists("C:\\elsewhere\\my.exe"));
     EXPECT_TRUE(m.Exists("C:\\elsewhere\\disk1.pak"));
     EXPECT_FALSE(m.Exists("C:\\out\\my.exe"));
@@ -561,18 +561,18 @@ TEST(Build, ClearFloppyEmptiesOnlyARemovableDriveA) {
         setenv("PARCELWRIGHT_DRIVES", drives.c_str(), 1);
         PlatformReloadDrives();
         m.Write("C:\\src\\a.txt", Text(300));
-        ScriptSpec spec;
-        spec.dirOutput = std::string(1, c.letter) + ":\\";
-        spec.sfx = 0;
-        spec.typeDisks = 1;
-        spec.clearFloppy = 1;
-        spec.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
-        ASSERT_EQ(m.Build(spec).end, BuildEnd::Done) << c.letter;
+        ScriptPlan plan;
+        plan.dirOutput = std::string(1, c.letter) + ":\\";
+        plan.sfx = 0;
+        plan.typeDisks = 1;
+        plan.clearFloppy = 1;
+        plan.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done) << c.letter;
         EXPECT_EQ(m.Exists("C:\\floppy\\junk.txt"), !c.cleared) << c.letter;
         EXPECT_EQ(m.Exists("C:\\floppy\\old"), !c.cleared) << c.letter;
         EXPECT_TRUE(m.Exists("C:\\floppy\\setup.exe"));
         EXPECT_TRUE(m.Exists("C:\\floppy\\disk1.pak"));
-        SetupImage img = m.Decode(spec);
+        SetupImage img = m.Decode(plan);
         ASSERT_TRUE(img.ok) << img.readerError;
         EXPECT_EQ(FilesOf(img).size(), 1u);
     }

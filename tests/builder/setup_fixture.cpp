@@ -110,7 +110,7 @@ Bytes Machine::Stub() const {
 
 Bytes Machine::Module(bool second) const { return second ? Text(5000) : Text(20000); }
 
-ItemStore* Machine::Script(const ScriptSpec& s) const {
+ItemStore* Machine::Script(const ScriptPlan& s) const {
     ItemStore* store = StoreCreate(nullptr);
     auto text = [&](uint32_t id, const std::string& t) { StoreAdd(store, id, t.c_str(), uint32_t(t.size() + 1)); };
     auto number = [&](uint32_t id, uint32_t v) { StoreAdd(store, id, &v, 4); };
@@ -155,16 +155,16 @@ ItemStore* Machine::Script(const ScriptSpec& s) const {
     return store;
 }
 
-void Machine::SaveScript(const ScriptSpec& spec, const std::string& path) const {
-    ItemStore* store = Script(spec);
+void Machine::SaveScript(const ScriptPlan& plan, const std::string& path) const {
+    ItemStore* store = Script(plan);
     StoreSave(store, path.c_str());
     ObjDestroy(store);
 }
 
-BuildResult Machine::Build(const ScriptSpec& spec, PackingLog* log) const {
+BuildResult Machine::Build(const ScriptPlan& plan, PackingLog* log) const {
     PackingLog own;
     PackingLogInit(&own);
-    ItemStore* store = Script(spec);
+    ItemStore* store = Script(plan);
     BuildResult r = RunBuild(store, BuildView{}, nullptr, log ? log : &own, 96);
     ObjDestroy(store);
     PackingLogFree(&own);
@@ -193,10 +193,10 @@ Bytes ReadStream(StreamReader* reader, const Bytes& data, size_t& offset, std::v
 
 }  // namespace
 
-SetupImage Machine::Decode(const ScriptSpec& spec) const {
+SetupImage Machine::Decode(const ScriptPlan& plan) const {
     SetupImage img;
-    std::string out = spec.dirOutput;
-    img.exe = Read(out + "\\" + spec.nameExe);
+    std::string out = plan.dirOutput;
+    img.exe = Read(out + "\\" + plan.nameExe);
     if (img.exe.size() < 1020) return img;
     uint32_t s = U32(img.exe, 1008), p = U32(img.exe, 1012);
     std::vector<Object*> keep;
@@ -207,20 +207,20 @@ SetupImage Machine::Decode(const ScriptSpec& spec) const {
     ObjDestroy(moduleReader);
 
     auto volumeName = [&](unsigned n) {
-        std::string name = spec.nameDisk;
+        std::string name = plan.nameDisk;
         size_t mark = name.find("%i");
         if (mark != std::string::npos) name.replace(mark, 2, std::to_string(n));
         return out + "\\" + name;
     };
     bool first = true;
-    if (spec.sfx) {
+    if (plan.sfx) {
         size_t field = s + p;
         if (U32(img.exe, field) != img.exe.size()) return img;
         std::memcpy(img.header, img.exe.data() + field + 4, 16);
         img.data.insert(img.data.end(), img.exe.begin() + field + 20, img.exe.end());
         first = false;
     }
-    for (unsigned n = spec.sfx ? 2 : 1; Exists(volumeName(n)); ++n) {
+    for (unsigned n = plan.sfx ? 2 : 1; Exists(volumeName(n)); ++n) {
         Bytes v = Read(volumeName(n));
         if (v.size() < 4 || U32(v, 0) != v.size()) return img;
         size_t skip = first ? 20 : 4;
@@ -236,8 +236,8 @@ SetupImage Machine::Decode(const ScriptSpec& spec) const {
     size_t offset = 0;
     img.languageRecord = ReadStream(records, data, offset, keep);
     img.numbersRecord = ReadStream(records, data, offset, keep);
-    if (!spec.password.empty()) {
-        ScrambleTable table = DeriveScrambleTable(spec.password.c_str());
+    if (!plan.password.empty()) {
+        ScrambleTable table = DeriveScrambleTable(plan.password.c_str());
         uint8_t index = 0;
         ScrambleBytes(table, index, data.data() + offset, data.size() - offset);
     }
@@ -249,7 +249,7 @@ SetupImage Machine::Decode(const ScriptSpec& spec) const {
             uint32_t size = U32(d.record, 7);
             size_t start = offset;
             if (d.record[28]) {
-                if (!spec.solid) {
+                if (!plan.solid) {
                     ObjDestroy(files);
                     files = StreamReaderCreate(nullptr);
                 }
@@ -274,7 +274,7 @@ SetupImage Machine::Decode(const ScriptSpec& spec) const {
     // The setup reader, an independent reading of the formats, must see the same setup.
     std::vector<Bytes> contents;
     size_t readerRecords = 0;
-    bool read = ReaderReadsBack(out + "\\" + spec.nameExe, spec.password, contents, readerRecords, img.readerError);
+    bool read = ReaderReadsBack(out + "\\" + plan.nameExe, plan.password, contents, readerRecords, img.readerError);
     std::vector<Bytes> ours;
     for (auto& d : img.records)
         if (d.record.size() >= 2 && uint16_t(d.record[0] | d.record[1] << 8) == opcode::Files) ours.push_back(d.contents);

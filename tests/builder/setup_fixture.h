@@ -25,7 +25,7 @@ struct Rec {
 // A Files record: source, destination, recursion and compress bytes.
 Rec FilesRec(const std::string& source, const std::string& destination, uint8_t recursion = 1, uint8_t compress = 1);
 
-struct ScriptSpec {
+struct ScriptPlan {
     std::string dirOutput = "C:\\out";
     std::string nameDisk = "disk%i.pak";
     std::string nameExe = "setup.exe";
@@ -70,12 +70,12 @@ public:
     void Write(const std::string& path, const std::string& text) const;
     Bytes Read(const std::string& path) const;
     bool Exists(const std::string& path) const;
-    // The compiled script of a spec, as a store (the caller destroys it) or saved as a file.
-    ItemStore* Script(const ScriptSpec& spec) const;
-    void SaveScript(const ScriptSpec& spec, const std::string& path) const;
-    BuildResult Build(const ScriptSpec& spec, PackingLog* log = nullptr) const;
-    // Reads the setup the spec describes back from the output folder.
-    SetupImage Decode(const ScriptSpec& spec) const;
+    // The compiled script of a plan, as a store (the caller destroys it) or saved as a file.
+    ItemStore* Script(const ScriptPlan& plan) const;
+    void SaveScript(const ScriptPlan& plan, const std::string& path) const;
+    BuildResult Build(const ScriptPlan& plan, PackingLog* log = nullptr) const;
+    // Reads the setup the plan describes back from the output folder.
+    SetupImage Decode(const ScriptPlan& plan) const;
     Bytes Stub() const;
     Bytes Module(bool second) const;
     std::string root;
