@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "../compress/compress_fixtures.h"
 #include "builder/crc32.h"
 #include "builder/password.h"
 #include "compress/compressor.h"
 #include "core/buffer.h"
 #include "kernel/object.h"
 #include "script/command_table.h"
-
-using Bytes = std::vector<uint8_t>;
 
 inline Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 inline void PutLe(Bytes& b, uint64_t v, int width) {
@@ -32,17 +31,7 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 }
 inline Bytes Frame(uint16_t op) { return {uint8_t(op), uint8_t(op >> 8), 0}; }
 
-inline Bytes NoiseBytes(size_t n, uint32_t seed) {
-    Bytes b(n);
-    uint32_t x = seed * 2654435761u + 1;
-    for (auto& v : b) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        v = uint8_t(x >> 11);
-    }
-    return b;
-}
+inline Bytes NoiseBytes(size_t n, uint32_t seed) { return RandomBytes(n, seed); }
 inline Bytes TextLike(size_t n, uint32_t seed) {
     static const char* words[] = {"setup ", "volume ", "record ", "file ", "stream ", "the ",
                                   "of ", "packed ", "a ", "\n"};
@@ -100,19 +89,8 @@ struct FixtureOutput {
     uint64_t scenarioStart = 0;
 };
 
-inline Bytes Pack(Compressor* z, const Bytes& input) {
-    Buffer* in = BufferCreate(nullptr, 0);
-    Buffer* out = BufferCreate(nullptr, 0);
-    if (!input.empty()) BufferAppend(in, input.data(), uint32_t(input.size()));
-    BufferRewind(in);
-    BufferResize(out, 0);
-    BufferRewind(out);
-    CompressorCompress(z, in, out, uint32_t(input.size()));
-    Bytes b(BufferData(out), BufferData(out) + BufferUsed(out));
-    ObjDestroy(in);
-    ObjDestroy(out);
-    return b;
-}
+// One packed stream of the Compressor, read in 100000-byte chunks as the builder reads a file.
+inline Bytes Pack(Compressor* z, const Bytes& input) { return PackBytes(z, input); }
 
 inline Bytes FileRecordOf(const FixtureFile& f) {
     Bytes r = Frame(opcode::Files);
