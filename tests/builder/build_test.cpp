@@ -579,3 +579,49 @@ TEST(Build, ClearFloppyEmptiesOnlyARemovableDriveA) {
 }
 
 }  // namespace
+
+#include "pe_fixture.h"
+
+namespace {
+
+TEST(Build, FileRecordsCarryTheVersionResource) {
+    Machine m;
+    m.Write("C:\\src\\app.dll", PeWithVersion(0x00050006, 0x00070008, true));
+    m.Write("C:\\src\\plain.exe", PeWithVersion(1, 2, false));
+    ScriptPlan plan;
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+    SetupImage img = m.Decode(plan);
+    ASSERT_TRUE(img.ok) << img.readerError;
+    auto files = FilesOf(img);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(U32(files[0]->record, 19), 0x00050006u);
+    EXPECT_EQ(U32(files[0]->record, 23), 0x00070008u);
+    EXPECT_EQ(U32(files[1]->record, 19), 0u);
+    EXPECT_EQ(U32(files[1]->record, 23), 0u);
+}
+
+// A file that the walk lists but that cannot be opened: Abort ends the build, Ignore (the
+// answer of an unattended build told "yes") leaves the file out.
+TEST(Build, AFileThatCannotBeOpenedIsAbortedOrLeftOut) {
+    struct { const char* answer; BuildEnd end; } cases[] = {{"", BuildEnd::Aborted}, {"yes", BuildEnd::Done}};
+    for (auto& c : cases) {
+        Machine m;
+        m.Write("C:\\src\\a.txt", Text(100));
+        std::filesystem::create_symlink(m.root + "/nowhere", m.root + "/src/b.txt");
+        m.Write("C:\\src\\c.txt", Text(100));
+        setenv("PARCELWRIGHT_ANSWER", c.answer, 1);
+        ScriptPlan plan;
+        plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+        EXPECT_EQ(m.Build(plan).end, c.end) << c.answer;
+        unsetenv("PARCELWRIGHT_ANSWER");
+        if (c.end != BuildEnd::Done) continue;
+        SetupImage img = m.Decode(plan);
+        ASSERT_TRUE(img.ok) << img.readerError;
+        auto files = FilesOf(img);
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(Destination(*files[1]), "#setuppath#\\c.txt");
+    }
+}
+
+}  // namespace
