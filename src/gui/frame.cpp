@@ -502,6 +502,14 @@ uint16_t PointerEvent(DisplayEventKind k) {
     }
 }
 
+// What the system does with a key nobody took: Alt+F4 asks the frame to close.
+uintptr_t FrameKeyDown(Frame* f, uint32_t code) {
+    uintptr_t result = ObjSend1(f, frm::Key, code);
+    if (result && (code & (key::CodeMask | key::Alt | key::Ctrl | key::Shift)) == ((vk::F1 + 3) | key::Alt))
+        ObjSend0(f, frm::Close);
+    return result;
+}
+
 }  // namespace
 
 const ClassDesc kFrameClass{sizeof(Frame), 288, &kWindowClass, FrameHandler, kInitNoBase};
@@ -535,7 +543,7 @@ uintptr_t FrameProc(DisplayWindow* window, void* user, const DisplayEvent& e) {
     }
     case DisplayEventKind::Close:         return ObjSend0(f, frm::Close);
     case DisplayEventKind::MouseActivate: return ObjSend0(f, frm::MouseActivate);
-    case DisplayEventKind::KeyDown:       return ObjSend1(f, frm::Key, KeyCode(e, false));
+    case DisplayEventKind::KeyDown:       return FrameKeyDown(f, KeyCode(e, false));
     case DisplayEventKind::KeyUp:         return ObjSend1(f, frm::Key, KeyCode(e, true));
     case DisplayEventKind::Char:          return ObjSend1(f, frm::Char, e.a);
     case DisplayEventKind::Wheel: {
@@ -548,6 +556,7 @@ uintptr_t FrameProc(DisplayWindow* window, void* user, const DisplayEvent& e) {
     default: {
         uint16_t event = PointerEvent(e.kind);
         if (!event) return 0;
+        if (event == win::LeftDown || event == win::RightDown) ObjSend1(f, frm::SetCursorEvent, event);
         if (event == win::DoubleClick) {
             PointerRecord press{win::LeftDown, e.x, e.y, e.keys};
             ObjSend1(f, frm::Pointer, U(&press));

@@ -84,6 +84,15 @@ TEST_F(GuiTest, KeysGoToTheFocusedWindowAndUpItsParents) {
     EXPECT_EQ(panel->keys, 2u);   // neither consumed it
 }
 
+TEST_F(GuiTest, AltF4ClosesTheFrameWhenNobodyTakesIt) {
+    Frame* other = MakeFrame(100, 100);
+    DisplayWindow* system = other->system;
+    HeadlessKey(system, vk::F1 + 3, true, kKeyAlt);
+    EXPECT_FALSE(DisplayWindowShown(system));   // closed: the frame and its window are gone
+    HeadlessKey(System(), vk::F1 + 3, true);    // F4 alone is only a key
+    EXPECT_TRUE(DisplayWindowShown(System()));
+}
+
 TEST_F(GuiTest, PaintsOffScreenAndCopiesTheUpdateBox) {
     Probe* p = MakeProbe(frame, 10, 10, 30, 30, false);
     DisplayPump();
