@@ -3,7 +3,8 @@
 // resource store would hold them, and packed streams of a few kinds of data.
 //   fuzz_seeds OUTDIR   ->  OUTDIR/item_store/*, OUTDIR/stream/*, OUTDIR/pack/*,
 //                       OUTDIR/registry/*, OUTDIR/project/*,
-//                       OUTDIR/setup/*, OUTDIR/file_info/*
+//                       OUTDIR/setup/*, OUTDIR/file_info/*,
+//                       OUTDIR/bmp/*
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,56 @@ void ProgramFiles(const fsys::path& out) {
     WriteFile(out / "file_info" / "three.ico", {}, icon + BytesOf("smallLARGEimagemiddle"));
 }
 
+// Small pictures in the kinds the BMP reader knows: a 2x2 of 24 bits with the file header, a
+// 3x2 of 8 bits with a palette, a top-down 8x2 of 1 bit, a 2x1 of 16 bits with bit fields and
+// a core-header 1x1 of 4 bits.
+void Pictures(const fsys::path& out) {
+    struct Picture {
+        const char* name;
+        uint32_t header, bpp, compression, colours;
+        int32_t width, height;
+        bool fileHeader;
+    };
+    const Picture pictures[] = {{"rgb24.bmp", 40, 24, 0, 0, 2, 2, true},  {"pal8.bmp", 40, 8, 0, 3, 3, 2, false},
+                                {"mono.bmp", 40, 1, 0, 2, 8, -2, true},   {"fields16.bmp", 40, 16, 3, 0, 2, 1, false},
+                                {"core4.bmp", 12, 4, 0, 0, 1, 1, false}};
+    for (const Picture& p : pictures) {
+        Bytes dib;
+        PutLe(dib, p.header, 4);
+        if (p.header == 12) {
+            PutLe(dib, uint32_t(p.width), 2);
+            PutLe(dib, uint32_t(p.height), 2);
+            PutLe(dib, 1, 2);
+            PutLe(dib, p.bpp, 2);
+        } else {
+            PutLe(dib, uint32_t(p.width), 4);
+            PutLe(dib, uint32_t(p.height), 4);
+            PutLe(dib, 1, 2);
+            PutLe(dib, p.bpp, 2);
+            PutLe(dib, p.compression, 4);
+            for (int i = 0; i < 3; ++i) PutLe(dib, 0, 4);
+            PutLe(dib, p.colours, 4);
+            PutLe(dib, 0, 4);
+        }
+        if (p.compression == 3)
+            for (uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu}) PutLe(dib, mask, 4);
+        uint32_t entries = p.bpp > 8 ? 0 : p.colours ? p.colours : 1u << p.bpp;
+        for (uint32_t i = 0; i < entries; ++i)
+            for (uint32_t k = 0; k < (p.header == 12 ? 3u : 4u); ++k) dib.push_back(uint8_t(i * 40 + k * 9));
+        size_t stride = ((size_t(p.width) * p.bpp + 31) / 32) * 4;
+        int32_t rows = p.height < 0 ? -p.height : p.height;
+        for (size_t i = 0; i < stride * size_t(rows); ++i) dib.push_back(uint8_t(i * 37 + 1));
+        Bytes file;
+        if (p.fileHeader) {
+            file = BytesOf("BM");
+            PutLe(file, 14 + dib.size(), 4);
+            PutLe(file, 0, 4);
+            PutLe(file, 14 + dib.size() - stride * size_t(rows), 4);
+        }
+        WriteFile(out / "bmp" / p.name, {}, file + dib);
+    }
+}
+
 // Version 5 export files are mostly UTF-16 with a byte-order mark.
 void WideRegistry(const fsys::path& out) {
     const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\\xe9t\xe9]\r\n"
@@ -190,7 +241,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     fsys::path out = fsys::absolute(argv[1]);
-    for (const char* dir : {"item_store", "stream", "pack", "registry", "project", "setup", "file_info"}) fsys::create_directories(out / dir);
+    for (const char* dir : {"item_store", "stream", "pack", "registry", "project", "setup", "file_info", "bmp"}) fsys::create_directories(out / dir);
     PlatformMapDrives(("C=" + out.string()).c_str());
     AppStart("Parcelwright");
     ItemStores();
@@ -200,6 +251,7 @@ int main(int argc, char** argv) {
     Setups(out);
     SetupStreamSeeds(out.string());
     ProgramFiles(out);
+    Pictures(out);
     AppStop();
     return 0;
 }

@@ -74,6 +74,9 @@ TEST(DisplayBmp, RefusesDamagedData) {
     rle[30] = 1;                        // run-length compression
     EXPECT_FALSE(BitmapFromBmp(rle.data(), rle.size()));
     EXPECT_FALSE(BitmapFromBmp(b.data(), 20));
+    std::vector<uint8_t> lowest = b;
+    lowest[22] = 0, lowest[23] = 0, lowest[24] = 0, lowest[25] = 0x80;   // height -2^31
+    EXPECT_FALSE(BitmapFromBmp(lowest.data(), lowest.size()));
 }
 
 TEST(DisplayPaint, RectanglesLinesClipAndOrigin) {

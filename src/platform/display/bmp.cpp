@@ -4,6 +4,7 @@
 // against the data's size, so a damaged bitmap is refused instead of read past its end.
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/display/paint.h"
@@ -54,7 +55,8 @@ Bitmap* BitmapFromBmp(const uint8_t* data, size_t size) {
         return nullptr;
     }
     bool topDown = height < 0;
-    if (topDown) height = -height;
+    // The lowest height has no positive counterpart; it goes to 0 and is refused below.
+    if (topDown) height = height == INT32_MIN ? 0 : -height;
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
     if (compression != 0 && compression != 3) return nullptr;   // run-length data is not used
