@@ -396,7 +396,8 @@ uint8_t ListDraw(ListView* l, Painter* p) {
         int32_t y = v.top + row * l->rowHeight - l->posY;
         if (y > v.top + v.height) break;
         bool current = row == l->current;
-        uint32_t ink = Colour(colour::WindowText);
+        bool dimmed = l->owner && ObjSend1(l->owner, list::AskRowDisabled, uint32_t(row));
+        uint32_t ink = dimmed ? Colour(colour::ButtonShadow) : Colour(colour::WindowText);
         if (current) {
             PainterFillRect(p, {v.left, y, v.width, l->rowHeight}, focused ? Colour(colour::Highlight) : Colour(colour::Pressed));
             if (focused) ink = Colour(colour::HighlightText);
@@ -460,13 +461,56 @@ uint8_t ListInit(ListView* l, const ListRecord* r) {
     l->headerHeight = gGui.textHeight + 10;
     l->lineY = l->rowHeight;
     l->current = -1;
+    l->sizing = -1;
     SetTop(l->vbar, 1 + l->headerHeight);   // the bar runs beside the rows, not the header
     Layout(l->vbar, win::HeightPlus, uint32_t(-2 - l->headerHeight));
     UpdateBars(l);
     return kHandled;
 }
 
+// The column whose right edge in the header lies under x (within 3 pixels), or -1.
+int32_t EdgeAt(ListView* l, int32_t x, int32_t y) {
+    if (y < 1 || y > 1 + l->headerHeight) return -1;
+    int32_t right = 1 - l->posX;
+    for (uint32_t c = 0; c < l->columnCount; ++c) {
+        right += l->columns[c]->width;
+        if (x >= right - 3 && x <= right + 3) return int32_t(c);
+    }
+    return -1;
+}
+
+uint8_t ListPointerMove(ListView* l, const PointerRecord* r) {
+    if (l->sizing < 0) {
+        uint32_t shape = EdgeAt(l, r->x, r->y) >= 0 ? cursor::SizeWE : cursor::Arrow;
+        if (shape != l->cursor) SetCursor(l, shape);
+        return kHandled;
+    }
+    int32_t w = r->x - l->sizingFrom;
+    w = w < kMinColumn ? kMinColumn : w > kMaxColumn ? kMaxColumn : w;
+    ColumnHeader* c = l->columns[l->sizing];
+    if (w == c->width) return kHandled;
+    SetWidth(c, w);
+    PlaceColumns(l);
+    UpdateExtent(l);
+    Repaint(l);
+    return kHandled;
+}
+
+uint8_t ListRelease(ListView* l) {
+    if (l->sizing < 0) return kHandled;
+    l->sizing = -1;
+    FrameCapture(l->frame, false);
+    return kHandled;
+}
+
 uint8_t ListPress(ListView* l, const PointerRecord* r) {
+    int32_t edge = EdgeAt(l, r->x, r->y);
+    if (edge >= 0) {   // a drag on a column's edge sets its width
+        l->sizing = edge;
+        l->sizingFrom = r->x - l->columns[edge]->width;
+        FrameCapture(l->frame, true);
+        return kHandled;
+    }
     int32_t row = RowAt(l, r->y);
     if (row >= 0 && row < l->rows) ListSelectRow(l, row, ColumnAt(l, r->x));
     return kHandled;
@@ -502,6 +546,9 @@ uint8_t ListHandler(Object* self) {
     case win::FocusLost:     Repaint(l); return kNotHandled;
     case win::LeftDown:      return ListPress(l, r);
     case win::DoubleClick:   return ListDoubleClick(l, r);
+    case win::PointerMove:   return ListPointerMove(l, r);
+    case win::LeftUp:        return ListRelease(l);
+    case win::CancelCapture: l->sizing = -1; return kHandled;
     case frm::Key:           return ListKey(l, uint32_t(m.arg1));
     case box::Viewport:      return ListViewport(l, reinterpret_cast<Rect*>(m.arg1));
     case scroll::Scrolled:   return ListScrolled(l);

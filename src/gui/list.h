@@ -49,6 +49,9 @@ constexpr uint16_t SetContent = 1345;
 constexpr uint16_t RemoveContent = 1346;
 }  // namespace box
 
+// Column widths the user can drag to.
+constexpr int32_t kMinColumn = 10, kMaxColumn = 600;
+
 struct ColumnRecord {
     const char* caption;
     int32_t width;
@@ -76,6 +79,8 @@ struct ListView : ScrollBox {
     int32_t current, currentColumn;
     uint32_t selectCommand, activateCommand;
     int32_t rowHeight, headerHeight;
+    int32_t sizing;         // the column whose width the pointer drags, -1 none
+    int32_t sizingFrom;     // the pointer's x where the drag began, less the column's width
     RecordArray* array;     // ArrayListView: the row objects
 };
 
@@ -87,6 +92,7 @@ constexpr uint16_t ColumnAt = 1444;
 constexpr uint16_t RowCount = 1445;
 constexpr uint16_t Select = 1446;           // 1: row, 2: column; scrolled into view
 constexpr uint16_t AskCount = 1448;         // to the owner: answers the row count
+constexpr uint16_t AskRowDisabled = 1447;   // to the owner: 1: row; nonzero shows the row dimmed
 constexpr uint16_t AskCell = 1449;          // to the owner: 1: row, 2: column; answers the text
 constexpr uint16_t Refresh = 1450;
 constexpr uint16_t SetArray = 1536;         // ArrayListView: 1: RecordArray of object references

@@ -307,6 +307,28 @@ TEST_F(ControlTest, ListViewAsksItsOwnerForRowsAndCells) {
     EXPECT_EQ(ListCurrent(l), -1);
 }
 
+TEST_F(ControlTest, ListColumnEdgesDragWithinTheirLimits) {
+    auto* owner = static_cast<RowOwner*>(AppCreate(&kRowOwnerClass));
+    ListView* l = MakeList(frame, &kListViewClass, 10, 10, 300, 200, owner);
+    ListAddColumn(l, "File", 150);
+    ListAddColumn(l, "Size", 100);
+    auto* size = reinterpret_cast<ColumnHeader*>(ObjSend1(l, list::ColumnAt, 1));
+    int32_t edge = l->absLeft + 1 + 150, y = l->absTop + 8;
+    struct Case {
+        int32_t dragTo;
+        int32_t width;
+    } cases[] = {{edge + 40, 190}, {edge - 200, kMinColumn}, {edge + 2000, kMaxColumn}};
+    for (const Case& c : cases) {
+        Move(edge, y);
+        Press(edge, y);
+        Move(c.dragTo, y);
+        Release(c.dragTo, y);
+        EXPECT_EQ(l->columns[0]->width, c.width) << c.dragTo;
+        EXPECT_EQ(size->left, 1 + c.width);   // the next column moves along
+        edge = l->absLeft + 1 + l->columns[0]->width;
+    }
+}
+
 TEST_F(ControlTest, TabControlShowsThePageOfTheSelectedTabOnly) {
     TabControlRecord r{};
     r.width = 300, r.height = 200;
