@@ -165,7 +165,7 @@ void PackFile(Command& c, size_t index, const char* destination) {
     MemFree(w);
     BufferSetSource(AsBuffer(b->input), b->reader);
 
-    std::vector<uint8_t> stream;
+    PrefetchStream stream;
     bool ahead = compress && c.prefetch && PrefetchTake(c.prefetch, index, stream);
     if (compress && !b->solid && !ahead) {
         ObjDestroy(b->fileCompressor);

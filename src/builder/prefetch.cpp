@@ -1,9 +1,12 @@
 #include "builder/prefetch.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -23,8 +26,8 @@ struct Job {
     FileHandle file = kNoFile;
     uint32_t left = 0;
     bool failed = false;
-    std::vector<uint8_t> stream;
-    std::thread thread;
+    PrefetchStream stream;
+    bool finished = false;          // set under the Prefetch's lock
 };
 
 // The job's file as the source of its input Buffer, chunk by chunk like the build's reader.
@@ -79,7 +82,7 @@ void RunJob(Job* job) {
     // A file that grew since it was listed is not what the list says either.
     if (job->failed || job->left != 0 || PlatformFileSize(job->file) != int64_t(job->size)) {
         job->failed = true;
-        std::vector<uint8_t>().swap(job->stream);
+        PrefetchStream().swap(job->stream);
     }
     ObjDestroy(packer);
     ObjDestroy(out);
@@ -91,12 +94,44 @@ void RunJob(Job* job) {
 
 }  // namespace
 
+// A fixed set of workers takes the jobs in the order they were started; finished jobs wait for
+// the build thread. Workers live as long as the Prefetch: a thread per file costs more than a
+// small file's packing (its start, and its stack given back with a TLB flush on every core).
+// Finished jobs may run ahead of a large file the build thread waits for, up to kJobsPerWorker
+// jobs a worker and the byte budget.
+constexpr size_t kJobsPerWorker = 4;
+
 struct Prefetch {
     uint32_t level;
     unsigned threads;
     uint64_t inFlight = 0;
     std::map<size_t, std::unique_ptr<Job>> jobs;
+    std::deque<Job*> queue;         // started, no worker has it yet
+    std::mutex lock;
+    std::condition_variable work;   // a job was queued, or the workers are to stop
+    std::condition_variable done;   // a job finished
+    std::vector<std::thread> workers;
+    bool stopping = false;
 };
+
+namespace {
+
+void Work(Prefetch* p) {
+    std::unique_lock<std::mutex> hold(p->lock);
+    while (true) {
+        p->work.wait(hold, [p] { return p->stopping || !p->queue.empty(); });
+        if (p->stopping) return;
+        Job* job = p->queue.front();
+        p->queue.pop_front();
+        hold.unlock();
+        RunJob(job);
+        hold.lock();
+        job->finished = true;
+        p->done.notify_all();
+    }
+}
+
+}  // namespace
 
 void SetBuildThreads(unsigned threads) { gThreads = threads; }
 
@@ -115,14 +150,22 @@ Prefetch* PrefetchCreate(uint32_t level) {
     return p;
 }
 
+// Jobs no worker took are dropped; those under way are waited for.
 void PrefetchDestroy(Prefetch* p) {
-    for (auto& [key, job] : p->jobs)
-        if (job->thread.joinable()) job->thread.join();
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        p->stopping = true;
+    }
+    p->work.notify_all();
+    for (std::thread& t : p->workers) t.join();
     delete p;
 }
 
 bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size) {
-    if (p->jobs.size() >= p->threads || p->inFlight + size > kPrefetchBudget) return false;
+    if (p->jobs.size() >= p->threads * kJobsPerWorker || p->inFlight + size > kPrefetchBudget) return false;
+    // Started at the first job, so a command without files to pack ahead starts none.
+    if (p->workers.empty())
+        for (unsigned i = 0; i < p->threads; ++i) p->workers.emplace_back(Work, p);
     auto job = std::make_unique<Job>();
     job->path = path;
     job->size = size;
@@ -130,17 +173,24 @@ bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size) {
     Job* raw = job.get();
     p->inFlight += size;
     p->jobs[key] = std::move(job);
-    raw->thread = std::thread(RunJob, raw);
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        p->queue.push_back(raw);
+    }
+    p->work.notify_one();
     return true;
 }
 
 bool PrefetchHas(Prefetch* p, size_t key) { return p->jobs.count(key) != 0; }
 
-bool PrefetchTake(Prefetch* p, size_t key, std::vector<uint8_t>& stream) {
+bool PrefetchTake(Prefetch* p, size_t key, PrefetchStream& stream) {
     auto it = p->jobs.find(key);
     if (it == p->jobs.end()) return false;
     Job* job = it->second.get();
-    job->thread.join();
+    {
+        std::unique_lock<std::mutex> hold(p->lock);
+        p->done.wait(hold, [job] { return job->finished; });
+    }
     bool ok = !job->failed;
     if (ok) stream.swap(job->stream);
     p->inFlight -= job->size;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/base/memory.h"
+
 constexpr uint32_t kPrefetchLimit = 16u << 20;
 constexpr uint32_t kPrefetchBudget = 40u << 20;
 
@@ -18,6 +20,26 @@ constexpr uint32_t kPrefetchBudget = 40u << 20;
 // PARCELWRIGHT_BUILD_THREADS when set, else the machine's cores, at most 8.
 void SetBuildThreads(unsigned threads);
 unsigned BuildThreads();
+
+// The stream of a job: a large one lies on pages of its own that go back to the system when it
+// is freed, so the streams that workers packed never stay behind in their threads' heaps.
+template <class T> struct StreamAllocator {
+    using value_type = T;
+    static constexpr size_t kPagesFrom = 1u << 20;
+    StreamAllocator() = default;
+    template <class U> StreamAllocator(const StreamAllocator<U>&) {}
+    T* allocate(size_t n) {
+        return static_cast<T*>(n * sizeof(T) >= kPagesFrom ? BigAlloc(n * sizeof(T)) : MemAlloc(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (n * sizeof(T) >= kPagesFrom)
+            BigFree(p);
+        else
+            MemFree(p);
+    }
+    bool operator==(const StreamAllocator&) const { return true; }
+};
+using PrefetchStream = std::vector<uint8_t, StreamAllocator<uint8_t>>;
 
 struct Prefetch;
 Prefetch* PrefetchCreate(uint32_t level);
@@ -29,4 +51,4 @@ bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size);
 bool PrefetchHas(Prefetch* p, size_t key);
 // Waits for the key's job and hands over its stream; false when the job could not read the
 // file as it was listed (the caller then packs it the usual way).
-bool PrefetchTake(Prefetch* p, size_t key, std::vector<uint8_t>& stream);
+bool PrefetchTake(Prefetch* p, size_t key, PrefetchStream& stream);
