@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "../platform/temp_drives.h"
@@ -91,6 +92,54 @@ TEST_F(BuildRoundTrip, ExampleExtractsToItsSources) {
             EXPECT_EQ(drives.Read(std::string("x/") + path), ReadSource("examples/demo/files/" + name))
                 << path;
         }
+    }
+}
+
+// Damaged copies of a built setup are refused with the reason, in one line.
+TEST_F(BuildRoundTrip, DamagedCopiesAreRefused) {
+    ASSERT_EQ(Run("generate " + Quote(kProject) + " -o " + Quote(drives.Host("c/example.ini"))), 0)
+        << err;
+    std::string s = SetOption(drives.Read("c/example.ini"), "DirOutput", "C:\\built");
+    s = SetOption(s, "Password", "secret");
+    s = SetOption(s, "SfxSetup", "0");
+    s = SetOption(s, "TypeDisks", "2");
+    s = SetOption(s, "DiskSize", "10");
+    drives.Write("c/build.ini", s);
+    ASSERT_EQ(Run("build " + Quote(drives.Host("c/build.ini"))), 0) << err;
+    namespace fs = std::filesystem;
+    auto flip = [](const std::string& path, uintmax_t at) {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(std::streamoff(at));
+        char c = char(f.get() ^ 0xFF);
+        f.seekp(std::streamoff(at));
+        f.put(c);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string& folder)> damage;
+        const char* password;
+        const char* expected;   // "" when any reason will do
+    } cases[] = {
+        {"cut short",
+         [](const std::string& d) { fs::resize_file(d + "/disk2.pak", fs::file_size(d + "/disk2.pak") - 100); },
+         "secret", "size field says"},
+        {"a volume missing", [](const std::string& d) { fs::remove(d + "/disk2.pak"); }, "secret",
+         "volume 2 of"},
+        {"wrong password", [](const std::string&) {}, "secreT", "wrong password"},
+        {"no password", [](const std::string&) {}, nullptr, "protected by a password"},
+        {"first data byte flipped", [&](const std::string& d) { flip(d + "/disk1.pak", 20); }, "secret", ""},
+        {"header total flipped", [&](const std::string& d) { flip(d + "/disk1.pak", 8); }, "secret",
+         "unpacked bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(drives.Host("c/out"));
+        fs::copy(drives.Host("c/built"), drives.Host("c/out"));
+        c.damage(drives.Host("c/out"));
+        std::string password = c.password ? std::string(" --password ") + c.password : "";
+        EXPECT_EQ(Run("inspect " + Quote(drives.Host("c/out/hellonotes-setup.exe")) + password), 1);
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     }
 }
 
