@@ -1,12 +1,14 @@
 // The walk over a setup: stub, engine module, header, opening records, scenario part.
 #include "reader/setup_reader.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "builder/crc32.h"
 #include "compress/stream_format.h"
 #include "compress/stream_reader.h"
 #include "kernel/root.h"
+#include "platform/codepage.h"
 #include "reader/data_source.h"
 #include "script/command_table.h"
 
@@ -302,6 +304,22 @@ bool Walk(Reading& r, const std::string& path, const char* password) {
     return ReadScenario(r) && CheckEnd(r);
 }
 
+// Reasons quote texts of the setup (the name pattern, destinations, volume paths): whatever
+// they hold, the reason stays one line of printable UTF-8, control bytes shown as \xNN.
+std::string PrintableLine(const std::string& text) {
+    std::string line;
+    for (unsigned char c : Cp1252ToUtf8(text)) {
+        if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            line += escape;
+        } else {
+            line += char(c);
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 bool ReadSetup(const std::string& path, const char* password, const ReadActions& actions,
@@ -314,6 +332,6 @@ bool ReadSetup(const std::string& path, const char* password, const ReadActions&
     ChainClose(r.chain);
     if (r.setup != kNoFile) PlatformClose(r.setup);
     if (r.root) ObjDestroy(r.root);
-    if (!ok && error.empty()) error = "the setup cannot be read";
+    if (!ok) error = error.empty() ? "the setup cannot be read" : PrintableLine(error);
     return ok;
 }

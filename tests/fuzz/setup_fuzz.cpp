@@ -2,6 +2,7 @@
 // executable, optionally followed by volume files, each behind the separator line kVolumeMark
 // ("disk1.pak", "disk2.pak", ... beside it). The setup is read without and with a password,
 // listed as text and JSON, and extracted; nothing may be written outside the extraction folder.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -56,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ListingText(listing);
             ListingJson(listing);
         } else {
-            FUZZ_CHECK(!error.empty() && error.find('\n') == std::string::npos);
+            // pwtool prints the reason as one line.
+            if (error.empty() || error.find('\n') != std::string::npos) {
+                std::fprintf(stderr, "reason: [%s]\n", error.c_str());
+                FUZZ_CHECK(!"a one-line reason");
+            }
         }
     }
     SetupListing listing;

@@ -224,6 +224,10 @@ TEST_F(SetupReaderTest, RefusesDamagedCopies) {
          nullptr, "not a setup"},
         {"pattern leaving the folder", [](FixtureSetup& s) { s.pattern = "..\\disk%i.pak"; }, keep,
          nullptr, "leaves the setup's folder"},
+        // The reason quotes the setup's own text, which must not break the line or reach the
+        // terminal as control bytes.
+        {"pattern with control bytes", [](FixtureSetup& s) { s.pattern = "\x1b[2J\n%i.pak%"; }, keep,
+         nullptr, "pattern \"\\x1b[2J\\x0a%i.pak%\" holds a format other than %i"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
