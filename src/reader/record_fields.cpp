@@ -152,8 +152,8 @@ void Layout(Decoding& d, const CommandInfo& row) {
         if (!d.in.ok) return;
         switch (s->step) {
         case Step::U8:
-        case Step::Root:
-        case Step::DeleteDepth:    d.Number(ArgName(s->step == Step::DeleteDepth ? 2 : s->arg), 1, s->arg); break;
+        case Step::Root:           d.Number(ArgName(s->arg), 1, s->arg); break;
+        case Step::DeleteDepth:    d.Number("a2", 1, 2); break;   // the recursion byte
         case Step::U16:
         case Step::U16Low8:        d.Number(ArgName(s->arg), 2, s->arg); break;
         case Step::U32:

@@ -360,6 +360,8 @@ TEST(RecordFields, DecodesFieldsByName) {
         {"DlgProcess", "ff0000,00ff00,Caption,S", "entry2.e2", "#exepath#\\pic.bmp"},
         {"If", "b,2,x,==,1,or,y,>,2", "c1.join", "1"},
         {"DlgPath", "c,t,p,1,2,3,#a#!#b#", "pair1", "#b#"},
+        {"FilesDelete", "1,#setuppath#\\*.tmp,0", "a2", "0"},
+        {"FilesDelete", "1,#setuppath#\\*.tmp,0", "a1", "#setuppath#\\*.tmp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
