@@ -214,10 +214,12 @@ Gallery* Build() {
     for (auto& pg : pages) {
         WindowRecord pr{0, 0, 10, 10};
         auto* page = static_cast<Control*>(ObjCreate(tabs, &kControlClass, uintptr_t(&pr)));
-        Label* l = MakeLabel(page, 12, 14, 200, 20, pg[1]);
-        Edit* e = MakeEdit(page, 14, 44, 190, 28, pg[0]);
-        (void)l;
-        (void)e;
+        MakeLabel(page, 12, 14, 200, 20, pg[1]);
+        EditRecord er{};
+        er.left = 14, er.top = 44, er.width = 190, er.height = 110;
+        er.text = "Hello Notes 2.1\nA small editor for notes.\nBuilt with Parcelwright.";
+        er.flags = edit::MultiLine;
+        ObjCreate(page, &kEditClass, uintptr_t(&er));
         TabAdd(tabs, pg[0], page);
     }
 

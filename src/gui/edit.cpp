@@ -24,11 +24,48 @@ int32_t Width(Edit* e, uint32_t from, uint32_t n) {
     return int32_t(n) * TextWidth(DefaultFont(), "\x95", 1);
 }
 
-int32_t XOf(Edit* e, uint32_t pos) { return edit::kPadding - e->scroll + Width(e, 0, pos); }
+// Lines: a one-line field is a text of a single line, so both kinds share the code below.
+bool Multi(Edit* e) { return e->flags & edit::MultiLine; }
+int32_t LineHeight() { return gGui.textHeight + 2; }
+int32_t TextTop(Edit* e) { return Multi(e) ? 5 : (e->height - gGui.textHeight) / 2; }
 
-uint32_t PosAt(Edit* e, int32_t x) {
-    uint32_t best = 0;
-    for (uint32_t i = 1; i <= e->length; ++i) {
+uint32_t LineStart(Edit* e, uint32_t pos) {
+    while (pos > 0 && e->text[pos - 1] != '\n') --pos;
+    return pos;
+}
+
+uint32_t LineEnd(Edit* e, uint32_t pos) {
+    while (pos < e->length && e->text[pos] != '\n') ++pos;
+    return pos;
+}
+
+uint32_t LineOf(Edit* e, uint32_t pos) {
+    uint32_t line = 0;
+    for (uint32_t i = 0; i < pos && i < e->length; ++i) line += e->text[i] == '\n';
+    return line;
+}
+
+uint32_t StartOfLine(Edit* e, uint32_t line) {
+    uint32_t pos = 0;
+    while (line && pos < e->length) line -= e->text[pos++] == '\n';
+    return line ? e->length : pos;
+}
+
+int32_t XOf(Edit* e, uint32_t pos) {
+    uint32_t start = LineStart(e, pos);
+    return edit::kPadding - e->scroll + Width(e, start, pos - start);
+}
+
+int32_t YOf(Edit* e, uint32_t pos) { return TextTop(e) + int32_t(LineOf(e, pos)) * LineHeight() - e->scrollY; }
+
+uint32_t PosAt(Edit* e, int32_t x, int32_t y) {
+    uint32_t start = 0;
+    if (Multi(e)) {
+        int32_t line = (y - TextTop(e) + e->scrollY) / LineHeight();
+        start = StartOfLine(e, uint32_t(line < 0 ? 0 : line));
+    }
+    uint32_t end = LineEnd(e, start), best = start;
+    for (uint32_t i = start + 1; i <= end; ++i) {
         int32_t mid = (XOf(e, i - 1) + XOf(e, i)) / 2;
         if (x >= mid) best = i;
     }
@@ -46,14 +83,22 @@ void Reserve(Edit* e, uint32_t need) {
     e->capacity = cap;
 }
 
+// Scrolls so that the caret shows, then puts the caret there.
 void PlaceCaret(Edit* e) {
     if (!e->caretWin) return;
     int32_t inner = e->width - 2 * edit::kPadding;
-    int32_t x = Width(e, 0, e->caret);
+    uint32_t start = LineStart(e, e->caret);
+    int32_t x = Width(e, start, e->caret - start);
     if (x - e->scroll > inner) e->scroll = x - inner;
     if (x < e->scroll) e->scroll = x;
     if (e->scroll < 0) e->scroll = 0;
-    SetRect(e->caretWin, XOf(e, e->caret), (e->height - gGui.textHeight) / 2, 1, gGui.textHeight);
+    if (Multi(e)) {
+        int32_t rows = e->height - 2 * TextTop(e), y = int32_t(LineOf(e, e->caret)) * LineHeight();
+        if (y + LineHeight() - e->scrollY > rows) e->scrollY = y + LineHeight() - rows;
+        if (y < e->scrollY) e->scrollY = y;
+        if (e->scrollY < 0) e->scrollY = 0;
+    }
+    SetRect(e->caretWin, XOf(e, e->caret), YOf(e, e->caret), 1, gGui.textHeight);
     bool focused = e->frame && e->frame->focused == e && (e->frame->frameState & fs::Active);
     ObjSend1(e->caretWin, edit::CaretOn, focused);
     Repaint(e);
@@ -91,7 +136,7 @@ void Select(Edit* e, uint32_t anchor, uint32_t caret) {
     PlaceCaret(e);
 }
 
-bool IsWordChar(char c) { return c != ' ' && c != '\t' && c != '\\' && c != '/' && c != '.' && c != ','; }
+bool IsWordChar(char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\\' && c != '/' && c != '.' && c != ','; }
 
 uint32_t WordLeft(Edit* e, uint32_t pos) {
     while (pos > 0 && !IsWordChar(e->text[pos - 1])) --pos;
@@ -111,11 +156,16 @@ void Copy(Edit* e) {
 }
 
 void Paste(Edit* e) {
-    std::string clip = DisplayGetClipboard();
-    // One line: a pasted line break ends what is taken.
-    size_t cut = clip.find_first_of("\r\n");
-    if (cut != std::string::npos) clip.resize(cut);
-    Replace(e, clip.data(), uint32_t(clip.size()));
+    std::string clip = DisplayGetClipboard(), text;
+    if (!Multi(e)) {   // one line: a pasted line break ends what is taken
+        text = clip.substr(0, clip.find_first_of("\r\n"));
+    } else {           // several: every kind of line break becomes "\n"
+        for (size_t i = 0; i < clip.size(); ++i) {
+            if (clip[i] == '\r' && i + 1 < clip.size() && clip[i + 1] == '\n') continue;
+            text += clip[i] == '\r' ? '\n' : clip[i];
+        }
+    }
+    Replace(e, text.data(), uint32_t(text.size()));
 }
 
 uint8_t EditCommand(Edit* e, uint16_t command) {
@@ -158,6 +208,17 @@ uint8_t EditCommand(Edit* e, uint16_t command) {
     return kHandled;
 }
 
+// Where Up, Down, Page Up and Page Down take the caret: the same x a line (or a view) away.
+uint32_t LineStep(Edit* e, uint32_t k) {
+    int32_t lines = k == vk::Up || k == vk::Down ? 1 : (e->height - 2 * TextTop(e)) / LineHeight() - 1;
+    if (lines < 1) lines = 1;
+    if (k == vk::Up || k == vk::Prior) lines = -lines;
+    int32_t line = int32_t(LineOf(e, e->caret)) + lines;
+    if (line < 0) return 0;
+    if (uint32_t(line) > LineOf(e, e->length)) return e->length;
+    return PosAt(e, XOf(e, e->caret), TextTop(e) + line * LineHeight() - e->scrollY);
+}
+
 uint8_t EditKey(Edit* e, uint32_t code) {
     if (code & key::Released) return Reply(e, 1);
     uint32_t k = code & key::CodeMask;
@@ -172,8 +233,19 @@ uint8_t EditKey(Edit* e, uint32_t code) {
         if (!shift && HasSelection(e) && !ctrl) move(SelEnd(e));
         else move(ctrl ? WordRight(e, e->caret) : e->caret < e->length ? e->caret + 1 : e->length);
         return Reply(e, 0);
-    case vk::Home: move(0); return Reply(e, 0);
-    case vk::End: move(e->length); return Reply(e, 0);
+    case vk::Home: move(ctrl ? 0 : LineStart(e, e->caret)); return Reply(e, 0);
+    case vk::End: move(ctrl ? e->length : LineEnd(e, e->caret)); return Reply(e, 0);
+    case vk::Up:
+    case vk::Down:
+    case vk::Prior:
+    case vk::Next:
+        if (!Multi(e)) return Reply(e, 1);   // the frame moves the focus
+        move(LineStep(e, k));
+        return Reply(e, 0);
+    case vk::Return:
+        if (!Multi(e) || (e->flags & edit::ReadOnly)) return Reply(e, !Multi(e));
+        Replace(e, "\n", 1);
+        return Reply(e, 0);
     case vk::Back:
         if (alt) return EditCommand(e, edit::Undo), Reply(e, 0);
         if (e->flags & edit::ReadOnly) return Reply(e, 0);
@@ -211,7 +283,7 @@ uint8_t EditChar(Edit* e, uint32_t c) {
 }
 
 uint8_t EditPress(Edit* e, const PointerRecord* r) {
-    uint32_t pos = PosAt(e, r->x);
+    uint32_t pos = PosAt(e, r->x, r->y);
     Select(e, (r->keys & kMkShift) ? e->anchor : pos, pos);
     e->selecting = true;
     e->pointerX = r->x;
@@ -222,7 +294,7 @@ uint8_t EditPress(Edit* e, const PointerRecord* r) {
 uint8_t EditMove(Edit* e, const PointerRecord* r) {
     if (!e->selecting) return kHandled;
     e->pointerX = r->x;
-    Select(e, e->anchor, PosAt(e, r->x));
+    Select(e, e->anchor, PosAt(e, r->x, r->y));
     return kHandled;
 }
 
@@ -274,19 +346,27 @@ uint8_t EditDraw(Edit* e, Painter* p) {
     PainterSave(p);
     PainterClipRect(p, {2, 1, e->width - 4, e->height - 2});
     PainterSetFont(p, DefaultFont());
-    int32_t y = (e->height - gGui.textHeight) / 2;
     uint32_t ink = enabled ? Colour(colour::WindowText) : Colour(colour::ButtonShadow);
-    if (focused && HasSelection(e)) {
-        int32_t x1 = XOf(e, SelStart(e)), x2 = XOf(e, SelEnd(e));
-        PainterFillRect(p, {x1, y, x2 - x1, gGui.textHeight}, Colour(colour::Highlight));
-    }
     std::string shown(e->text, e->length);
     if (e->flags & edit::Password) shown.assign(e->length, '\x95');
-    // Drawn in three runs so the selected part can take the highlight's ink.
     uint32_t s = focused ? SelStart(e) : 0, t = focused ? SelEnd(e) : 0;
-    PainterText(p, XOf(e, 0), y, shown.data(), s, ink);
-    PainterText(p, XOf(e, s), y, shown.data() + s, t - s, Colour(colour::HighlightText));
-    PainterText(p, XOf(e, t), y, shown.data() + t, e->length - t, ink);
+    for (uint32_t start = 0;;) {
+        uint32_t end = LineEnd(e, start);
+        int32_t y = YOf(e, start);
+        if (y + LineHeight() > 0 && y < e->height) {
+            // Three runs per line, so the selected part can take the highlight's ink; a selected
+            // line break shows as a little room after the line.
+            uint32_t a = s < start ? start : s > end ? end : s, b = t < start ? start : t > end ? end : t;
+            int32_t breakRoom = t > end && s <= end && end < e->length ? 4 : 0;
+            if (b > a || breakRoom)
+                PainterFillRect(p, {XOf(e, a), y, XOf(e, b) - XOf(e, a) + breakRoom, gGui.textHeight}, Colour(colour::Highlight));
+            PainterText(p, XOf(e, start), y, shown.data() + start, a - start, ink);
+            PainterText(p, XOf(e, a), y, shown.data() + a, b - a, Colour(colour::HighlightText));
+            PainterText(p, XOf(e, b), y, shown.data() + b, end - b, ink);
+        }
+        if (end >= e->length) break;
+        start = end + 1;
+    }
     PainterRestore(p);
     return kHandled;
 }
@@ -299,7 +379,7 @@ void SetAll(Edit* e, const char* text) {
     e->length = n;
     e->text[n] = 0;
     e->caret = e->anchor = 0;
-    e->scroll = 0;
+    e->scroll = e->scrollY = 0;
     TextFree(e->undoText);
     PlaceCaret(e);
 }

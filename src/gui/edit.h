@@ -1,13 +1,14 @@
-// Edit (class 1184): a one-line text field with a selection, the clipboard, one level of undo,
-// word selection on a double click, the edit pop-up menu on a right click, and the blinking
-// Caret (1600), which toggles on its frame's ticks.
+// Edit (class 1184): a text field with a selection, the clipboard, one level of undo, word
+// selection on a double click, the edit pop-up menu on a right click, and the blinking Caret
+// (1600), which toggles on its frame's ticks. One line, or several (edit::MultiLine: Enter
+// breaks the line, "\n" in the text, Up, Down and the page keys move between lines).
 #pragma once
 #include "gui/control.h"
 
 struct EditRecord : WindowRecord {
     const char* text;
     uint32_t maxLength;     // 0: no limit
-    uint32_t flags;         // edit::ReadOnly, edit::Password
+    uint32_t flags;         // edit::ReadOnly, edit::Password, edit::MultiLine
     uint32_t changeCommand; // sent to the parent (climbing) after the text changed, 0 none
 };
 
@@ -18,6 +19,7 @@ struct Edit : Control {
     uint32_t length, capacity;
     uint32_t caret, anchor;     // the selection runs between them
     int32_t scroll;             // pixels of text hidden at the left
+    int32_t scrollY;            // multi-line: pixels of lines hidden above
     Caret* caretWin;
     char* undoText;
     uint32_t undoCaret;
@@ -35,7 +37,7 @@ struct Caret : Window {
 };
 
 namespace edit {
-constexpr uint32_t ReadOnly = 1, Password = 2;
+constexpr uint32_t ReadOnly = 1, Password = 2, MultiLine = 4;
 
 constexpr uint16_t Clipboard = 1184;        // 1: edit::Copy, Cut or Paste
 constexpr uint16_t SelectAllRepaint = 1185;

@@ -195,6 +195,35 @@ TEST_F(EditTest, CaretTogglesEveryElevenTicks) {
     EXPECT_FALSE(c->state & ws::Visible);
 }
 
+TEST_F(EditTest, MultiLineFieldsBreakLinesAndMoveBetweenThem) {
+    EditRecord r{};
+    r.left = 10, r.top = 50, r.width = 200, r.height = 120;
+    r.flags = edit::MultiLine;
+    auto* m = static_cast<Edit*>(ObjCreate(frame, &kEditClass, uintptr_t(&r)));
+    SetFocus(frame, m);
+    Type("first");
+    Key(vk::Return);
+    Type("second line");
+    EXPECT_STREQ(EditText(m), "first\nsecond line");
+    int32_t lowerY = m->caretWin->top;
+    Key(vk::Up);                     // the same x one line up: beyond "first", so its end
+    EXPECT_EQ(m->caret, 5u);
+    EXPECT_LT(m->caretWin->top, lowerY);
+    Key(vk::Home);
+    Key(vk::Down, kKeyShift);        // selects down to the same x of the next line
+    EXPECT_EQ(m->anchor, 0u);
+    EXPECT_EQ(m->caret, 6u);
+    Key(vk::End, kKeyCtrl);
+    EXPECT_EQ(m->caret, m->length);
+    DisplaySetClipboard("a\r\nb\rc");
+    Key('V', kKeyCtrl);              // line breaks of any kind arrive as one
+    EXPECT_STREQ(EditText(m), "first\nsecond linea\nb\nc");
+    // A one-line field leaves Enter and Up to the frame.
+    SetFocus(frame, e);
+    Key(vk::Return);
+    EXPECT_STREQ(EditText(e), "");
+}
+
 TEST_F(EditTest, RightClickOffersTheEditMenu) {
     Type("abc");
     Key('A', kKeyCtrl);
