@@ -9,6 +9,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "reader/extract.h"
 #include "reader/listing_format.h"
 #include "reader/setup_reader.h"
@@ -68,6 +69,14 @@ std::string WindowsPath(const std::string& host) {
     return path;
 }
 
+// One line updated in place on a terminal: the share of the header's unpacked total written.
+void ShowProgress(void*, const SetupListing& sofar) {
+    uint64_t total = sofar.header.unpackedTotal;
+    unsigned percent = total ? unsigned(sofar.unpackedTotal * 100 / total) : 100;
+    std::fprintf(stderr, "\rextracting: %3u%%, %zu files", percent > 100 ? 100 : percent,
+                 sofar.files.size());
+}
+
 int Fail(const char* command, const std::string& text) {
     std::fprintf(stderr, "pwtool %s: %s\n", command, text.c_str());
     return 1;
@@ -91,7 +100,11 @@ int Run(int argc, char** argv, bool extract) {
     std::string setup = WindowsPath(a.setup);
     if (extract) {
         std::string folder = WindowsPath(a.output);
-        if (!ExtractSetup(setup, password, folder, listing, error)) return Fail(command, error);
+        bool terminal = PlatformStderrIsTerminal();
+        bool ok = ExtractSetup(setup, password, folder, listing, error,
+                               terminal ? ShowProgress : nullptr, nullptr);
+        if (terminal && !listing.files.empty()) std::fputs("\n", stderr);
+        if (!ok) return Fail(command, error);
         std::printf("extracted %zu files, %llu bytes, to %s\n", listing.files.size(),
                     (unsigned long long)listing.unpackedTotal, a.output.c_str());
         return 0;

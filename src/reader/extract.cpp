@@ -131,7 +131,8 @@ std::string ExtractPath(const std::string& destination, std::string& error) {
 }
 
 bool ExtractSetup(const std::string& setupPath, const char* password, const std::string& folder,
-                  SetupListing& listing, std::string& error) {
+                  SetupListing& listing, std::string& error,
+                  void (*progress)(void* context, const SetupListing& sofar), void* progressContext) {
     Extraction x;
     x.folder = folder;
     if (x.folder.empty() || (x.folder.back() != '\\' && x.folder.back() != '/')) x.folder += '\\';
@@ -149,5 +150,7 @@ bool ExtractSetup(const std::string& setupPath, const char* password, const std:
     actions.record = OnRecord;
     actions.openFile = OnOpenFile;
     actions.closeFile = OnCloseFile;
+    actions.progress = progress;
+    actions.progressContext = progressContext;
     return ReadSetup(setupPath, password, actions, listing, error);
 }

@@ -14,5 +14,8 @@ std::string ExtractPath(const std::string& destination, std::string& error);
 
 // Reads the setup and writes every file (with its last-write time) and every folder record
 // below `folder` (a Windows path). A file that fails half-way is removed again.
+// `progress` (optional) is told after each file, as ReadActions::progress.
 bool ExtractSetup(const std::string& setupPath, const char* password, const std::string& folder,
-                  SetupListing& listing, std::string& error);
+                  SetupListing& listing, std::string& error,
+                  void (*progress)(void* context, const SetupListing& sofar) = nullptr,
+                  void* progressContext = nullptr);

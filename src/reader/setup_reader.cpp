@@ -232,6 +232,7 @@ bool ReadFile(Reading& r, DecodedRecord& rec, bool inProcess) {
     if (inProcess) r.out.processTotal += file.size;
     rec.file = int(r.out.files.size());
     r.out.files.push_back(std::move(file));
+    if (r.actions.progress) r.actions.progress(r.actions.progressContext, r.out);
     return true;
 }
 

@@ -47,6 +47,9 @@ struct ReadActions {
     // After the contents (also dropped ones); complete is false when they failed their checks.
     bool (*closeFile)(void* context, const FileEntry& file, FileHandle h, bool complete,
                       std::string& error) = nullptr;
+    // After each file, with what has been read so far (the header's totals tell how far).
+    void (*progress)(void* context, const SetupListing& sofar) = nullptr;
+    void* progressContext = nullptr;
 };
 
 // password: Windows-1252 text, or nullptr. path: Windows path of the setup executable.
