@@ -24,6 +24,7 @@ constexpr uint16_t Maximum = 5123;
 constexpr uint16_t Minimum = 5124;
 }  // namespace bar_op
 
+// Called on the build's worker thread: a dialog posts what it hears to its own thread.
 struct BuildView {
     void (*text)(void* context, uint16_t control, const char* text);
     void (*number)(void* context, uint16_t control, uint32_t value);
