@@ -90,13 +90,6 @@ uintptr_t VisitEntryLine(LineRecord* r) {
     return 0;
 }
 
-void WalkEntrySection(void* source, const char* section, EntryVisit visit, void* context) {
-    IniFile* entries = static_cast<IniFile*>(source);
-    IniSelect(entries, section);
-    EntryWalk walk{visit, context};
-    IniWalkSection(entries, VisitEntryLine, U(&walk), kWantKey | kWantValue);
-}
-
 struct SectionCompile {
     ItemStore* store;
     EntrySource entries;
@@ -154,6 +147,13 @@ void CompileSection(IniFile* script, IniFile* entries, ItemStore* store, const c
 }
 
 }  // namespace
+
+void WalkEntrySection(void* source, const char* section, EntryVisit visit, void* context) {
+    IniFile* entries = static_cast<IniFile*>(source);
+    IniSelect(entries, section);
+    EntryWalk walk{visit, context};
+    IniWalkSection(entries, VisitEntryLine, U(&walk), kWantKey | kWantValue);
+}
 
 void CompileInto(IniFile* script, ItemStore* store, const char* compiledPath) {
     CompileOptions(script, store);

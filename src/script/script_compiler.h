@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "script/command_encoder.h"
+
 // Compiled-script item numbers.
 namespace crp {
 constexpr uint32_t DirOutput = 0;
@@ -35,6 +37,11 @@ constexpr uint32_t FirstRecord = 2001;     // records from here on
 
 struct ItemStore;
 struct IniFile;
+
+// The entry source the compiler hands the encoder (EntrySource's walk): the kept lines of a
+// section of `source`, an IniFile of the script's text used for nothing else, with their keys
+// and values.
+void WalkEntrySection(void* source, const char* section, EntryVisit visit, void* context);
 
 // Fills `store` from the script text held by `script`; the compiled file's own path goes into
 // item 17. A record the formats cannot hold ends the program with an error box (exit code 1)

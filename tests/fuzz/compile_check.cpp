@@ -11,26 +11,6 @@
 
 namespace {
 
-struct EntryWalk {
-    EntryVisit visit;
-    void* context;
-};
-
-uintptr_t VisitEntry(LineRecord* line) {
-    SectionRecord* s = AsSectionRecord(line);
-    auto* walk = reinterpret_cast<EntryWalk*>(s->user);
-    walk->visit(walk->context, StrText(s->key), StrText(s->value));
-    return 0;
-}
-
-// Entry sections through a reader of their own, as the compiler reads them.
-void WalkEntries(void* source, const char* section, EntryVisit visit, void* context) {
-    IniFile* entries = static_cast<IniFile*>(source);
-    IniSelect(entries, section);
-    EntryWalk walk{visit, context};
-    IniWalkSection(entries, VisitEntry, U(&walk), kWantKey | kWantValue);
-}
-
 struct DryRun {
     EntrySource entries;
     RecordBuffer* record;
@@ -53,7 +33,7 @@ uint32_t U32At(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32
 bool CompileWouldRefuse(IniFile* script) {
     IniFile* entries = IniFileCreate(script, StrText(script));
     auto* record = new RecordBuffer;
-    DryRun run{{WalkEntries, entries}, record, false};
+    DryRun run{{WalkEntrySection, entries}, record, false};
     for (const char* section : {"PreSetup", "Scenario", "PostSetup"}) {
         IniSelect(script, section);
         IniWalkSection(script, EncodeLine, U(&run), kWantKey | kWantValue);
