@@ -135,9 +135,10 @@ void ModulePath(Build* b, char* out, size_t room) {
     char choice[kMacroTextSize];
     CopyText(choice, sizeof choice, ExpandedItem(b, crp::DllUnpacker));
     long value = std::strtol(choice, nullptr, 10);
-    const char* path = value != 0       ? "#exepath#\\resource\\brisk_ns.dll"
-                       : choice[0] != '0' ? choice
-                                          : "#exepath#\\resource\\brisk.dll";
+    // An empty choice names no file: it takes the default module like "0".
+    const char* path = value != 0                     ? "#exepath#\\resource\\brisk_ns.dll"
+                       : choice[0] && choice[0] != '0' ? choice
+                                                       : "#exepath#\\resource\\brisk.dll";
     ExpandInto(&b->macros, out, room, path);
 }
 

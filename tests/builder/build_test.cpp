@@ -201,7 +201,7 @@ TEST(Build, EngineModuleByDllUnpacker) {
     Machine m;
     m.Write("C:\\own\\engine.dll", Text(777));
     struct { const char* choice; Bytes module; } cases[] = {
-        {"0", m.Module(false)}, {"1", m.Module(true)}, {"C:\\own\\engine.dll", Text(777)}};
+        {"0", m.Module(false)}, {"", m.Module(false)}, {"1", m.Module(true)}, {"C:\\own\\engine.dll", Text(777)}};
     for (auto& c : cases) {
         ScriptPlan plan;
         plan.dllUnpacker = c.choice;
@@ -376,6 +376,17 @@ TEST(PwtoolBuild, BuildsFromACopyAndSaysWhetherTheSetupWasWritten) {
     EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\bad.crp")), 1);
     EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
     EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\missing.crp")), 1);
+
+    // A text script is compiled in the temporary folder: nothing appears beside it but the report.
+    m.Write("C:\\work\\text.ini",
+            std::string("[Options]\r\nDirOutput=C:\\out\r\nNameDisk=disk%i.pak\r\nNameExe=setup.exe\r\n"
+                        "Languages=english.ln\r\nExeUnpacker=#exepath#\\resource\\install.unp\r\nSfxSetup=1\r\n"
+                        "[Scenario]\r\nFiles=C:\\src\\a.txt,#setuppath#,0,1,0000\r\n"));
+    EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\text.ini")), 0);
+    EXPECT_TRUE(m.Exists("C:\\work\\text.ini"));
+    EXPECT_TRUE(m.Exists("C:\\work\\text.log"));
+    EXPECT_FALSE(m.Exists("C:\\work\\text.crp"));
+    EXPECT_TRUE(m.Exists("C:\\out\\setup.exe"));
     EXPECT_EQ(RunPwtool(m, m.Host("C:\\src\\a.txt")), 1);
 }
 
