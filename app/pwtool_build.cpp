@@ -3,6 +3,7 @@
 // build's own deletions never touch a file the caller gave; the report goes beside the script.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,6 +36,13 @@ void RemoveFolder(const std::string& folder) {
     for (const FileInfo& e : PlatformList((folder + "\\*.*").c_str()))
         PlatformDeleteFile((folder + "\\" + e.name).c_str());
     PlatformRemoveDir(folder.c_str());
+}
+
+// The temporary folder goes also when a fatal script error ends the process mid-build.
+std::string gTemporary;
+void RemoveTemporary() {
+    if (!gTemporary.empty()) RemoveFolder(gTemporary);
+    gTemporary.clear();
 }
 
 }  // namespace
@@ -71,17 +79,19 @@ int PwtoolBuild(int argc, char** argv) {
         std::fputs("pwtool build: no temporary folder could be created\n", stderr);
         return 1;
     }
+    gTemporary = folder;
+    std::atexit(RemoveTemporary);
     std::string copy = folder + "\\" + name;
     if (!PlatformCopyFile(script.c_str(), copy.c_str(), false)) {
         std::fprintf(stderr, "pwtool build: %s cannot be copied\n", argv[1]);
-        RemoveFolder(folder);
+        RemoveTemporary();
         return 1;
     }
     std::string report = script.substr(0, script.size() - (dot ? std::strlen(dot) : 0)) + ".log";
     BuildSettings settings{};
     settings.reportPath = report.c_str();
     BuildOutcome outcome = BuildScript(copy.c_str(), &settings);
-    RemoveFolder(folder);
+    RemoveTemporary();
     if (outcome.end == BuildEnd::Done) return 0;
     const char* why = outcome.end == BuildEnd::Aborted ? "the build was cancelled" : "the setup was not written";
     std::fprintf(stderr, "pwtool build: %s\n", why);
