@@ -13,7 +13,6 @@
 namespace {
 
 const std::string kSource = PW_SOURCE_DIR;
-const std::string kTool = std::string(PW_PROGRAM_DIR) + "/pwtool";
 const std::string kProject = std::string(PW_PROGRAM_DIR) + "/../examples/demo/Hello Notes.pwj";
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -21,11 +20,25 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 class BuildRoundTrip : public ::testing::Test {
 protected:
     TempDrives drives;
-    std::string out, err;
+    std::string out, err, tool;
+
+    // A build makes its uninstaller's working copy in the program folder, so builds that run
+    // side by side from one program folder spoil each other's: each test builds from its own.
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::path program = drives.Host("program");
+        fs::create_directories(program);
+        for (const auto& e : fs::directory_iterator(PW_PROGRAM_DIR)) {
+            std::string name = e.path().filename().string();
+            if (name != "parcelwright" && name != "user.tvx" && name != "Projects")
+                fs::copy(e.path(), program / name, fs::copy_options::recursive);
+        }
+        tool = (program / "pwtool").string();
+    }
 
     // pwtool with the arguments, started in the repository as the example expects.
     int Run(const std::string& args) {
-        std::string command = "cd " + Quote(kSource) + " && " + Quote(kTool) + " " + args + " >" +
+        std::string command = "cd " + Quote(kSource) + " && " + Quote(tool) + " " + args + " >" +
                               Quote(drives.Host("out.txt")) + " 2>" + Quote(drives.Host("err.txt"));
         int status = std::system(command.c_str());
         out = drives.Read("out.txt");
