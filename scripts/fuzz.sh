@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, -DPW_FUZZ=ON, in build-fuzz) and runs each for SECONDS
-# (default 30) on its corpus, all at once; fails when any target finds a crash, hang or leak.
+# (default 30) on its corpus, several at once; fails when any target finds a crash, hang or leak.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]       TARGET: item_store, ini, registry, ...
 # A finding is written as build-fuzz/fuzz-findings/<target>-crash-* (or leak-, timeout-) and the
 # target's log as build-fuzz/fuzz-logs/<target>.log. Replay one: build-fuzz/tests/fuzz/fuzz_<target> FILE
@@ -25,10 +25,15 @@ if [ ${#targets[@]} -eq 0 ]; then
     done
 fi
 mkdir -p "$build/fuzz-logs" "$build/fuzz-findings"
-pids=()
+# Side by side, but no more at once than FUZZ_JOBS (default: half the cores, at least one):
+# each sanitized target holds a few hundred megabytes.
+jobs_max="${FUZZ_JOBS:-$(( $(nproc) / 2 ))}"
+[ "$jobs_max" -ge 1 ] || jobs_max=1
 for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n || true; done
     corpus="$build/fuzz-corpus/$t"
     mkdir -p "$corpus"
+    rm -f "$build/fuzz-logs/$t.rc"
     dirs=("$corpus")
     # Targets that read the same kinds of file share their seeds.
     case "$t" in
@@ -40,15 +45,18 @@ for t in "${targets[@]}"; do
     for s in $seeds; do
         for d in "$PWD/tests/fuzz/seeds/$s" "$build/fuzz-seeds/$s"; do [ -d "$d" ] && dirs+=("$d"); done
     done
-    "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$t-" "${dirs[@]}" \
-        >"$build/fuzz-logs/$t.log" 2>&1 &
-    pids+=($!)
+    (
+        code=0
+        "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+            -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$t-" "${dirs[@]}" \
+            >"$build/fuzz-logs/$t.log" 2>&1 || code=$?
+        echo "$code" >"$build/fuzz-logs/$t.rc"
+    ) &
 done
+wait
 failed=0
-for i in "${!targets[@]}"; do
-    t="${targets[$i]}"
-    if wait "${pids[$i]}"; then
+for t in "${targets[@]}"; do
+    if [ "$(cat "$build/fuzz-logs/$t.rc" 2>/dev/null)" = 0 ]; then
         echo "fuzz $t: $(grep -E '^#[0-9]+.*DONE' "$build/fuzz-logs/$t.log" | tail -1 | tr -s ' ')"
     else
         failed=1
