@@ -21,6 +21,7 @@
 #include "gui/menu.h"
 #include "gui/misc.h"
 #include "gui/msgbox_frame.h"
+#include "gui/popup.h"
 #include "gui/hint.h"
 #include "platform/display/headless.h"
 #include "platform/display/paint.h"
@@ -37,6 +38,7 @@ struct Gallery : Frame {
     Edit* name;
     ComboBox* combo;
     ListView* files;
+    MenuWindow* bar;
     uint32_t clicks;
 };
 
@@ -134,22 +136,52 @@ GroupBox* Group(Window* parent, int32_t l, int32_t t, int32_t w, int32_t h, cons
 
 Gallery* Build() {
     FrameRecord fr{};
-    fr.left = 80, fr.top = 60, fr.width = 800, fr.height = 580;
+    fr.left = 80, fr.top = 60, fr.width = 800, fr.height = 610;
     fr.style = fst::Overlapped;
     fr.title = "Parcelwright control gallery";
     auto* g = static_cast<Gallery*>(AppCreateWith(&kGalleryClass, uintptr_t(&fr)));
 
+    // The menu bar over the body, which holds everything else.
+    auto* top = static_cast<PopupMenu*>(ObjCreate(g, &kPopupMenuClass, 0));
+    auto* fileMenu = static_cast<PopupMenu*>(ObjCreate(g, &kPopupMenuClass, 0));
+    auto* recent = static_cast<PopupMenu*>(ObjCreate(g, &kPopupMenuClass, 0));
+    auto* helpMenu = static_cast<PopupMenu*>(ObjCreate(g, &kPopupMenuClass, 0));
+    MenuAdd(top, 0, 0, "Project");
+    MenuAdd(top, 1, 0, "Help");
+    MenuSetSubmenu(top, 0, fileMenu);
+    MenuSetSubmenu(top, 1, helpMenu);
+    MenuAdd(fileMenu, 0, kCancel, "New...");
+    MenuAdd(fileMenu, 1, 0, "Open");
+    MenuSetSubmenu(fileMenu, 1, recent);
+    MenuAdd(fileMenu, 2, kCancel, "Save as...");
+    MenuAdd(fileMenu, -1, 0, nullptr);
+    MenuAdd(fileMenu, 3, kOk, "Build");
+    MenuAdd(fileMenu, 4, kCancel, "Exit");
+    for (const char* name : {"Hello Notes", "Demo Setup", "Old Project"}) MenuAdd(recent, 0, kCancel, name);
+    MenuAdd(helpMenu, 0, kCancel, "Help on this page");
+    MenuAdd(helpMenu, 1, kCancel, "About");
+    MenuSetTarget(top, g);
+    MenuSetAccelerator(top, kOk, vk::F1 + 8);
+    MenuWindowRecord mr0{};
+    mr0.width = fr.width;
+    mr0.height = 30;
+    mr0.menu = top;
+    g->bar = static_cast<MenuWindow*>(ObjCreate(g, &kMenuWindowVariantClass, uintptr_t(&mr0)));
+    Layout(g->bar, win::WidthPlus, 0);
+    WindowRecord br{0, 30, fr.width, fr.height - 30};
+    auto* body = static_cast<Window*>(ObjCreate(g, &kWindowClass, uintptr_t(&br)));
+
     Font* heading = FontNew(g, kDefaultFace, 22, kFontBold);
-    Label* title = MakeLabel(g, 20, 14, 400, 28, "Control gallery");
+    Label* title = MakeLabel(body, 20, 14, 400, 28, "Control gallery");
     ObjSend1(title, label::SetFont, uintptr_t(heading));
-    Label* sub = MakeLabel(g, 20, 40, 500, 20, "Every control of the toolkit, drawn by the toolkit itself.");
+    Label* sub = MakeLabel(body, 20, 40, 500, 20, "Every control of the toolkit, drawn by the toolkit itself.");
     ObjSend1(sub, label::SetLook, label::Dimmed);
     WindowRecord ir{740, 16, 36, 36};
-    auto* icon = static_cast<Image*>(ObjCreate(g, &kImageClass, uintptr_t(&ir)));
+    auto* icon = static_cast<Image*>(ObjCreate(body, &kImageClass, uintptr_t(&ir)));
     std::string bmp = MakeIconBmp();
     ObjSend2(icon, image::LoadBitmap, uintptr_t(bmp.data()), bmp.size());
 
-    GroupBox* buttons = Group(g, 20, 72, 248, 212, "Buttons");
+    GroupBox* buttons = Group(body, 20, 72, 248, 212, "Buttons");
     g->ok = MakeButton(buttons, &kButtonClass, 16, 28, 102, 30, "OK", kOk, g, btn::Default);
     SetHint(g->ok, "Confirms the dialog");
     g->cancel = MakeButton(buttons, &kButtonClass, 128, 28, 102, 30, "Cancel", kCancel, g);
@@ -162,7 +194,7 @@ Gallery* Build() {
     Button* c3 = MakeButton(buttons, &kCheckBoxClass, 16, 170, 220, 26, "Restart (not available)", kCheck, g);
     EnableWindow(c3, false);
 
-    GroupBox* text = Group(g, 284, 72, 248, 212, "Text");
+    GroupBox* text = Group(body, 284, 72, 248, 212, "Text");
     MakeLabel(text, 14, 24, 200, 20, "Program name");
     Edit* name = g->name = MakeEdit(text, 16, 46, 216, 28, "Parcelwright Demo 2.1");
     MakeLabel(text, 14, 82, 200, 20, "Password");
@@ -175,7 +207,7 @@ Gallery* Build() {
     Edit* locked = MakeEdit(text, 16, 162, 216, 28, "C:\\Setups\\Demo");
     EnableWindow(locked, false);
 
-    GroupBox* choice = Group(g, 548, 72, 232, 212, "Choices");
+    GroupBox* choice = Group(body, 548, 72, 232, 212, "Choices");
     MakeLabel(choice, 14, 24, 200, 20, "Volume size");
     ComboBox* combo = g->combo = MakeCombo(choice, 16, 46, 200, 28, kChoice, g);
     for (const char* e : {"Floppy 1.44 MB", "CD-ROM 650 MB", "DVD 4.7 GB", "Custom size"}) ComboAdd(combo, e);
@@ -198,7 +230,7 @@ Gallery* Build() {
     buildAll->state |= ws::Embossed;   // the other disabled look
     EnableWindow(buildAll, false);
 
-    ListView* files = g->files = MakeList(g, &kListViewClass, 20, 300, 512, 220, g, kRow);
+    ListView* files = g->files = MakeList(body, &kListViewClass, 20, 300, 512, 220, g, kRow);
     ListAddColumn(files, "File", 230);
     ListAddColumn(files, "Size", 110, label::Right);
     ListAddColumn(files, "Modified", 150);
@@ -207,7 +239,7 @@ Gallery* Build() {
 
     TabControlRecord tr{};
     tr.left = 548, tr.top = 300, tr.width = 232, tr.height = 220;
-    auto* tabs = static_cast<TabControl*>(ObjCreate(g, &kTabControlClass, uintptr_t(&tr)));
+    auto* tabs = static_cast<TabControl*>(ObjCreate(body, &kTabControlClass, uintptr_t(&tr)));
     const char* pages[][2] = {{"General", "Name, version and output."},
                               {"Files", "What the setup installs."},
                               {"Options", "Languages and passwords."}};
@@ -223,7 +255,7 @@ Gallery* Build() {
         TabAdd(tabs, pg[0], page);
     }
 
-    g->status = MakeLabel(g, 20, 534, 760, 24, "Ready");
+    g->status = MakeLabel(body, 20, 534, 760, 24, "Ready");
     ObjSend1(g->status, label::SetLook, label::Dimmed);
     SetFocus(g, name);
     return g;
@@ -311,6 +343,11 @@ int Tour(Gallery* g) {
     HeadlessKey(w, vk::Next, true);
     HeadlessKey(w, vk::Next, true);
     Shot(g, "list_scrolled.png");
+    ObjSend1(g->bar, menubar::OpenEntry, 0);
+    Shot(static_cast<PopupMenu*>(g->bar->menu->items[0].submenu)->open, "menu_bar.png");
+    ObjSend1(g->bar->menu->items[0].submenu, menu::OpenSubmenu, 1);
+    Shot(g, "menu_bar_frame.png");
+    ObjSend0(g->bar, menubar::CloseEntry);
     HeadlessSetIdle([](void*) {
         DisplayWindow* box = DisplayActiveWindow();
         Shot(static_cast<Frame*>(DisplayWindowUser(box)), "message_box.png");

@@ -3,7 +3,9 @@
 
 #include "core/base/memory.h"
 #include "core/base/text.h"
+#include "gui/button.h"
 #include "gui/control.h"
+#include "gui/label.h"
 #include "gui/look.h"
 #include "gui/popup.h"
 #include "platform/display/paint.h"
@@ -25,6 +27,7 @@ MenuItem* FindCommand(PopupMenu* m, uint32_t command) {
 uint8_t MenuAddEntry(PopupMenu* m, const MenuEntryRecord* r) {
     GrowFor(m->items, m->count, m->capacity);
     MenuItem& i = m->items[m->count++];
+    i = MenuItem{};   // a slot used before keeps nothing
     i.index = r->index;
     i.command = r->index < 0 ? 0 : r->command;
     i.text = nullptr;
@@ -33,18 +36,65 @@ uint8_t MenuAddEntry(PopupMenu* m, const MenuEntryRecord* r) {
 }
 
 void ClearItems(PopupMenu* m) {
-    for (uint32_t i = 0; i < m->count; ++i) TextFree(m->items[i].text);
+    for (uint32_t i = 0; i < m->count; ++i) {
+        TextFree(m->items[i].text);
+        TextFree(m->items[i].hint);
+    }
     m->count = 0;
 }
 
-uint8_t MenuCloseOpen(PopupMenu* m) {
+void CloseOwnPopup(PopupMenu* m) {
     Frame* open = m->open;
-    if (!open) return kHandled;
+    if (!open) return;
     m->open = nullptr;
     if (open->owner && open->owner->pointerFilter == open) open->owner->pointerFilter = nullptr;
     DisplayShowWindow(open->system, 0);
     ObjDestroy(open);
+}
+
+// Closes the submenu that shows from m; m's own pop-up takes the pointer and keys back.
+void CloseChild(PopupMenu* m) {
+    PopupMenu* c = m->openChild;
+    if (!c) return;
+    m->openChild = nullptr;
+    c->parentMenu = nullptr;
+    CloseChild(c);
+    CloseOwnPopup(c);
+    if (m->open && m->open->owner) m->open->owner->pointerFilter = m->open;
+}
+
+void TellClosed(PopupMenu* m) {
+    Object* to = m->closeReport;
+    m->closeReport = nullptr;
+    if (to) ObjSend1(to, popup::Closed, U(m));
+}
+
+// The whole chain goes: the submenus below m, m, and the menus it shows from.
+uint8_t MenuCloseOpen(PopupMenu* m) {
+    CloseChild(m);
+    CloseOwnPopup(m);
+    if (PopupMenu* parent = m->parentMenu) {
+        m->parentMenu = nullptr;
+        parent->openChild = nullptr;
+        MenuCloseOpen(parent);
+    }
+    TellClosed(m);
     return kHandled;
+}
+
+// m's pop-up closed by itself (a press elsewhere, Escape): the rest of the chain follows.
+uint8_t MenuPopupClosed(PopupMenu* m) {
+    m->open = nullptr;
+    return MenuCloseOpen(m);
+}
+
+// Room at the right of an entry for its accelerator or its submenu arrow.
+int32_t AcceleratorRoom(const MenuItem& i) {
+    if (i.submenu) return 24;
+    if (!i.keyCode) return 0;
+    char accel[48];
+    KeyCodeText(i.keyCode, accel, sizeof accel);
+    return TextWidthOf(accel) + 32;
 }
 
 uint8_t MenuShowAt(PopupMenu* m, Object* target, Frame* f, const Point* at) {
@@ -53,7 +103,7 @@ uint8_t MenuShowAt(PopupMenu* m, Object* target, Frame* f, const Point* at) {
     if (!f || !f->system || !m->count) return kHandled;
     int32_t width = m->minWidth > 160 ? m->minWidth : 160, height = 2 * kInset;
     for (uint32_t i = 0; i < m->count; ++i) {
-        int32_t w = TextWidthOf(m->items[i].text) + 2 * kSide + 2 * kInset;
+        int32_t w = TextWidthOf(m->items[i].text) + 2 * kSide + 2 * kInset + AcceleratorRoom(m->items[i]);
         if (w > width) width = w;
         height += RowHeight(m->items[i]);
     }
@@ -85,6 +135,7 @@ uint8_t MenuChooseItem(PopupMenu* m, uint32_t index) {
     if (index >= m->count) return kHandled;
     MenuItem item = m->items[index];
     if (item.index < 0 || (item.flags & kItemDisabled)) return kHandled;
+    if (item.submenu) return ObjSend1(m, menu::OpenSubmenu, index), kHandled;
     Object* target = m->target;
     m->chosen = int32_t(index);
     MenuCloseOpen(m);
@@ -102,7 +153,73 @@ uint8_t MenuSetText(PopupMenu* m, uint32_t command, const char* text) {
     return kHandled;
 }
 
+// A submenu opens at the right of its entry, over the menu that shows it.
+uint8_t MenuOpenSubmenu(PopupMenu* m, uint32_t index) {
+    if (!m->open || index >= m->count || !m->items[index].submenu) return kHandled;
+    PopupMenu* sub = m->items[index].submenu;
+    if (m->openChild == sub) return kHandled;
+    CloseChild(m);
+    Frame* owner = m->open->owner;
+    if (!owner || !owner->system) return kHandled;
+    int32_t top = kInset;
+    for (uint32_t i = 0; i < index; ++i) top += RowHeight(m->items[i]);
+    DisplayRect popup = DisplayClientRect(m->open->system), client = DisplayClientRect(owner->system);
+    Point at{popup.x + m->open->width - 4 - client.x, popup.y + top - kInset - client.y};
+    MenuShowAt(sub, m->target, owner, &at);
+    sub->parentMenu = m;
+    m->openChild = sub;
+    return kHandled;
+}
+
+// As a shortcut owner: a fresh key-down that is an entry's accelerator runs its command.
+MenuItem* FindKey(PopupMenu* m, uint32_t code) {
+    for (uint32_t i = 0; i < m->count; ++i) {
+        MenuItem& item = m->items[i];
+        if (item.index >= 0 && item.keyCode && item.keyCode == code && !(item.flags & kItemDisabled)) return &item;
+        if (item.submenu)
+            if (MenuItem* found = FindKey(item.submenu, code)) return found;
+    }
+    return nullptr;
+}
+
+uint8_t MenuShortcut(PopupMenu* m, uint32_t code) {
+    if (!(code & key::Fresh) || (code & key::Released)) return Reply(m, 1);
+    MenuItem* item = FindKey(m, code & (key::CodeMask | key::Alt | key::Ctrl | key::Shift | key::Win));
+    if (!item || !m->target || !item->command) return Reply(m, 1);
+    ObjSend1(m->target, item->command, U(m));
+    return Reply(m, 0);
+}
+
+// The entry with the command in the menu or its submenus.
+MenuItem* FindCommandDeep(PopupMenu* m, uint32_t command) {
+    if (MenuItem* i = FindCommand(m, command)) return i;
+    for (uint32_t k = 0; k < m->count; ++k)
+        if (PopupMenu* sub = m->items[k].submenu)
+            if (MenuItem* i = FindCommandDeep(sub, command)) return i;
+    return nullptr;
+}
+
+// Set on the menu whose target gets the commands (a menu bar's menu): it owns the shortcuts of
+// its submenus as well.
+uint8_t MenuSetAcceleratorNow(PopupMenu* m, uint32_t command, uint32_t keyCode) {
+    if (MenuItem* i = FindCommandDeep(m, command)) i->keyCode = keyCode & (key::CodeMask | key::Alt | key::Ctrl | key::Shift | key::Win);
+    if (!m->shortcuts) ShortcutOwnerAdd(m);
+    m->shortcuts = 1;
+    return kHandled;
+}
+
+uint8_t MenuSetSubmenuNow(PopupMenu* m, uint32_t position, PopupMenu* sub) {
+    if (position < m->count && m->items[position].index >= 0) m->items[position].submenu = sub;
+    return kHandled;
+}
+
+uint8_t MenuSetHintNow(PopupMenu* m, uint32_t command, const char* text) {
+    if (MenuItem* i = FindCommand(m, command)) TextSet(i->hint, text);
+    return kHandled;
+}
+
 uint8_t MenuRelease(PopupMenu* m) {
+    if (m->shortcuts) ShortcutOwnerRemove(m);
     MenuCloseOpen(m);
     ClearItems(m);
     MemFree(m->items);
@@ -123,7 +240,14 @@ uint8_t PopupMenuHandler(Object* self) {
     case menu::CheckItem:   return MenuFlag(m, uint32_t(msg.arg1), kItemChecked, msg.arg2 != 0);
     case menu::SetItemText: return MenuSetText(m, uint32_t(msg.arg1), reinterpret_cast<const char*>(msg.arg2));
     case menu::Clear:       ClearItems(m); return kHandled;
-    case popup::Closed:     m->open = nullptr; return kHandled;
+    case menu::SetAccelerator: return MenuSetAcceleratorNow(m, uint32_t(msg.arg1), uint32_t(msg.arg2));
+    case menu::SetSubmenu:  return MenuSetSubmenuNow(m, uint32_t(msg.arg1), reinterpret_cast<PopupMenu*>(msg.arg2));
+    case menu::SetItemHint: return MenuSetHintNow(m, uint32_t(msg.arg1), reinterpret_cast<const char*>(msg.arg2));
+    case menu::SetTarget:   m->target = reinterpret_cast<Object*>(msg.arg1); return kHandled;
+    case menu::OpenSubmenu: return MenuOpenSubmenu(m, uint32_t(msg.arg1));
+    case menu::CloseSubmenu: CloseChild(m); return kHandled;
+    case frm::Key:          return MenuShortcut(m, uint32_t(msg.arg1));
+    case popup::Closed:     return MenuPopupClosed(m);
     case msg::Release:      return MenuRelease(m);
     default:                return kNotHandled;
     }
@@ -164,6 +288,14 @@ uint8_t MenuWindowDraw(MenuWindow* w, Painter* p) {
                                                      : Colour(colour::WindowText);
             if (item.flags & kItemChecked) PainterText(p, kInset + 2, top + kRowPad / 2, "\x95", 1, ink);
             PainterText(p, kInset + kSide, top + kRowPad / 2, item.text, TextLength(item.text), ink);
+            Rect right{kInset, top, w->width - 2 * kInset - kSide, h};
+            if (item.submenu) {
+                DrawArrow(p, {w->width - kInset - 20, top, 16, h}, arrow::Right, ink);
+            } else if (item.keyCode) {
+                char accel[48];
+                KeyCodeText(item.keyCode, accel, sizeof accel);
+                DrawCaption(p, nullptr, accel, right, label::Right, hot ? ink : Colour(colour::DarkShadow));
+            }
         }
         top += h;
     }
@@ -190,11 +322,24 @@ void Step(MenuWindow* w, int dir) {
     }
 }
 
+// Resting on an entry with a submenu opens it; on another entry the open submenu goes.
+uint8_t MenuWindowMove(MenuWindow* w, int32_t hot) {
+    SetHot(w, hot);
+    if (hot < 0 || !w->menu) return kHandled;
+    if (w->menu->items[hot].submenu && !(w->menu->items[hot].flags & kItemDisabled))
+        ObjSend1(w->menu, menu::OpenSubmenu, uint32_t(hot));
+    else
+        ObjSend0(w->menu, menu::CloseSubmenu);
+    return kHandled;
+}
+
 uint8_t MenuWindowKey(MenuWindow* w, uint32_t code) {
     if (code & key::Released) return Reply(w, 0);
     switch (code & key::CodeMask) {
     case vk::Up:     Step(w, -1); break;
     case vk::Down:   Step(w, 1); break;
+    case vk::Right:  if (w->hot >= 0) ObjSend1(w->menu, menu::OpenSubmenu, uint32_t(w->hot)); break;
+    case vk::Left:   if (w->menu->parentMenu) ObjSend0(w->menu->parentMenu, menu::CloseSubmenu); break;
     case vk::Return:
     case vk::Space:  if (w->hot >= 0) MenuChoose(w->menu, uint32_t(w->hot)); break;
     case vk::Escape: MenuClose(w->menu); break;
@@ -223,7 +368,8 @@ uint8_t MenuWindowHandler(Object* self) {
     switch (m.number) {
     case msg::Init:             return MenuWindowInit(w, reinterpret_cast<const MenuWindowRecord*>(m.arg1));
     case win::Draw:             return MenuWindowDraw(w, reinterpret_cast<Painter*>(m.arg1));
-    case win::PointerMove:      SetHot(w, ItemAt(w, r->y)); return kHandled;
+    case win::PointerMove:      return MenuWindowMove(w, ItemAt(w, r->y));
+    case win::GetHint:          return Reply(w, w->hot >= 0 ? U(w->menu->items[w->hot].hint) : 0);
     case win::PointerLeft:      SetHot(w, -1); return kHandled;
     case win::LeftUp:
     case win::RightUp:          return MenuWindowRelease(w, r);

@@ -14,11 +14,16 @@ struct MenuEntryRecord {
     const char* text;
 };
 
+struct PopupMenu;
+
 struct MenuItem {
     int32_t index;
     uint32_t command;
     char* text;
     uint32_t flags;         // kItemDisabled, kItemChecked
+    uint32_t keyCode;       // the accelerator (a key code), 0 none
+    PopupMenu* submenu;     // opens in place of a command
+    char* hint;
 };
 constexpr uint32_t kItemDisabled = 1, kItemChecked = 2;
 
@@ -29,6 +34,10 @@ struct PopupMenu : Object {
     Frame* open;            // the PopupFrame while the menu shows
     int32_t chosen;         // index of the last entry chosen, -1 none
     int32_t minWidth;       // the pop-up is at least this wide (drop-down lists)
+    PopupMenu* parentMenu;  // while this menu shows as another's submenu
+    PopupMenu* openChild;   // this menu's submenu that shows
+    Object* closeReport;    // told with 1088 when this menu's pop-up closes (a menu bar)
+    uint32_t shortcuts;     // registered as a shortcut owner for its accelerators
 };
 
 namespace menu {
@@ -42,6 +51,12 @@ constexpr uint16_t EnableItem = 999;        // 1: command, 2: 1 enabled / 0 disa
 constexpr uint16_t CheckItem = 1000;        // 1: command, 2: 1 checked / 0 not
 constexpr uint16_t SetItemText = 1001;      // 1: command, 2: text
 constexpr uint16_t Clear = 1002;
+constexpr uint16_t SetAccelerator = 1003;   // 1: command (also in a submenu), 2: key code: the key runs it
+constexpr uint16_t SetSubmenu = 1004;       // 1: entry position, 2: PopupMenu
+constexpr uint16_t SetItemHint = 1005;      // 1: command, 2: text
+constexpr uint16_t SetTarget = 1006;        // 1: the object that receives the commands
+constexpr uint16_t OpenSubmenu = 1007;      // 1: entry position (of the open menu)
+constexpr uint16_t CloseSubmenu = 1008;
 }  // namespace menu
 
 // The edit menu's commands, in menu order.
@@ -67,5 +82,9 @@ inline void MenuShowAt(PopupMenu* m, Object* target, Frame* f, Point at) { ObjSe
 inline void MenuClose(PopupMenu* m) { ObjSend0(m, menu::Close); }
 inline void MenuChoose(PopupMenu* m, uint32_t index) { ObjSend1(m, menu::Choose, index); }
 inline void MenuEnable(PopupMenu* m, uint32_t command, bool on) { ObjSend2(m, menu::EnableItem, command, on); }
+inline void MenuSetAccelerator(PopupMenu* m, uint32_t command, uint32_t keyCode) { ObjSend2(m, menu::SetAccelerator, command, keyCode); }
+inline void MenuSetSubmenu(PopupMenu* m, uint32_t position, PopupMenu* sub) { ObjSend2(m, menu::SetSubmenu, position, uintptr_t(sub)); }
+inline void MenuSetHint(PopupMenu* m, uint32_t command, const char* text) { ObjSend2(m, menu::SetItemHint, command, uintptr_t(text)); }
+inline void MenuSetTarget(PopupMenu* m, Object* target) { ObjSend1(m, menu::SetTarget, uintptr_t(target)); }
 inline uint32_t MenuCount(PopupMenu* m) { return uint32_t(ObjSend0(m, menu::Count)); }
 inline MenuItem* MenuItemAt(PopupMenu* m, uint32_t i) { return reinterpret_cast<MenuItem*>(ObjSend1(m, menu::Item, i)); }

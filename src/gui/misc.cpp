@@ -340,18 +340,6 @@ uint8_t ForwarderHandler(Object* self) {
     }
 }
 
-// --- MenuWindowVariant: a MenuWindow that lives inside other windows (tool bars, tab strips) ---
-
-uint8_t MenuVariantHandler(Object* self) {
-    Message& m = Msg(self);
-    switch (m.number) {
-    case 1504:
-    case 1505:
-    case popup::Closed: return kHandled;
-    default:            return kNotHandled;
-    }
-}
-
 }  // namespace
 
 const ClassDesc kGroupBoxClass{sizeof(GroupBox), 1152, &kControlClass, GroupBoxHandler, kInitBaseParam};
@@ -362,4 +350,3 @@ const ClassDesc kTabButtonClass{sizeof(TabButton), 1472, &kLabelClass, TabButton
 const ClassDesc kTabControlClass{sizeof(TabControl), 1504, &kControlClass, TabControlHandler, kInitBaseParam};
 const ClassDesc kSplitterClass{sizeof(Splitter), 768, &kWindowClass, SplitterHandler, kInitBaseParam};
 const ClassDesc kEventForwarderClass{sizeof(EventForwarder), 1376, &kControlClass, ForwarderHandler, kInitBaseParam};
-const ClassDesc kMenuWindowVariantClass{sizeof(MenuWindow), 1024, &kMenuWindowClass, MenuVariantHandler, kInitBaseParam};

@@ -1,6 +1,5 @@
 // The remaining controls: GroupBox (1152), DrawArea (160), Image (800), IconLabel (864),
-// TabButton (1472), TabControl (1504), Splitter (768), EventForwarder (1376) and the
-// MenuWindowVariant (1024).
+// TabButton (1472), TabControl (1504), Splitter (768) and EventForwarder (1376).
 #pragma once
 #include "gui/control.h"
 #include "gui/label.h"
@@ -116,7 +115,6 @@ extern const ClassDesc kTabButtonClass;
 extern const ClassDesc kTabControlClass;
 extern const ClassDesc kSplitterClass;
 extern const ClassDesc kEventForwarderClass;
-extern const ClassDesc kMenuWindowVariantClass;
 
 inline void TabAdd(TabControl* t, const char* caption, Window* page) {
     TabRecord r{caption, page};

@@ -22,7 +22,16 @@ struct MenuWindowRecord : WindowRecord {
 struct MenuWindow : Control {
     PopupMenu* menu;
     int32_t hot;            // the highlighted entry, -1 none
+    int32_t openEntry;      // MenuWindowVariant: the entry whose submenu shows, -1 none
 };
+
+// MenuWindowVariant (1024): the menu bar. It shows a PopupMenu's entries in a row; an entry with a
+// submenu opens it below on a press, and while one is open the pointer moves between them.
+namespace menubar {
+constexpr uint16_t OpenEntry = 1504;        // 1: entry position
+constexpr uint16_t CloseEntry = 1505;
+constexpr int32_t kPad = 10;
+}  // namespace menubar
 
 namespace popup {
 constexpr uint16_t Closed = 1088;           // to reportTo: 1: the frame
@@ -30,3 +39,4 @@ constexpr uint16_t Closed = 1088;           // to reportTo: 1: the frame
 
 extern const ClassDesc kPopupFrameClass;
 extern const ClassDesc kMenuWindowClass;
+extern const ClassDesc kMenuWindowVariantClass;

@@ -12,6 +12,7 @@
 #include "gui/label.h"
 #include "gui/menu.h"
 #include "gui/misc.h"
+#include "gui/popup.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -473,6 +474,80 @@ TEST_F(ControlTest, ScrollBoxScrollsItsContentWithBarsAndWheel) {
     EXPECT_LT(content->width, 200);
     EXPECT_FALSE(box->hbar->state & ws::Visible);
     EXPECT_EQ(content->left, 0);
+}
+
+class MenuBarTest : public ControlTest {
+protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        top = static_cast<PopupMenu*>(AppCreate(&kPopupMenuClass));
+        file = static_cast<PopupMenu*>(AppCreate(&kPopupMenuClass));
+        recent = static_cast<PopupMenu*>(AppCreate(&kPopupMenuClass));
+        help = static_cast<PopupMenu*>(AppCreate(&kPopupMenuClass));
+        MenuAdd(top, 0, 0, "File");
+        MenuAdd(top, 1, 0, "Help");
+        MenuSetSubmenu(top, 0, file);
+        MenuSetSubmenu(top, 1, help);
+        MenuAdd(file, 0, 0, "Open");
+        MenuAdd(file, -1, 0, nullptr);
+        MenuAdd(file, 1, 10000, "Exit");
+        MenuSetSubmenu(file, 0, recent);
+        MenuAdd(recent, 0, 10500, "Demo");
+        MenuAdd(recent, 1, 10501, "Other");
+        MenuAdd(help, 0, 10501, "Help on this page");
+        MenuAdd(help, 1, 10018, "About");
+        MenuSetAccelerator(top, 10501, vk::F1);
+        MenuSetTarget(top, counter);
+        MenuWindowRecord r{};
+        r.width = 320, r.height = 28;
+        r.menu = top;
+        bar = static_cast<MenuWindow*>(ObjCreate(frame, &kMenuWindowVariantClass, uintptr_t(&r)));
+    }
+    int32_t EntryX(int i) { return 4 + 10 + (i ? TextWidthOf("File") + 20 : 0); }
+    PopupMenu *top, *file, *recent, *help;
+    MenuWindow* bar;
+};
+
+TEST_F(MenuBarTest, EntriesOpenTheirMenusAndThePointerMovesBetweenThem) {
+    Move(EntryX(0), 10);
+    Press(EntryX(0), 10);
+    ASSERT_NE(file->open, nullptr);
+    EXPECT_EQ(frame->pointerFilter, file->open);
+    Release(EntryX(0), 10);
+    EXPECT_NE(file->open, nullptr);          // the release does not choose anything
+    Move(EntryX(1), 10);                     // on to the next entry: its menu replaces the first
+    EXPECT_EQ(file->open, nullptr);
+    ASSERT_NE(help->open, nullptr);
+    Key(vk::Down);
+    Key(vk::Down);
+    Key(vk::Return);
+    EXPECT_EQ(counter->last, 10018u);        // "About", sent to the bar's target
+    EXPECT_EQ(help->open, nullptr);
+    EXPECT_EQ(bar->openEntry, -1);
+    EXPECT_EQ(frame->pointerFilter, nullptr);
+}
+
+TEST_F(MenuBarTest, SubmenusChainAndAcceleratorsRunWithoutOpening) {
+    ObjSend1(bar, menubar::OpenEntry, 0);
+    Key(vk::Down);                           // "Open"
+    Key(vk::Right);
+    ASSERT_NE(recent->open, nullptr);
+    EXPECT_EQ(frame->pointerFilter, recent->open);
+    Key(vk::Left);                           // back to the menu it came from
+    EXPECT_EQ(recent->open, nullptr);
+    EXPECT_EQ(frame->pointerFilter, file->open);
+    Key(vk::Right);
+    Key(vk::Down);
+    Key(vk::Return);
+    EXPECT_EQ(counter->last, 10500u);
+    EXPECT_EQ(file->open, nullptr);          // the whole chain closed
+    EXPECT_EQ(bar->openEntry, -1);
+    uint32_t before = counter->count;
+    Key(vk::F1);                             // an accelerator works with every menu closed
+    EXPECT_EQ(counter->count, before + 1);
+    EXPECT_EQ(counter->last, 10501u);
+    Key(vk::F1 + 1);
+    EXPECT_EQ(counter->count, before + 1);
 }
 
 }  // namespace
