@@ -55,40 +55,57 @@ uint8_t JobSinkHandler(Object* self) {
     return kHandled;
 }
 
-Object* JobPartner(Job* job, Handler h) {
+Object* JobPartner(Handler h) {
     Object* o = ObjCreate(nullptr, &kRootClass, 0);
-    o->tag = reinterpret_cast<uintptr_t>(job);
     AddHandler(o, h, 0);
     return o;
 }
 
-void RunJob(Job* job) {
+// A worker's partners and Buffers serve all its jobs: a Buffer's block is a page allocation, and
+// giving pages back to the system flushes the address translations of every core.
+struct WorkerKit {
+    Object* reader;
+    Object* sink;
+    Buffer* in;
+    Buffer* out;
+};
+
+WorkerKit KitCreate() {
+    return WorkerKit{JobPartner(JobReaderHandler), JobPartner(JobSinkHandler),
+                     BufferCreate(nullptr, kBufferSize), BufferCreate(nullptr, kBufferSize)};
+}
+
+void KitDestroy(WorkerKit& k) {
+    ObjDestroy(k.out);
+    ObjDestroy(k.in);
+    ObjDestroy(k.sink);
+    ObjDestroy(k.reader);
+}
+
+void RunJob(Job* job, WorkerKit& k) {
     job->file = PlatformOpen(job->path.c_str(), open_mode::ReadOnly);
     if (job->file == kNoFile) {
         job->failed = true;
         return;
     }
     job->left = job->size;
-    Object* reader = JobPartner(job, JobReaderHandler);
-    Object* sink = JobPartner(job, JobSinkHandler);
-    Buffer* in = BufferCreate(nullptr, kBufferSize);
-    Buffer* out = BufferCreate(nullptr, kBufferSize);
+    k.reader->tag = reinterpret_cast<uintptr_t>(job);
+    k.sink->tag = reinterpret_cast<uintptr_t>(job);
     Compressor* packer = CompressorCreate(nullptr);
     CompressorSetLevel(packer, job->level);
-    BufferSetSource(in, reader);
-    BufferSetSink(out, sink);
+    // Coupling starts each Buffer afresh, so every job reads in the build's chunks.
+    BufferSetSource(k.in, k.reader);
+    BufferSetSink(k.out, k.sink);
     job->stream.reserve(size_t(job->size) + job->size / 8 + kBufferSize);
-    CompressorCompress(packer, in, out, job->size);
+    CompressorCompress(packer, k.in, k.out, job->size);
     // A file that grew since it was listed is not what the list says either.
     if (job->failed || job->left != 0 || PlatformFileSize(job->file) != int64_t(job->size)) {
         job->failed = true;
         PrefetchStream().swap(job->stream);
     }
     ObjDestroy(packer);
-    ObjDestroy(out);
-    ObjDestroy(in);
-    ObjDestroy(sink);
-    ObjDestroy(reader);
+    BufferClearPartner(k.out);
+    BufferClearPartner(k.in);
     PlatformClose(job->file);
 }
 
@@ -117,18 +134,21 @@ struct Prefetch {
 namespace {
 
 void Work(Prefetch* p) {
+    WorkerKit kit = KitCreate();
     std::unique_lock<std::mutex> hold(p->lock);
     while (true) {
         p->work.wait(hold, [p] { return p->stopping || !p->queue.empty(); });
-        if (p->stopping) return;
+        if (p->stopping) break;
         Job* job = p->queue.front();
         p->queue.pop_front();
         hold.unlock();
-        RunJob(job);
+        RunJob(job, kit);
         hold.lock();
         job->finished = true;
         p->done.notify_all();
     }
+    hold.unlock();
+    KitDestroy(kit);
 }
 
 }  // namespace
