@@ -13,6 +13,7 @@
 #include "builder/progress.h"
 #include "builder/records.h"
 #include "builder/report.h"
+#include "core/buffer.h"
 #include "kernel/object.h"
 #include "platform/files.h"
 #include "script/script_compiler.h"
@@ -139,6 +140,9 @@ void DeleteOutput(Build* b);
 // Packs n bytes with the record Compressor into the data stream.
 void WriteRecord(Build* b, const uint8_t* bytes, size_t n);
 void WriteRecordFrom(Build* b, const RecordWriter* w);
+// The stream fill of a Buffer whose source is a file read in the Buffer's chunks: up to *left
+// bytes (nothing with stop), end of input with the last; false when the file gave fewer.
+bool FillFromFile(Buffer* in, FileHandle file, uint32_t* left, bool stop);
 // Opens the file to read through the input Buffer; false when it cannot be opened.
 bool OpenSource(Build* b, const char* path, uint32_t size);
 void CloseSource(Build* b);

@@ -34,13 +34,7 @@ struct Job {
 uint8_t JobReaderHandler(Object* self) {
     if (Msg(self).number != msg::StreamFill) return kNotHandled;
     auto* job = reinterpret_cast<Job*>(self->tag);
-    auto* in = Arg1<Buffer*>(self);
-    uint32_t room = in->capacity - uint32_t(in->cursor - in->data);
-    uint32_t n = job->left < room ? job->left : room;
-    if (n && PlatformRead(job->file, in->cursor, n) != int64_t(n)) job->failed = true;
-    job->left -= n;
-    in->available = n;
-    if (n == 0 || job->left == 0) in->endOfInput = 1;
+    if (!FillFromFile(Arg1<Buffer*>(self), job->file, &job->left, false)) job->failed = true;
     return kHandled;
 }
 

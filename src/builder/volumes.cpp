@@ -115,18 +115,8 @@ uint8_t VolumeWriterHandler(Object* self) {
 uint8_t ReaderHandler(Object* self) {
     if (Msg(self).number != msg::StreamFill) return kNotHandled;
     Build* b = BuildOf(self);
-    auto* in = Arg1<Buffer*>(self);
-    uint32_t room = in->capacity - uint32_t(in->cursor - in->data);
-    uint32_t n = b->readLeft < room ? b->readLeft : room;
-    if (b->end != BuildEnd::Running || b->cancelled) n = 0;
-    if (n && PlatformRead(b->reading, in->cursor, n) != int64_t(n)) {
-        // A file that shrinks while it is read cannot give its stated size.
-        b->readFailed = 1;
-        std::memset(in->cursor, 0, n);
-    }
-    b->readLeft -= n;
-    in->available = n;
-    if (n == 0 || b->readLeft == 0) in->endOfInput = 1;
+    bool stop = b->end != BuildEnd::Running || b->cancelled;
+    if (!FillFromFile(Arg1<Buffer*>(self), b->reading, &b->readLeft, stop)) b->readFailed = 1;
     return kHandled;
 }
 
@@ -147,6 +137,21 @@ Object* StreamObject(Build* b, Handler h) {
 }
 
 }  // namespace
+
+bool FillFromFile(Buffer* in, FileHandle file, uint32_t* left, bool stop) {
+    uint32_t room = in->capacity - uint32_t(in->cursor - in->data);
+    uint32_t n = stop ? 0 : *left < room ? *left : room;
+    bool ok = true;
+    if (n && PlatformRead(file, in->cursor, n) != int64_t(n)) {
+        // A file that shrinks while it is read cannot give its stated size.
+        ok = false;
+        std::memset(in->cursor, 0, n);
+    }
+    *left -= n;
+    in->available = n;
+    if (n == 0 || *left == 0) in->endOfInput = 1;
+    return ok;
+}
 
 void SetupHeaderBytes(const SetupHeader& h, uint8_t out[16]) {
     U32Bytes(out, h.processTotal);
