@@ -308,6 +308,20 @@ const char* AskCell(ListView* l, int32_t row, int32_t column) {
     return l->owner ? reinterpret_cast<const char*>(ObjSend2(l->owner, list::AskCell, uint32_t(row), uint32_t(column))) : nullptr;
 }
 
+const ListEntry* AskEntry(ListView* l, int32_t row, int32_t column) {
+    return reinterpret_cast<const ListEntry*>(AskCell(l, row, column));
+}
+
+void DrawEntry(Painter* p, const ListEntry* e, const Rect& r, uint32_t ink) {
+    if (!e) return;
+    int32_t x = r.left + (e->indent ? e->indent : list::kEntryIndent);
+    if (e->icon) {
+        PainterBitmap(p, e->icon, x, r.top + (r.height - BitmapHeight(e->icon)) / 2);
+        x += BitmapWidth(e->icon) + 8;
+    }
+    DrawCaption(p, nullptr, e->text, {x, r.top, r.left + r.width - x - 4, r.height}, label::Left, ink);
+}
+
 void Notify(ListView* l, uint32_t command) {
     if (command && l->owner) ObjSend1(l->owner, command, U(l));
 }
@@ -355,6 +369,14 @@ uint8_t ListSelectRow(ListView* l, int32_t row, int32_t column) {
 
 uint8_t ListRefreshRows(ListView* l) {
     l->rows = AskCount(l);
+    // Entry rows are as tall as the tallest picture of the first rows, and never less than text.
+    if (l->flags & list::Entries) {
+        int32_t tallest = gGui.textHeight + 8;
+        for (int32_t row = 0; row < l->rows && row < 16; ++row)
+            if (const ListEntry* e = AskEntry(l, row, 0))
+                if (e->icon && BitmapHeight(e->icon) + 8 > tallest) tallest = BitmapHeight(e->icon) + 8;
+        l->rowHeight = l->lineY = tallest;
+    }
     if (l->rows < 0) l->rows = 0;
     if (l->current >= l->rows) l->current = l->rows - 1;
     if (l->current < 0 && l->rows > 0) l->current = 0;
@@ -409,7 +431,8 @@ uint8_t ListDraw(ListView* l, Painter* p) {
             ColumnHeader* h = l->columns[c];
             PainterSave(p);
             PainterClipRect(p, {x, y, h->width, l->rowHeight});
-            DrawCaption(p, nullptr, AskCell(l, row, int32_t(c)), {x + 8, y, h->width - 16, l->rowHeight}, h->align, ink);
+            if (l->flags & list::Entries) DrawEntry(p, AskEntry(l, row, int32_t(c)), {x, y, h->width, l->rowHeight}, ink);
+            else DrawCaption(p, nullptr, AskCell(l, row, int32_t(c)), {x + 8, y, h->width - 16, l->rowHeight}, h->align, ink);
             PainterRestore(p);
             x += h->width;
         }
@@ -456,6 +479,7 @@ uint8_t ListInit(ListView* l, const ListRecord* r) {
     if (r) {
         l->selectCommand = r->selectCommand;
         l->activateCommand = r->activateCommand;
+        l->flags = r->flags;
     }
     l->rowHeight = gGui.textHeight + 8;
     l->headerHeight = gGui.textHeight + 10;

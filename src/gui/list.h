@@ -69,6 +69,15 @@ struct ListRecord : WindowRecord {
     Object* owner;          // asked for rows and cells; none: the parent
     uint32_t selectCommand; // sent to the owner with the list when the current row changes
     uint32_t activateCommand;   // on a double click or Enter
+    uint32_t flags;         // list::Entries
+};
+
+struct Bitmap;
+// What the owner of an entry list answers for a cell: a picture and a text, indented.
+struct ListEntry {
+    const char* text;
+    Bitmap* icon;           // none: no picture
+    int32_t indent;         // pixels before the picture
 };
 
 struct ListView : ScrollBox {
@@ -82,6 +91,7 @@ struct ListView : ScrollBox {
     int32_t sizing;         // the column whose width the pointer drags, -1 none
     int32_t sizingFrom;     // the pointer's x where the drag began, less the column's width
     RecordArray* array;     // ArrayListView: the row objects
+    uint32_t flags;
 };
 
 namespace list {
@@ -97,6 +107,9 @@ constexpr uint16_t AskCell = 1449;          // to the owner: 1: row, 2: column; 
 constexpr uint16_t Refresh = 1450;
 constexpr uint16_t SetArray = 1536;         // ArrayListView: 1: RecordArray of object references
 constexpr uint16_t RowText = 1537;          // to a row object of an ArrayListView: 1: column
+// A list of entries: the owner answers 1449 with a ListEntry; rows are as tall as their pictures.
+constexpr uint32_t Entries = 1;
+constexpr int32_t kEntryIndent = 8;         // the toolkit's indent for entries that give 0
 }  // namespace list
 
 extern const ClassDesc kScrollBarClass;

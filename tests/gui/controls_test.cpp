@@ -1,5 +1,7 @@
 // Controls driven as a user would on the headless display.
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "gui/button.h"
@@ -474,6 +476,48 @@ TEST_F(ControlTest, ScrollBoxScrollsItsContentWithBarsAndWheel) {
     EXPECT_LT(content->width, 200);
     EXPECT_FALSE(box->hbar->state & ws::Visible);
     EXPECT_EQ(content->left, 0);
+}
+
+// An owner of an entry list: every row a red 32 x 32 picture and a text.
+struct EntryOwner : Object {
+    Bitmap* icon;
+    ListEntry entry;
+};
+uint8_t EntryOwnerHandler(Object* self) {
+    auto* o = static_cast<EntryOwner*>(self);
+    switch (Msg(self).number) {
+    case list::AskCount: return Reply(self, 3);
+    case list::AskCell:
+        o->entry = {"Page", o->icon, 0};
+        return Reply(self, uintptr_t(&o->entry));
+    default: return kNotHandled;
+    }
+}
+const ClassDesc kEntryOwnerClass{sizeof(EntryOwner), 0, &kRootClass, EntryOwnerHandler, kInitBaseZero};
+
+Bitmap* RedSquare() {
+    std::vector<uint8_t> b(54 + 32 * 32 * 3, 0);
+    const uint8_t head[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 32, 0, 0, 0, 32, 0, 0, 0, 1, 0, 24, 0};
+    std::copy(head, head + sizeof head, b.begin());
+    for (size_t i = 54; i < b.size(); i += 3) b[i + 2] = 0xFF;
+    return BitmapFromBmp(b.data(), b.size());
+}
+
+TEST_F(ControlTest, EntryListsShowPicturesAndTexts) {
+    auto* owner = static_cast<EntryOwner*>(AppCreate(&kEntryOwnerClass));
+    owner->icon = RedSquare();
+    ListRecord r{};
+    r.left = 10, r.top = 10, r.width = 200, r.height = 200;
+    r.owner = owner;
+    r.flags = list::Entries;
+    auto* l = static_cast<ListView*>(ObjCreate(frame, &kListViewClass, uintptr_t(&r)));
+    ListAddColumn(l, "", 180);
+    ListRefresh(l);
+    DisplayPump();
+    EXPECT_EQ(l->rowHeight, 40);
+    int32_t rowTop = 10 + 1 + l->headerHeight + l->rowHeight;   // the second row, not the current one
+    EXPECT_EQ(HeadlessPixel(System(), 10 + 1 + list::kEntryIndent + 5, rowTop + 10), 0xFF0000u);
+    BitmapDestroy(owner->icon);
 }
 
 class MenuBarTest : public ControlTest {
