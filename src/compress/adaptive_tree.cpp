@@ -162,14 +162,16 @@ void UpdateTreeAlong(AdaptiveTree* t, const uint16_t* path, unsigned depth) {
     RescaleTree(t);
 }
 
-void FinishTreeUpdate(AdaptiveTree* t, const uint16_t* path, uint64_t swaps) {
+void FinishTreeUpdate(AdaptiveTree* t, const uint16_t* path, unsigned depth, uint64_t swaps) {
     TreeNode* n = t->nodes;
+    swaps &= depth >= 2 ? (uint64_t(2) << (depth - 2)) - 1 : 0;
     while (swaps) {
-        const unsigned d = 63u - unsigned(std::countl_zero(swaps));
+        const unsigned k = unsigned(std::countr_zero(swaps));
+        const unsigned d = depth - k;
         const uint16_t x = path[d], p = path[d - 1], g = path[d - 2];
         SwapTreeNodes(n, x, OtherChild(n[g], p), true);
         --n[p].weight;
-        swaps &= (uint64_t(1) << (d - 1)) - 1;   // depth d - 1 is skipped
+        swaps &= ~((uint64_t(4) << k) - 1);   // depth d - 1 is skipped
     }
     RescaleTree(t);
 }

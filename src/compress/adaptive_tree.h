@@ -54,13 +54,14 @@ void SwapTreeNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel);
 // valid and the walk up needs no parent links.
 void UpdateTreeAlong(AdaptiveTree* t, const uint16_t* path, unsigned depth);
 constexpr unsigned kMaxTreeDepth = 273;   // 274 leaves at most
-// The rest of the rule after a walk down that has already added one to every node of the path
-// and set bit d of `swaps` for each depth d (2 to 63) whose node passed the swap test, made on
-// the weights from before the walk. Those tests stay true to the rule: a swap at depth d changes
-// only weights inside the subtree of the node at d - 2, below every test still to come, and the
-// nodes it touches are off the path. So the deepest marked depth swaps, its parent gives back
-// its one (the rule skips it) and the next test counts two levels up.
-void FinishTreeUpdate(AdaptiveTree* t, const uint16_t* path, uint64_t swaps);
+// The rest of the rule after a walk down to depth `depth` (at most 63) that has already added
+// one to every node of the path and set bit k of `swaps` when the node at depth - k passed the
+// swap test, made on the weights from before the walk (bits for depths 0 and 1 are ignored).
+// Those tests stay true to the rule: a swap at depth d changes only weights inside the subtree
+// of the node at d - 2, below every test still to come, and the nodes it touches are off the
+// path. So the deepest marked depth swaps, its parent gives back its one (the rule skips it)
+// and the next test counts two levels up.
+void FinishTreeUpdate(AdaptiveTree* t, const uint16_t* path, unsigned depth, uint64_t swaps);
 void RescaleTree(AdaptiveTree* t);
 
 // Number of bits of a symbol's current code (its leaf's depth).

@@ -106,7 +106,7 @@ unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
     uint16_t path[kMaxTreeDepth + 1];
     unsigned depth = 0;
     unsigned x = t->root;
-    unsigned parentSibling = x;   // none above the root; the tests at depths 0 and 1 are dropped
+    unsigned parentSibling = x;   // none above the root; the test at depth 1 is dropped
     uint64_t swaps = 0;
     path[0] = uint16_t(x);
     ++n[x].weight;
@@ -125,7 +125,7 @@ unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
         bits <<= 1;
         --count;
         ++depth;
-        swaps |= uint64_t(n[parentSibling].weight <= n[next].weight) << (depth & 63);
+        swaps = swaps << 1 | uint64_t(n[parentSibling].weight <= n[next].weight);
         ++n[next].weight;
         path[depth] = uint16_t(next);
         parentSibling = sibling;
@@ -134,7 +134,8 @@ unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
     r.bits = bits;
     r.count = count;
     if (depth < 64) {
-        FinishTreeUpdate(t, path, swaps & ~uint64_t(3));
+        if (swaps) FinishTreeUpdate(t, path, depth, swaps);
+        else if (n[t->root].weight >= t->rescaleLimit) RescaleTree(t);
     } else {
         // Deeper than the test mask holds: give the ones back and follow the rule step by step.
         for (unsigned i = 0; i <= depth; ++i) --n[path[i]].weight;
