@@ -11,6 +11,7 @@
 #include "core/fs.h"
 #include "core/ini_file.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "script/command_table.h"
@@ -251,6 +252,18 @@ void ImportIniFile(const BuildHost& h, RecordView r) {
     MemFree(w);
 }
 
+// A folder of its own for the uninstaller's working copy. Beside the program it would be one path
+// for every build: two builds at once would write and delete each other's copy, and an installed
+// program folder may not be writable at all.
+std::string WorkingFolder() {
+    std::string temp = PlatformTempDir();
+    for (unsigned n = 1; n < 100000; ++n) {
+        std::string folder = temp + "pwuninst" + std::to_string(n);
+        if (PlatformMakeDir(folder.c_str())) return folder + "\\";
+    }
+    return temp;
+}
+
 void RegisterUninstaller(const BuildHost& h, RecordView r) {
     size_t next;
     const char* name = RecordTextAt(r, 3, &next);
@@ -262,7 +275,8 @@ void RegisterUninstaller(const BuildHost& h, RecordView r) {
     std::string programName = Expanded(h, program);
     if (programName.empty()) MsgBox(mb::Exit, "Fill in program name for uninstall in UninstallSet\nPress any key...");
 
-    std::string copyPath = Expanded(h, ("#exepath#\\resource\\" + std::string(NamePart(installPath.c_str()))).c_str());
+    std::string folder = WorkingFolder();
+    std::string copyPath = folder + NamePart(installPath.c_str());
     std::string stubPath = Expanded(h, "#exepath#\\uninstall.exe");
     std::string stub = ReadWhole(stubPath.c_str());
     FileHandle copy = FsOpen(copyPath.c_str(), fs::Create);
@@ -299,6 +313,7 @@ void RegisterUninstaller(const BuildHost& h, RecordView r) {
 
     PackWorkingCopy(h, copyPath.c_str(), FolderOf(installPath).c_str());
     PlatformDeleteFile(copyPath.c_str());
+    PlatformRemoveDir(folder.c_str());
 }
 
 void RewriteMultiString(RecordWriter* w, RecordView r) {

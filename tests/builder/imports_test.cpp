@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -214,17 +215,33 @@ protected:
     void SetUp() override {
         ImportTest::SetUp();
         drives.Write("c/prog/uninstall.exe", "STUB");
-        drives.Write("c/prog/resource/.keep");
         drives.Write("c/icons/app.ico", TwoImageIcon());
         DefineMacro(fake.macros(), "#exepath#", "C:\\prog");
         DefineMacro(fake.macros(), "#name#", "My App");
         fake.onPack = [this](const Bytes& files) {
-            std::string path(reinterpret_cast<const char*>(files.data()) + 10);
-            EXPECT_TRUE(drives.Exists("c/prog/resource/" + path.substr(path.rfind('\\') + 1))) << path;
-            copy = drives.Read("c/prog/resource/" + path.substr(path.rfind('\\') + 1));
+            source = reinterpret_cast<const char*>(files.data()) + 10;
+            std::string host;
+            ASSERT_TRUE(PlatformHostPath(source.c_str(), host)) << source;
+            std::ifstream in(host, std::ios::binary);
+            copy.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         };
     }
-    std::string copy;   // the working copy as it was packed
+    // The packed record with the working copy's path in place of the source.
+    Bytes FilesRecord(const char* destination) const {
+        return Rec(34804).u8(0).u8(1).bytes({1, 0, 0, 0}).u8(0).text(source.c_str()).text(destination).b;
+    }
+    // Every build makes its working copy in a folder of its own below the temporary folder, so
+    // builds running at once never share it, and removes it again.
+    void ExpectOwnWorkingFolder(const char* name) const {
+        std::string temp = PlatformTempDir();
+        ASSERT_EQ(source.compare(0, temp.size(), temp), 0) << source;
+        std::string rest = source.substr(temp.size());
+        EXPECT_EQ(rest.substr(rest.find('\\') + 1), name);
+        EXPECT_LT(PlatformGetAttributes(source.c_str()), 0);
+        EXPECT_LT(PlatformGetAttributes(FolderOf(source).c_str()), 0);
+    }
+    std::string source;   // the working copy's path
+    std::string copy;     // the working copy as it was packed
 };
 
 TEST_F(UninstallerTest, BareNameInstallsIntoTheSetupFolder) {
@@ -237,11 +254,10 @@ TEST_F(UninstallerTest, BareNameInstallsIntoTheSetupFolder) {
                    "UninstallString"),
     };
     EXPECT_EQ(fake.records, expected);
-    Bytes files = Rec(34804).u8(0).u8(1).bytes({1, 0, 0, 0}).u8(0).text("C:\\prog\\resource\\uninst.exe").text("#setuppath#").b;
-    EXPECT_EQ(fake.packed, std::vector<Bytes>{files});
+    EXPECT_EQ(fake.packed, std::vector<Bytes>{FilesRecord("#setuppath#")});
     std::string stubWithIcon = "STUB" + std::string(16888 - 4, '\0') + "LARGE";
     EXPECT_EQ(copy, stubWithIcon + "install.log" + std::string(1, '\0'));
-    EXPECT_FALSE(drives.Exists("c/prog/resource/uninst.exe"));
+    ExpectOwnWorkingFolder("uninst.exe");
 }
 
 TEST_F(UninstallerTest, PathWithFolderStaysAsWritten) {
@@ -249,8 +265,8 @@ TEST_F(UninstallerTest, PathWithFolderStaysAsWritten) {
     ASSERT_EQ(fake.records.size(), 3u);
     EXPECT_EQ(fake.records[2], ValueRec(2, 1, 0, TextData("#setuppath#\\bin\\remove.exe"),
                                           std::string(kUninstallKey) + "My App", "UninstallString"));
-    Bytes files = Rec(34804).u8(0).u8(1).bytes({1, 0, 0, 0}).u8(0).text("C:\\prog\\resource\\remove.exe").text("#setuppath#\\bin").b;
-    EXPECT_EQ(fake.packed, std::vector<Bytes>{files});
+    EXPECT_EQ(fake.packed, std::vector<Bytes>{FilesRecord("#setuppath#\\bin")});
+    ExpectOwnWorkingFolder("remove.exe");
     EXPECT_EQ(copy, "STUB");   // no icon, no log file
 }
 
