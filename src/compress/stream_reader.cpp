@@ -82,5 +82,5 @@ uint8_t ReaderHandler(Object* self) {
 
 }  // namespace
 
-const ClassDesc kStreamReaderClass{sizeof(StreamReader), 944, &kRootClass, ReaderHandler,
+const ClassDesc kStreamReaderClass{sizeof(StreamReader), 1920, &kRootClass, ReaderHandler,
                                    kInitBaseZero};

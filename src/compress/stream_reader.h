@@ -29,10 +29,10 @@ struct StreamReader : Object {
 extern const ClassDesc kStreamReaderClass;
 
 namespace streamreader {
-constexpr uint16_t ReadStream = 944;
-constexpr uint16_t SetProgress = 945;
-constexpr uint16_t AtEnd = 946;
-constexpr uint16_t Continue = 947;
+constexpr uint16_t ReadStream = 1920;
+constexpr uint16_t SetProgress = 1921;
+constexpr uint16_t AtEnd = 1922;
+constexpr uint16_t Continue = 1923;
 }  // namespace streamreader
 
 inline StreamReader* AsStreamReader(Object* o) { return static_cast<StreamReader*>(o); }

@@ -133,7 +133,7 @@ void ChainServeRegion(DataChain& c, FileHandle h, uint64_t offset, uint64_t size
 }
 
 bool ChainOpenFirst(DataChain& c, FileHandle setup, const std::string& setupPath,
-                    uint64_t setupSize, bool dataInSetup, uint64_t sizeFieldAt, SetupHeader& header) {
+                    uint64_t setupSize, bool dataInSetup, uint64_t sizeFieldAt, SetupHeaderInfo& header) {
     ChainClose(c);
     c.volume = 1;
     c.delivered = 0;

@@ -67,7 +67,7 @@ void ChainServeRegion(DataChain& chain, FileHandle h, uint64_t offset, uint64_t 
 // Opens the first volume: the setup file itself from sizeFieldAt when the data follows the
 // module, else the first volume file. Checks its size field and reads the header behind it.
 bool ChainOpenFirst(DataChain& chain, FileHandle setup, const std::string& setupPath,
-                    uint64_t setupSize, bool dataInSetup, uint64_t sizeFieldAt, SetupHeader& header);
+                    uint64_t setupSize, bool dataInSetup, uint64_t sizeFieldAt, SetupHeaderInfo& header);
 // Stream position of the byte at the input's cursor.
 inline uint64_t ChainPosition(const DataChain& chain, const Buffer* in) {
     return chain.delivered - uint64_t(in->end - in->cursor);

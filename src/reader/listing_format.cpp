@@ -107,7 +107,7 @@ std::string VersionText(uint32_t high, uint32_t low) {
 
 std::string ListingText(const SetupListing& l) {
     const StubInfo& st = l.stub;
-    const SetupHeader& h = l.header;
+    const SetupHeaderInfo& h = l.header;
     std::string s;
     s += "setup " + Quoted(l.setupPath, false) + ", " + Num(st.setupSize) + " bytes\n";
     s += "stub " + Num(st.stubSize) + " bytes, volume names " + Quoted(st.namePattern, false) +
@@ -146,7 +146,7 @@ std::string ListingText(const SetupListing& l) {
 
 std::string ListingJson(const SetupListing& l) {
     const StubInfo& st = l.stub;
-    const SetupHeader& h = l.header;
+    const SetupHeaderInfo& h = l.header;
     auto q = [](const std::string& t) { return Quoted(t, true); };
     std::string s = "{\n";
     s += "  \"setup\": " + q(l.setupPath) + ",\n";

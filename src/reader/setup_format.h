@@ -31,7 +31,7 @@ struct StubInfo {
     bool dataInSetup = false;     // the first volume is the setup executable itself
 };
 
-struct SetupHeader {
+struct SetupHeaderInfo {
     uint32_t processTotal = 0;    // unpacked bytes of the files inside DlgProcess .. EndProcess
     uint32_t unpackedTotal = 0;   // unpacked bytes of all files
     uint16_t volumes = 0;

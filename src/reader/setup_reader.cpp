@@ -125,7 +125,7 @@ bool ReadModule(Reading& r) {
 }
 
 bool CheckPassword(Reading& r, const char* password) {
-    const SetupHeader& h = r.out.header;
+    const SetupHeaderInfo& h = r.out.header;
     if (!h.password) return true;
     if (!password) return r.Fail("the setup is protected by a password (give it with --password)");
     if (!*password || PasswordCheckValue(password) != h.passwordCheck)
@@ -268,7 +268,7 @@ bool CheckEnd(Reading& r) {
     if (r.chain.volume != r.out.header.volumes)
         return r.Fail("the header counts " + std::to_string(r.out.header.volumes) +
                       " volumes, the data ends in volume " + std::to_string(r.chain.volume));
-    const SetupHeader& h = r.out.header;
+    const SetupHeaderInfo& h = r.out.header;
     if (h.unpackedTotal != r.out.unpackedTotal)
         return r.Fail("the header counts " + std::to_string(h.unpackedTotal) +
                       " unpacked bytes, the files hold " + std::to_string(r.out.unpackedTotal));

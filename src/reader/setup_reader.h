@@ -24,7 +24,7 @@
 struct SetupListing {
     std::string setupPath;                // Windows path
     StubInfo stub;
-    SetupHeader header;
+    SetupHeaderInfo header;
     std::vector<VolumeInfo> volumes;
     uint8_t solid = 0;
     std::vector<LanguageInfo> languages;
