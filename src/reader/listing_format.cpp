@@ -18,11 +18,12 @@ std::string Hex(const std::string& bytes) {
     return s;
 }
 
-// A text in double quotes with C-like escapes for quotes, backslashes and control bytes.
+// A text in double quotes with C-like escapes for quotes and control bytes. The readable listing
+// keeps backslashes as they are, so Windows paths read as paths; JSON escapes them too.
 std::string Quoted(const std::string& text, bool json) {
     std::string s = "\"";
     for (unsigned char c : Cp1252ToUtf8(text)) {
-        if (c == '"' || c == '\\') {
+        if (c == '"' || (json && c == '\\')) {
             s += '\\';
             s += char(c);
         } else if (c == '\n') {
