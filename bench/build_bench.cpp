@@ -2,7 +2,8 @@
 // from this machine), built into a setup by `pwtool build` at a compression level and by
 // NSIS's makensis with its zlib compressor doing the same work (every file stored on its own:
 // SetDatablockOptimize off). Prints wall time, peak memory and setup size of each, measured by
-// /usr/bin/time around both programs.
+// /usr/bin/time around both programs. The script stores the already-compressed formats of such
+// a corpus (NotCompress), as an author would; makensis stores incompressible blocks by itself.
 //
 //   build_bench [--mb N] [--level L] [--runs R]     (defaults: 150 MB, level 10, 3 runs)
 #include <algorithm>
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     std::ofstream(root / "setup.ini")
         << "[Options]\r\nDirOutput=C:\\out\r\nNameDisk=disk%i.pak\r\nNameExe=setup.exe\r\nLanguages=english.ln\r\n"
            "ExeUnpacker=#exepath#\\resource\\install.unp\r\nDllUnpacker=0\r\nSfxSetup=1\r\nTypeDisks=0\r\n"
-           "NotCompress=zip,arj,rar,jpg\r\nCompressLevel="
+           "NotCompress=zip,arj,rar,jpg,gz,bz2,xz,png\r\nCompressLevel="
         << level << "\r\n[Scenario]\r\nFiles=C:\\corpus\\*.*,#setuppath#,1,1,1000\r\n";
     std::ofstream(root / "setup.nsi") << "SetCompressor zlib\nSetDatablockOptimize off\nOutFile \"" << (root / "nsis.exe").string()
                                       << "\"\nRequestExecutionLevel user\nInstallDir $TEMP\\bench\nSection\nSetOutPath $INSTDIR\n"
