@@ -71,6 +71,9 @@ void ExpandInto(const MacroTable* t, char* target, size_t room, const char* sour
 }
 
 bool DefineMacro(MacroTable* t, const char* name, const char* value) {
+    // An empty name would begin every text: each "#" would expand to the value, and an empty
+    // value would never move the expansion on ("MacroSet=," in a script hung the build).
+    if (!*name) return false;
     // One byte more than the area: a value cut by the expansion can never fit, so it is refused.
     char expanded[kMacroValueArea + 1];
     ExpandInto(t, expanded, sizeof expanded, value);

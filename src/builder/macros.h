@@ -27,7 +27,7 @@ constexpr int kNoMacro = -1;
 // Empties the table (the start of a build).
 void MacroClear(MacroTable* t);
 // Defines or changes a macro; the value is expanded first and stored expanded. False when the
-// name or the value does not fit its area (the table is then unchanged).
+// name is empty or the name or the value does not fit its area (the table is then unchanged).
 bool DefineMacro(MacroTable* t, const char* name, const char* value);
 // Index of the first macro, in definition order, whose name begins the text; kNoMacro if none.
 int FindMacro(const MacroTable* t, const char* text);

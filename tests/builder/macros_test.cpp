@@ -70,6 +70,14 @@ TEST(Macros, FixedAreasRefuseOrCutWhatDoesNotFit) {
     EXPECT_LE(m.t->nameBytes, kMacroNameArea);
 }
 
+TEST(Macros, EmptyNameIsRefused) {
+    // It would match before every "#", and with an empty value expanding would never end.
+    Table m;
+    for (const char* value : {"", "x"}) EXPECT_FALSE(DefineMacro(m.t, "", value)) << value;
+    EXPECT_EQ(m.t->count, 0u);
+    EXPECT_EQ(m.Expand("#a#b#"), "#a#b#");
+}
+
 TEST(Macros, DateFormats) {
     struct { const char* format; const char* out; } cases[] = {
         {"mdy", "030501"}, {"dd.mm.yy", "0505.0303.2001"}, {"d.m.y", "05.03.01"}, {"yyy", "200101"}, {"", ""},
