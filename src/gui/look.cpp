@@ -82,6 +82,7 @@ uintptr_t GuiInit() {
     gGui.hints = AppCreate(&kHintServiceClass);
     gGui.editMenu = MakeEditMenu(AppObject());
     gGui.pointerHeld = false;
+    NoteGuiThread();
     if (!DisplayIsHeadless()) SetMsgBoxPresenter(ToolkitPresenter);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "gui/msgbox_frame.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/text.h"
@@ -112,9 +113,14 @@ std::vector<std::string> Lines(const char* text) {
     return lines;
 }
 
+std::thread::id gGuiThread;
+
 }  // namespace
 
+void NoteGuiThread() { gGuiThread = std::this_thread::get_id(); }
+
 int ToolkitPresenter(BoxKind kind, const char* caption, const char* text) {
+    if (std::this_thread::get_id() != gGuiThread) return ConsolePresenter(kind, caption, text);
     std::vector<BoxButton> buttons;
     int escape = answer::Ok;
     Buttons(kind, buttons, escape);

@@ -3,4 +3,8 @@
 #pragma once
 #include "core/base/msgbox.h"
 
+// On any thread but the one that started the toolkit (the build's worker), it answers as the
+// console presenter does: toolkit windows belong to the GUI thread alone.
 int ToolkitPresenter(BoxKind kind, const char* caption, const char* text);
+// Remembers the calling thread as the GUI thread (the toolkit's start-up).
+void NoteGuiThread();

@@ -190,6 +190,14 @@ TEST_F(GuiTest, EditMenuHasItsEightEntries) {
     }
 }
 
+TEST_F(GuiTest, MessageBoxFromAnotherThreadAnswersAsTheConsoleDoes) {
+    int answerSeen = 0;
+    std::thread worker([&] { answerSeen = ToolkitPresenter(BoxKind::YesNo, "Test", "Go on?"); });
+    worker.join();
+    EXPECT_EQ(answerSeen, answer::No);   // the safe answer, and no window was made off the GUI thread
+    EXPECT_EQ(DisplayActiveWindow(), System());
+}
+
 // The box is the active frame while its loop runs; the idle hook acts as the user.
 void PressInBox(uint32_t code) {
     DisplayWindow* box = DisplayActiveWindow();
