@@ -22,6 +22,33 @@ void EmitBytes(ByteSink& out, const uint8_t* p, size_t n) {
     }
 }
 
+// Copies n bytes (1 to 32) between blocks that do not overlap: two moves of a fixed size that
+// may overlap each other, instead of a call and its branches for the short matches that are
+// most of them.
+inline void CopyShort(uint8_t* to, const uint8_t* from, uint32_t n) {
+    uint8_t head[16], tail[16];
+    if (n >= 16) {
+        std::memcpy(head, from, 16);
+        std::memcpy(tail, from + n - 16, 16);
+        std::memcpy(to, head, 16);
+        std::memcpy(to + n - 16, tail, 16);
+    } else if (n >= 8) {
+        std::memcpy(head, from, 8);
+        std::memcpy(tail, from + n - 8, 8);
+        std::memcpy(to, head, 8);
+        std::memcpy(to + n - 8, tail, 8);
+    } else if (n >= 4) {
+        std::memcpy(head, from, 4);
+        std::memcpy(tail, from + n - 4, 4);
+        std::memcpy(to, head, 4);
+        std::memcpy(to + n - 4, tail, 4);
+    } else {
+        for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
+constexpr uint32_t kShortCopy = 32;
+
 // Copies a match through the window. The source always ends before the write position in a
 // well-formed stream; the byte loop keeps a damaged one inside the window all the same.
 void CopyMatch(DecodeState& s, ByteSink& out, uint32_t length, uint32_t distance) {
@@ -30,11 +57,18 @@ void CopyMatch(DecodeState& s, ByteSink& out, uint32_t length, uint32_t distance
     int64_t from = (int64_t(w) - length - distance) % int64_t(kWindowSize);
     uint32_t src = uint32_t(from < 0 ? from + kWindowSize : from);
     if (src + length <= kWindowSize && w + length <= kWindowSize) {
-        if (src + length <= w || w + length <= src)
-            std::memcpy(window + w, window + src, length);
-        else
-            for (uint32_t j = 0; j < length; ++j) window[w + j] = window[src + j];
-        EmitBytes(out, window + w, length);
+        const bool apart = src + length <= w || w + length <= src;
+        if (apart && length <= kShortCopy && size_t(out.end - out.cursor) > kShortCopy) {
+            CopyShort(window + w, window + src, length);
+            CopyShort(out.cursor, window + src, length);
+            out.cursor += length;
+        } else {
+            if (apart)
+                std::memcpy(window + w, window + src, length);
+            else
+                for (uint32_t j = 0; j < length; ++j) window[w + j] = window[src + j];
+            EmitBytes(out, window + w, length);
+        }
         w += length;
         if (w == kWindowSize) w = 0;
     } else {
