@@ -1,6 +1,7 @@
 // Token decoder of the packed stream format (see stream_format.h).
 #include "compress/decoder.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/stream.h"
@@ -142,6 +143,7 @@ unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
     unsigned x = t->root;
     unsigned parentSibling = x;   // none above the root; the test at depth 1 is dropped
     uint64_t swaps = 0;
+    const uint8_t* children = reinterpret_cast<const uint8_t*>(n) + offsetof(TreeNode, child);
     path[0] = uint16_t(x);
     ++n[x].weight;
     // The bits in locals: between refills the walk is loads and shifts only.
@@ -153,9 +155,12 @@ unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
             bits = r.bits;
             count = r.count;
         }
-        const unsigned bit = unsigned(bits >> 63);
-        const unsigned next = n[x].child[bit];
-        const unsigned sibling = n[x].child[bit ^ 1];
+        // The child is read at the node's offset from a base that already holds the bit, so the
+        // load that the next level waits for needs no address arithmetic after it.
+        const size_t bit = size_t(bits >> 63);
+        const size_t at = size_t(x) * sizeof(TreeNode);
+        const unsigned next = *reinterpret_cast<const uint16_t*>(children + 2 * bit + at);
+        const unsigned sibling = *reinterpret_cast<const uint16_t*>(children + 2 * (bit ^ 1) + at);
         bits <<= 1;
         --count;
         ++depth;
