@@ -6,7 +6,6 @@ namespace {
 
 constexpr LayoutStep U8(uint8_t a) { return {Step::U8, a}; }
 constexpr LayoutStep U16(uint8_t a) { return {Step::U16, a}; }
-constexpr LayoutStep U32(uint8_t a) { return {Step::U32, a}; }
 constexpr LayoutStep U16Low8(uint8_t a) { return {Step::U16Low8, a}; }
 constexpr LayoutStep T(uint8_t a) { return {Step::Text, a}; }
 constexpr LayoutStep Rgb(uint8_t a) { return {Step::Rgb, a}; }
