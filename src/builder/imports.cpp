@@ -12,6 +12,7 @@
 #include "core/ini_file.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "script/command_table.h"
@@ -258,7 +259,7 @@ void ImportIniFile(const BuildHost& h, RecordView r) {
 std::string WorkingFolder() {
     std::string temp = PlatformTempDir();
     for (unsigned n = 1; n < 100000; ++n) {
-        std::string folder = temp + "pwuninst" + std::to_string(n);
+        std::string folder = temp + "pwuninst-" + std::to_string(PlatformProcessId()) + "-" + std::to_string(n);
         if (PlatformMakeDir(folder.c_str())) return folder + "\\";
     }
     return temp;

@@ -23,3 +23,5 @@ bool PlatformRunProgram(const char* commandLine, const char* workDir, bool wait,
 // Opens a document, folder or address with the desktop's handler (xdg-open), not waited for;
 // a Windows path goes through the drive mapping. false when the handler could not be started.
 bool PlatformShellOpen(const char* target);
+// The number of this process, for names that no other running process uses.
+unsigned PlatformProcessId();

@@ -93,3 +93,5 @@ bool PlatformShellOpen(const char* target) {
     if (!path || !PlatformHostPath(t.c_str(), host)) host = Cp1252ToUtf8(t);
     return Spawn({"xdg-open", host}, "", false, nullptr);
 }
+
+unsigned PlatformProcessId() { return unsigned(getpid()); }
