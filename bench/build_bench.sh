@@ -11,6 +11,9 @@
 #
 #   --runs N       builds per tool (default 3)
 #   --mb N         corpus size in MB (default 150)
+#   --random       a corpus of incompressible files (10 MB each, and one 1 MB file per 10 MB)
+#                  instead of the machine's files: the worst case for memory, as packed files
+#                  waiting in memory to be written are as large as they were
 #   --pwtool PATH  the pwtool to measure (default build/program/pwtool of this tree)
 #   --corpus DIR   use (or, when missing, make and keep) this corpus folder
 #   --keep         keep the temporary folder (its path is printed)
@@ -30,6 +33,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 pwtool="$here/build/program/pwtool"
 corpus=""
 keep=0
+random=0
 store=""
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -38,8 +42,9 @@ while [ $# -gt 0 ]; do
     --pwtool) pwtool="$2"; shift 2 ;;
     --corpus) corpus="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
+    --random) random=1; shift ;;
     --store) store="$2"; shift 2 ;;
-    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build_bench: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -87,6 +92,13 @@ make_corpus() {
     local bytes=$((mb * 1000000))
     mkdir -p "$dest"
     echo "making a corpus of $mb MB in $dest" >&2
+    if [ "$random" -eq 1 ]; then
+        for ((i = 0; i < mb / 11; ++i)); do
+            head -c 10000000 /dev/urandom > "$dest/big$i.bin"
+            head -c 1000000 /dev/urandom > "$dest/small$i.bin"
+        done
+        return
+    fi
     add_tree /usr/lib/x86_64-linux-gnu lib $((bytes / 2)) 6000000 '\.so(\.[0-9]+)*$'
     add_tree /usr/include include $((bytes * 3 / 10)) 6000000 '.'
     add_tree /usr/share/doc doc $((bytes / 5)) 6000000 '.'
