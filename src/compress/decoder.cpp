@@ -23,29 +23,27 @@ void EmitBytes(ByteSink& out, const uint8_t* p, size_t n) {
     }
 }
 
-// Copies n bytes (1 to 32) between blocks that do not overlap: two moves of a fixed size that
-// may overlap each other, instead of a call and its branches for the short matches that are
-// most of them.
+// Copies n bytes (size to 2 * size) as a head and a tail of `size` bytes that may overlap each
+// other; the blocks themselves do not overlap.
+template <size_t size> inline void CopyEnds(uint8_t* to, const uint8_t* from, uint32_t n) {
+    uint8_t head[size], tail[size];
+    std::memcpy(head, from, size);
+    std::memcpy(tail, from + n - size, size);
+    std::memcpy(to, head, size);
+    std::memcpy(to + n - size, tail, size);
+}
+
+// Copies n bytes (1 to 32) between blocks that do not overlap in moves of a fixed size, instead
+// of a call and its branches for the short matches that are most of them.
 inline void CopyShort(uint8_t* to, const uint8_t* from, uint32_t n) {
-    uint8_t head[16], tail[16];
-    if (n >= 16) {
-        std::memcpy(head, from, 16);
-        std::memcpy(tail, from + n - 16, 16);
-        std::memcpy(to, head, 16);
-        std::memcpy(to + n - 16, tail, 16);
-    } else if (n >= 8) {
-        std::memcpy(head, from, 8);
-        std::memcpy(tail, from + n - 8, 8);
-        std::memcpy(to, head, 8);
-        std::memcpy(to + n - 8, tail, 8);
-    } else if (n >= 4) {
-        std::memcpy(head, from, 4);
-        std::memcpy(tail, from + n - 4, 4);
-        std::memcpy(to, head, 4);
-        std::memcpy(to + n - 4, tail, 4);
-    } else {
+    if (n >= 16)
+        CopyEnds<16>(to, from, n);
+    else if (n >= 8)
+        CopyEnds<8>(to, from, n);
+    else if (n >= 4)
+        CopyEnds<4>(to, from, n);
+    else
         for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
-    }
 }
 
 constexpr uint32_t kShortCopy = 32;
