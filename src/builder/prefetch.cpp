@@ -151,8 +151,10 @@ void SetBuildThreads(unsigned threads) { gThreads = threads; }
 
 unsigned BuildThreads() {
     if (gThreads) return gThreads;
+    // More workers than this only add memory: each holds its own compressor and buffers.
+    constexpr int kMostThreads = 64;
     if (const char* env = std::getenv("PARCELWRIGHT_BUILD_THREADS"); env && std::atoi(env) > 0)
-        return unsigned(std::atoi(env));
+        return unsigned(std::min(std::atoi(env), kMostThreads));
     unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(cores, 1u, 8u);
 }
