@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
     int code = 1;
     if (ProjectArgument(project)) {
         code = BuildProjectFile(project.c_str());
+    } else if (argc > 1) {
+        // Without a project file the program would open its main window, which this build lacks;
+        // a mistyped path is the likelier intent, so name it.
+        std::fprintf(stderr, "parcelwright: '%s' is no project file (and the main window is not "
+                             "available in this build yet)\n", argv[1]);
     } else {
         std::fputs("parcelwright: the main window is not available in this build yet\n", stderr);
     }
