@@ -146,8 +146,8 @@ Gallery* Build() {
     auto* fileMenu = static_cast<PopupMenu*>(ObjCreate(g, &kPopupMenuClass, 0));
     auto* recent = static_cast<PopupMenu*>(ObjCreate(g, &kPopupMenuClass, 0));
     auto* helpMenu = static_cast<PopupMenu*>(ObjCreate(g, &kPopupMenuClass, 0));
-    MenuAdd(top, 0, 0, "Project");
-    MenuAdd(top, 1, 0, "Help");
+    MenuAdd(top, 0, 0, "&Project");
+    MenuAdd(top, 1, 0, "&Help");
     MenuSetSubmenu(top, 0, fileMenu);
     MenuSetSubmenu(top, 1, helpMenu);
     MenuAdd(fileMenu, 0, kCancel, "New...");

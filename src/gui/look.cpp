@@ -22,6 +22,7 @@ GuiGlobals gGui;
 namespace {
 
 std::vector<Object*> gShortcutOwners;
+GuiTextLookup gTextLookup = nullptr;
 
 // A light theme: white fields on a soft grey face, one blue accent for selection and focus.
 constexpr uint32_t kColours[colour::Count] = {
@@ -125,4 +126,11 @@ void TextSet(char*& field, const char* text) {
 void TextFree(char*& field) {
     if (field) MemFree(field);
     field = nullptr;
+}
+
+void SetGuiTextLookup(GuiTextLookup lookup) { gTextLookup = lookup; }
+
+const char* GuiText(unsigned number, const char* fallback) {
+    const char* t = gTextLookup ? gTextLookup(number) : nullptr;
+    return t && *t ? t : fallback;
 }

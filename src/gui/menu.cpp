@@ -333,13 +333,32 @@ uint8_t MenuWindowMove(MenuWindow* w, int32_t hot) {
     return kHandled;
 }
 
+// The menu bar a menu shows from, through the menus above it; none for a free pop-up menu.
+Object* BarOf(PopupMenu* m) {
+    while (m->parentMenu) m = m->parentMenu;
+    return m->closeReport;
+}
+
+// Right opens the highlighted submenu, Left goes back to the menu above; where there is none,
+// the menu bar moves on to its next or previous entry.
+void Sideways(MenuWindow* w, int32_t dir) {
+    PopupMenu* m = w->menu;
+    if (dir > 0 && w->hot >= 0 && m->items[w->hot].submenu && !(m->items[w->hot].flags & kItemDisabled))
+        ObjSend1(m, menu::OpenSubmenu, uint32_t(w->hot));
+    else if (dir < 0 && m->parentMenu)
+        ObjSend0(m->parentMenu, menu::CloseSubmenu);
+    else if (Object* bar = BarOf(m))
+        ObjSend1(bar, menubar::Step, uintptr_t(intptr_t(dir)));
+}
+
 uint8_t MenuWindowKey(MenuWindow* w, uint32_t code) {
     if (code & key::Released) return Reply(w, 0);
     switch (code & key::CodeMask) {
     case vk::Up:     Step(w, -1); break;
     case vk::Down:   Step(w, 1); break;
-    case vk::Right:  if (w->hot >= 0) ObjSend1(w->menu, menu::OpenSubmenu, uint32_t(w->hot)); break;
-    case vk::Left:   if (w->menu->parentMenu) ObjSend0(w->menu->parentMenu, menu::CloseSubmenu); break;
+    case vk::Right:  Sideways(w, 1); break;
+    case vk::Left:   Sideways(w, -1); break;
+    case vk::F1 + 9: if (BarOf(w->menu)) MenuClose(w->menu); break;
     case vk::Return:
     case vk::Space:  if (w->hot >= 0) MenuChoose(w->menu, uint32_t(w->hot)); break;
     case vk::Escape: MenuClose(w->menu); break;

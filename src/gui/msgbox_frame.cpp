@@ -38,19 +38,19 @@ struct MsgBoxFrame : Frame {
 void Buttons(BoxKind kind, std::vector<BoxButton>& out, int& escape) {
     switch (kind) {
     case BoxKind::OkCancel:
-        out = {{"OK", answer::Ok}, {"Cancel", answer::Cancel}};
+        out = {{GuiText(guitext::Ok, "OK"), answer::Ok}, {GuiText(guitext::Cancel, "Cancel"), answer::Cancel}};
         escape = answer::Cancel;
         break;
     case BoxKind::YesNo:
-        out = {{"Yes", answer::Yes}, {"No", answer::No}};
+        out = {{GuiText(guitext::Yes, "Yes"), answer::Yes}, {GuiText(guitext::No, "No"), answer::No}};
         escape = answer::No;
         break;
     case BoxKind::AbortRetryIgnore:
-        out = {{"Abort", answer::Abort}, {"Retry", answer::Retry}, {"Ignore", answer::Ignore}};
+        out = {{GuiText(guitext::Abort, "Abort"), answer::Abort}, {GuiText(guitext::Retry, "Retry"), answer::Retry}, {GuiText(guitext::Ignore, "Ignore"), answer::Ignore}};
         escape = answer::Abort;
         break;
     default:
-        out = {{"OK", answer::Ok}};
+        out = {{GuiText(guitext::Ok, "OK"), answer::Ok}};
         escape = answer::Ok;
         break;
     }

@@ -5,10 +5,6 @@
 
 namespace {
 
-bool IsPress(uint32_t event) {
-    return event == win::LeftDown || event == win::RightDown || event == win::DoubleClick || event == win::RightDouble;
-}
-
 // Sees the owner's pointer first: a press outside closes the pop-up and is used up, so the
 // click that closes a menu does not also act on what lies under it.
 uint8_t PopupFilter(PopupFrame* f, const PointerRecord* r) {

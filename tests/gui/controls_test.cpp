@@ -528,8 +528,9 @@ protected:
         file = static_cast<PopupMenu*>(AppCreate(&kPopupMenuClass));
         recent = static_cast<PopupMenu*>(AppCreate(&kPopupMenuClass));
         help = static_cast<PopupMenu*>(AppCreate(&kPopupMenuClass));
-        MenuAdd(top, 0, 0, "File");
-        MenuAdd(top, 1, 0, "Help");
+        MenuAdd(top, 0, 0, "&File");
+        MenuAdd(top, 1, 0, "&Help");
+        MenuAdd(top, 2, 10014, "&Run");   // runs at once, it has no submenu
         MenuSetSubmenu(top, 0, file);
         MenuSetSubmenu(top, 1, help);
         MenuAdd(file, 0, 0, "Open");
@@ -592,6 +593,67 @@ TEST_F(MenuBarTest, SubmenusChainAndAcceleratorsRunWithoutOpening) {
     EXPECT_EQ(counter->last, 10501u);
     Key(vk::F1 + 1);
     EXPECT_EQ(counter->count, before + 1);
+}
+
+TEST_F(MenuBarTest, KeyboardOpensTheEntriesAndMovesBetweenThem) {
+    Key(vk::F1 + 9);                         // F10: the first entry opens
+    ASSERT_NE(file->open, nullptr);
+    Key(vk::Right);
+    EXPECT_EQ(file->open, nullptr);
+    ASSERT_NE(help->open, nullptr);
+    Key(vk::Right);                          // "Run" has no submenu: only highlighted, keys stay here
+    EXPECT_EQ(help->open, nullptr);
+    EXPECT_EQ(bar->hot, 2);
+    EXPECT_EQ(frame->pointerFilter, bar);
+    Key(vk::Right);                          // wraps around
+    ASSERT_NE(file->open, nullptr);
+    Key(vk::Down);
+    Key(vk::Right);                          // "Open" has a submenu: Right opens it, not the next entry
+    ASSERT_NE(recent->open, nullptr);
+    Key(vk::Escape);                         // the whole chain closes, the keys go back
+    EXPECT_EQ(file->open, nullptr);
+    EXPECT_EQ(bar->openEntry, -1);
+    EXPECT_EQ(bar->keyMode, 0u);
+    EXPECT_EQ(frame->pointerFilter, nullptr);
+
+    Key(vk::F1 + 9);
+    Key(vk::Left);                           // from the first entry back to the last
+    Key(vk::Return);
+    EXPECT_EQ(counter->last, 10014u);
+    EXPECT_EQ(bar->hot, -1);
+    EXPECT_EQ(frame->pointerFilter, nullptr);
+
+    Key(vk::F1 + 9);
+    Key(vk::Left);
+    Click(150, 150);                         // a press elsewhere ends the keyboard mode
+    EXPECT_EQ(bar->keyMode, 0u);
+    EXPECT_EQ(frame->pointerFilter, nullptr);
+}
+
+TEST_F(MenuBarTest, AltAloneOrWithAMarkedLetterOpensAnEntry) {
+    HeadlessKey(System(), vk::Menu, true, kKeyAlt);
+    HeadlessKey(System(), vk::Menu, false);
+    ASSERT_NE(file->open, nullptr);
+    Key(vk::Escape);
+    HeadlessKey(System(), vk::Menu, true, kKeyAlt);   // Alt in a combination opens nothing
+    Key('X', kKeyAlt);
+    HeadlessKey(System(), vk::Menu, false);
+    EXPECT_EQ(bar->openEntry, -1);
+    EXPECT_EQ(bar->keyMode, 0u);
+    Key('H', kKeyAlt);
+    EXPECT_NE(help->open, nullptr);
+    Key(vk::Escape);
+    uint32_t before = counter->count;
+    Key('R', kKeyAlt);                       // an entry without a submenu runs
+    EXPECT_EQ(counter->count, before + 1);
+    EXPECT_EQ(counter->last, 10014u);
+    EXPECT_EQ(frame->pointerFilter, nullptr);
+
+    Frame* other = MakeFrame();              // keys of another frame are not the bar's
+    ASSERT_EQ(DisplayActiveWindow(), other->system);
+    HeadlessKey(other->system, vk::F1 + 9, true);
+    HeadlessKey(other->system, vk::F1 + 9, false);
+    EXPECT_EQ(file->open, nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Windows and frames: layout bindings, routing of the pointer and the keys, the focus order,
 // painting, hints and modal frames.
+#include <string>
 #include <thread>
 
+#include "gui/button.h"
 #include "gui/hint.h"
 #include "gui/menu.h"
 #include "gui/msgbox_frame.h"
@@ -227,6 +229,24 @@ TEST_F(GuiTest, MessageBoxAnswersWithTheButtonChosen) {
         EXPECT_EQ(ToolkitPresenter(c.kind, "Test", "Overwrite the file?\nIt was changed."), c.answer) << c.key;
         EXPECT_TRUE(DisplayWindowEnabled(System()));   // the owner takes input again
     }
+}
+
+// The box's buttons take their captions from the program's texts; English where it has none.
+TEST_F(GuiTest, MessageBoxButtonsShowTheProgramsTexts) {
+    static std::string firstCaption;
+    HeadlessSetIdle([](void*) {
+        auto* box = static_cast<Frame*>(DisplayWindowUser(DisplayActiveWindow()));
+        firstCaption = static_cast<Button*>(FocusedWindow(box))->text;
+        PressInBox(vk::Escape);
+    }, nullptr);
+    SetGuiTextLookup([](unsigned n) { return n == guitext::Yes ? "Ja" : ""; });
+    ToolkitPresenter(BoxKind::YesNo, "Test", "Go on?");
+    EXPECT_EQ(firstCaption, "Ja");
+    ToolkitPresenter(BoxKind::OkCancel, "Test", "Go on?");
+    EXPECT_EQ(firstCaption, "OK");   // an empty text falls back
+    SetGuiTextLookup(nullptr);
+    ToolkitPresenter(BoxKind::YesNo, "Test", "Go on?");
+    EXPECT_EQ(firstCaption, "Yes");
 }
 
 // Draws a black square in its middle, so the disabled looks have something to show.
