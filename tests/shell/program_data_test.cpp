@@ -6,7 +6,10 @@
 
 #include "../platform/temp_drives.h"
 #include "core/app.h"
+#include "gui/look.h"
+#include "shell/gui_texts.h"
 #include "shell/resource_store.h"
+#include "shell/shell.h"
 #include "shell/text_table.h"
 
 namespace {
@@ -53,6 +56,28 @@ TEST_F(ProgramData, GermanFallsBackToEnglishAndInstallerTextsAreComplete) {
     ASSERT_GT(InstallerTextCount(t), 83);   // the choices name texts up to 83
     for (uint32_t n = 0; n < InstallerTextCount(t); ++n) EXPECT_NE(TableText(t, n), nullptr) << n;
     for (uint32_t n : {49u, 1209u, 1211u, 1234u}) EXPECT_NE(std::strstr(TableText(t, n), "%s"), nullptr) << n;
+}
+
+// The texts the toolkit's message box asks for, through the lookup the shell installs.
+TEST_F(ProgramData, MessageBoxButtonsHaveTheirTextsInBothLanguages) {
+    CopyProgram();
+    ShellStart("P:\\parcelwright");
+    ShellInstallGuiTexts();
+    TextTable* german = TextTableCreate(AppObject());
+    LoadTexts(german, "P:\\", "german");
+    struct Case {
+        unsigned n;
+        const char *english, *german;
+    } cases[] = {{guitext::Ok, "OK", "OK"},           {guitext::Cancel, "Cancel", "Abbrechen"},
+                 {guitext::Yes, "Yes", "Ja"},         {guitext::No, "No", "Nein"},
+                 {guitext::Abort, "Abort", "Abbrechen"}, {guitext::Retry, "Retry", "Wiederholen"},
+                 {guitext::Ignore, "Ignore", "Ignorieren"}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(GuiText(c.n, "?"), c.english) << c.n;
+        EXPECT_STREQ(TableText(german, c.n), c.german) << c.n;
+    }
+    SetGuiTextLookup(nullptr);
+    ShellStop();
 }
 
 }  // namespace
