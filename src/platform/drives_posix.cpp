@@ -92,6 +92,37 @@ size_t Covers(const std::string& folder, const std::string& host) {
     return folder.size();
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Appends the components of p from i to out.host, ".." never above root. asSpelt takes every
+// name as it stands (in UTF-8); else each is looked up without case until one is missing, as
+// what follows a missing folder cannot exist either.
+void WalkComponents(const std::string& p, size_t i, const std::string& root, bool asSpelt,
+                    ResolvedPath& out) {
+    bool missing = asSpelt;
+    while (i < p.size()) {
+        size_t j = i;
+        while (j < p.size() && !IsSeparator(p[j])) ++j;
+        std::string part = p.substr(i, j - i);
+        i = j + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            // Never above the drive's root, as on Windows.
+            if (out.host.size() > root.size()) {
+                out.host.erase(out.host.rfind('/'));
+                if (out.host.size() < root.size() || out.host.empty()) out.host = root;
+                if (out.depth > 0) --out.depth;
+                missing = asSpelt;
+            }
+            continue;
+        }
+        ++out.depth;
+        std::string name = missing ? Cp1252ToUtf8(part) : FindNoCase(out.host, part, missing);
+        if (out.host != "/") out.host += "/";
+        out.host += name;
+    }
+}
+
 }  // namespace
 
 std::string LexicalHostPath(const std::string& host) {
@@ -128,9 +159,8 @@ void PlatformMapDrives(const char* spec) {
 std::string PlatformDriveFolder(char letter) { return DriveOf(letter).folder; }
 
 unsigned PlatformDriveType(const char* root) {
-    auto sep = [](char c) { return c == '\\' || c == '/'; };
-    if (sep(root[0]) && sep(root[1])) return 4;
-    if (!root[0] || root[1] != ':' || (root[2] && !(sep(root[2]) && !root[3]))) return 1;
+    if (IsSeparator(root[0]) && IsSeparator(root[1])) return 4;
+    if (!root[0] || root[1] != ':' || (root[2] && !(IsSeparator(root[2]) && !root[3]))) return 1;
     Drive d = DriveOf(root[0]);
     if (d.folder.empty()) return 1;
     return d.removable ? 2 : 3;
@@ -171,16 +201,16 @@ bool PlatformWindowsPath(const char* hostText, std::string& path) {
 }
 
 bool ResolveWindowsPath(const char* text, ResolvedPath& out) {
-    auto sep = [](char c) { return c == '\\' || c == '/'; };
     std::string p = text ? text : "";
     out = ResolvedPath{};
     size_t i = 0;
-    if (p.size() >= 2 && sep(p[0]) && sep(p[1])) return false;   // network paths have no host
+    // Network paths have no host folder.
+    if (p.size() >= 2 && IsSeparator(p[0]) && IsSeparator(p[1])) return false;
     if (p.size() >= 2 && p[1] == ':') {
         out.host = DriveOf(p[0]).folder;
         if (out.host.empty()) return false;
         i = 2;
-    } else if (!p.empty() && sep(p[0])) {
+    } else if (!p.empty() && IsSeparator(p[0])) {
         std::string cur = PlatformCurrentDir();
         out.host = cur.empty() ? "/" : DriveOf(cur[0]).folder;
         if (out.host.empty()) out.host = "/";
@@ -193,27 +223,14 @@ bool ResolveWindowsPath(const char* text, ResolvedPath& out) {
         std::string cur = PlatformCurrentDir();
         root = cur.empty() ? std::string("/") : DriveOf(cur[0]).folder;
     }
-    bool missing = false;
-    while (i < p.size()) {
-        size_t j = i;
-        while (j < p.size() && !sep(p[j])) ++j;
-        std::string part = p.substr(i, j - i);
-        i = j + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            // Never above the drive's root, as on Windows.
-            if (out.host.size() > root.size()) {
-                out.host.erase(out.host.rfind('/'));
-                if (out.host.size() < root.size() || out.host.empty()) out.host = root;
-                if (out.depth > 0) --out.depth;
-                missing = false;
-            }
-            continue;
-        }
-        ++out.depth;
-        std::string name = missing ? Cp1252ToUtf8(part) : FindNoCase(out.host, part, missing);
-        if (out.host != "/") out.host += "/";
-        out.host += name;
+    // The name as spelt wins over every match without case, so a path that exists as spelt is
+    // answered by one lstat; only a path that does not is looked up folder by folder.
+    ResolvedPath start = out;
+    WalkComponents(p, i, root, true, out);
+    struct stat st;
+    if (lstat(out.host.c_str(), &st) != 0) {
+        out = start;
+        WalkComponents(p, i, root, false, out);
     }
     if (out.depth == 0 && !out.relative) out.atRoot = true;
     return true;

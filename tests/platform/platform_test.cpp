@@ -86,6 +86,33 @@ TEST(Lookup, NamesMatchWithoutCase) {
     EXPECT_EQ(Names("C:\\*.txt"), std::vector<std::string>{"m\xfcller.txt"});
 }
 
+TEST(Lookup, PathsThatExistAsSpelt) {
+    TempDrives t;
+    t.Write("c/Dir/File");
+    t.Write("c/dir/file");
+    t.Write("c/dir/other");
+    t.Write("c/m\xc3\xbcller.txt");   // the UTF-8 name, and the same text in Windows-1252 bytes
+    t.Write("c/m\xfcller.txt");
+    t.Write("c/f");
+    t.Write("outside");
+    t.Write("far/f");
+    fs::create_directories(t.Host("far/deep"));
+    fs::create_directory_symlink(t.Host("far/deep"), t.Host("c/link"));
+    struct Case {
+        const char* path;
+        std::string host;
+    } cases[] = {
+        {"C:\\Dir\\File", t.Host("c/Dir/File")},
+        {"C:\\dir\\file", t.Host("c/dir/file")},
+        {"C:\\dir\\File", t.Host("c/dir/file")},    // the folder as spelt, the file without case
+        {"C:\\DIR\\Other", t.Host("c/Dir/Other")},  // the first folder in byte order, lacking it
+        {"C:\\m\xfcller.txt", t.Host("c/m\xc3\xbcller.txt")},
+        {"C:\\..\\outside", t.Host("c/outside")},   // ".." stops at the drive root
+        {"C:\\link\\..\\f", t.Host("c/f")},         // ".." takes off the name, not the link
+    };
+    for (const Case& c : cases) EXPECT_EQ(HostOf(c.path), c.host) << c.path;
+}
+
 TEST(Wildcards, WindowsRules) {
     struct Case {
         const char* pattern;
