@@ -73,15 +73,22 @@ void CollectEntry(Command& c, const char* path, const FileInfo& info);
 void Collect(Command& c, const char* folder, const char* pattern, bool descend) {
     char search[kPathRoom];
     JoinText(search, sizeof search, {folder, Separator(folder), pattern});
-    for (const FileInfo& e : PlatformList(search)) {
+    std::vector<FileInfo> entries = PlatformList(search);
+    for (const FileInfo& e : entries) {
         if (c.b->end != BuildEnd::Running) return;
         char path[kPathRoom];
         JoinText(path, sizeof path, {folder, Separator(folder), e.name});
         CollectEntry(c, path, e);
     }
     if (!descend) return;
-    JoinText(search, sizeof search, {folder, Separator(folder), "*.*"});
-    for (const FileInfo& e : PlatformList(search)) {
+    // A pattern that takes every name has listed the subfolders already; each listing reads the
+    // attributes of every entry, so a second one is not cheap.
+    bool everyName = !std::strcmp(pattern, "*.*") || !std::strcmp(pattern, "*");
+    if (!everyName) {
+        JoinText(search, sizeof search, {folder, Separator(folder), "*.*"});
+        entries = PlatformList(search);
+    }
+    for (const FileInfo& e : entries) {
         if (c.b->end != BuildEnd::Running) return;
         if (!(e.attributes & kInfoDirectory)) continue;
         char sub[kPathRoom];
