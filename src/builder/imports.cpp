@@ -238,10 +238,12 @@ void ImportIniFile(const BuildHost& h, RecordView r) {
     std::string source = Expanded(h, RecordTextAt(r, 4, &next));
     const char* target = RecordTextAt(r, next);
     auto* w = MemNew<RecordWriter>();
-    for (const std::string& section : PlatformProfileSections(source.c_str(), kProfileNames))
-        for (const std::string& key : PlatformProfileKeys(source.c_str(), section.c_str(), kProfileNames)) {
+    // Read once: the lookups by file name would read the whole file again for every key.
+    Profile ini = PlatformProfileLoad(source.c_str());
+    for (const std::string& section : PlatformProfileSections(ini, kProfileNames))
+        for (const std::string& key : PlatformProfileKeys(ini, section.c_str(), kProfileNames)) {
             std::string value;
-            PlatformProfileString(source.c_str(), section.c_str(), key.c_str(), value, kProfileValue);
+            PlatformProfileString(ini, section.c_str(), key.c_str(), value, kProfileValue);
             RecordStart(w, opcode::IniValSet);
             RecordU8(w, option);
             RecordText(w, target);

@@ -5,14 +5,6 @@
 
 namespace {
 
-struct Entry {
-    std::string key, value;
-};
-struct Section {
-    std::string name;
-    std::vector<Entry> entries;
-};
-
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return "";
@@ -34,12 +26,13 @@ bool SameName(const std::string& a, const std::string& b) {
     return Cp1252LowerText(a) == Cp1252LowerText(b);
 }
 
-// The file as sections; a later section of an earlier name adds nothing (the functions stop at
-// the first one).
-std::vector<Section> Load(const char* file) {
-    std::vector<Section> sections;
+}  // namespace
+
+// A later section of an earlier name adds nothing: the functions stop at the first one.
+Profile PlatformProfileLoad(const char* file) {
+    Profile sections;
     std::string text = ReadAll(file);
-    Section* current = nullptr;
+    ProfileSection* current = nullptr;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
@@ -61,7 +54,7 @@ std::vector<Section> Load(const char* file) {
         }
         size_t eq = line.find('=');
         if (!current || eq == std::string::npos) continue;
-        Entry e{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+        ProfileEntry e{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
         if (e.value.size() >= 2 && (e.value[0] == '"' || e.value[0] == '\'') && e.value.back() == e.value[0])
             e.value = e.value.substr(1, e.value.size() - 2);
         bool seen = false;
@@ -71,7 +64,9 @@ std::vector<Section> Load(const char* file) {
     return sections;
 }
 
-const Section* Find(const std::vector<Section>& sections, const char* name) {
+namespace {
+
+const ProfileSection* Find(const Profile& sections, const char* name) {
     for (auto& s : sections)
         if (SameName(s.name, name)) return &s;
     return nullptr;
@@ -88,29 +83,27 @@ bool AddFitting(std::vector<std::string>& out, size_t& used, const std::string& 
 
 }  // namespace
 
-std::vector<std::string> PlatformProfileSections(const char* file, size_t room) {
+std::vector<std::string> PlatformProfileSections(const Profile& profile, size_t room) {
     std::vector<std::string> names;
     size_t used = 0;
-    for (auto& s : Load(file))
+    for (auto& s : profile)
         if (!AddFitting(names, used, s.name, room)) break;
     return names;
 }
 
-std::vector<std::string> PlatformProfileKeys(const char* file, const char* section, size_t room) {
+std::vector<std::string> PlatformProfileKeys(const Profile& profile, const char* section, size_t room) {
     std::vector<std::string> names;
-    std::vector<Section> sections = Load(file);
     size_t used = 0;
-    if (const Section* s = Find(sections, section))
+    if (const ProfileSection* s = Find(profile, section))
         for (auto& e : s->entries)
             if (!AddFitting(names, used, e.key, room)) break;
     return names;
 }
 
-bool PlatformProfileString(const char* file, const char* section, const char* key,
+bool PlatformProfileString(const Profile& profile, const char* section, const char* key,
                            std::string& value, size_t room) {
     value.clear();
-    std::vector<Section> sections = Load(file);
-    const Section* s = Find(sections, section);
+    const ProfileSection* s = Find(profile, section);
     if (!s) return false;
     for (auto& e : s->entries)
         if (SameName(e.key, key)) {
@@ -118,4 +111,17 @@ bool PlatformProfileString(const char* file, const char* section, const char* ke
             return true;
         }
     return false;
+}
+
+std::vector<std::string> PlatformProfileSections(const char* file, size_t room) {
+    return PlatformProfileSections(PlatformProfileLoad(file), room);
+}
+
+std::vector<std::string> PlatformProfileKeys(const char* file, const char* section, size_t room) {
+    return PlatformProfileKeys(PlatformProfileLoad(file), section, room);
+}
+
+bool PlatformProfileString(const char* file, const char* section, const char* key,
+                           std::string& value, size_t room) {
+    return PlatformProfileString(PlatformProfileLoad(file), section, key, value, room);
 }

@@ -8,6 +8,22 @@
 #include <string>
 #include <vector>
 
+// An INI file read once, for several lookups; the forms that take a file name read it anew on
+// every call, as the platform's functions do.
+struct ProfileEntry {
+    std::string key, value;
+};
+struct ProfileSection {
+    std::string name;
+    std::vector<ProfileEntry> entries;
+};
+using Profile = std::vector<ProfileSection>;
+Profile PlatformProfileLoad(const char* file);
+std::vector<std::string> PlatformProfileSections(const Profile& profile, size_t room);
+std::vector<std::string> PlatformProfileKeys(const Profile& profile, const char* section, size_t room);
+bool PlatformProfileString(const Profile& profile, const char* section, const char* key,
+                           std::string& value, size_t room);
+
 // The section names in file order, each once; the names up to the first that no longer fits
 // `room` bytes of a zero-separated list ending with an extra zero.
 std::vector<std::string> PlatformProfileSections(const char* file, size_t room);
