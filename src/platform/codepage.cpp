@@ -95,3 +95,10 @@ std::string Utf16ToCp1252(const std::string& bytes) {
     }
     return out;
 }
+
+bool Cp1252SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Cp1252Lower((unsigned char)a[i]) != Cp1252Lower((unsigned char)b[i])) return false;
+    return true;
+}

@@ -15,3 +15,5 @@ std::string Utf16ToCp1252(const std::string& bytes);
 unsigned char Cp1252Lower(unsigned char c);
 // The text with every byte mapped by Cp1252Lower.
 std::string Cp1252LowerText(const std::string& text);
+// Whether two texts are equal without regard to case (by Cp1252Lower).
+bool Cp1252SameNoCase(const std::string& a, const std::string& b);

@@ -22,10 +22,6 @@ std::string ReadAll(const char* file) {
     return text;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    return Cp1252LowerText(a) == Cp1252LowerText(b);
-}
-
 }  // namespace
 
 // A later section of an earlier name adds nothing: the functions stop at the first one.
@@ -45,7 +41,7 @@ Profile PlatformProfileLoad(const char* file) {
             std::string name = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             current = nullptr;
             bool seen = false;
-            for (auto& s : sections) seen = seen || SameName(s.name, name);
+            for (auto& s : sections) seen = seen || Cp1252SameNoCase(s.name, name);
             if (!seen) {
                 sections.push_back({name, {}});
                 current = &sections.back();
@@ -58,7 +54,7 @@ Profile PlatformProfileLoad(const char* file) {
         if (e.value.size() >= 2 && (e.value[0] == '"' || e.value[0] == '\'') && e.value.back() == e.value[0])
             e.value = e.value.substr(1, e.value.size() - 2);
         bool seen = false;
-        for (auto& old : current->entries) seen = seen || SameName(old.key, e.key);
+        for (auto& old : current->entries) seen = seen || Cp1252SameNoCase(old.key, e.key);
         if (!seen) current->entries.push_back(std::move(e));
     }
     return sections;
@@ -68,7 +64,7 @@ namespace {
 
 const ProfileSection* Find(const Profile& sections, const char* name) {
     for (auto& s : sections)
-        if (SameName(s.name, name)) return &s;
+        if (Cp1252SameNoCase(s.name, name)) return &s;
     return nullptr;
 }
 
@@ -106,7 +102,7 @@ bool PlatformProfileString(const Profile& profile, const char* section, const ch
     const ProfileSection* s = Find(profile, section);
     if (!s) return false;
     for (auto& e : s->entries)
-        if (SameName(e.key, key)) {
+        if (Cp1252SameNoCase(e.key, key)) {
             value = room ? e.value.substr(0, room - 1) : "";
             return true;
         }

@@ -17,18 +17,16 @@ struct KeyNode {
     std::vector<RegValue> values;
 
     KeyNode* Child(const std::string& n, bool create) {
-        std::string lower = Cp1252LowerText(n);
         for (auto& c : children)
-            if (Cp1252LowerText(c->name) == lower) return c.get();
+            if (Cp1252SameNoCase(c->name, n)) return c.get();
         if (!create) return nullptr;
         children.push_back(std::make_unique<KeyNode>());
         children.back()->name = n;
         return children.back().get();
     }
     void Remove(const std::string& n) {
-        std::string lower = Cp1252LowerText(n);
         for (size_t i = 0; i < children.size(); ++i)
-            if (Cp1252LowerText(children[i]->name) == lower) {
+            if (Cp1252SameNoCase(children[i]->name, n)) {
                 children.erase(children.begin() + long(i));
                 return;
             }
@@ -167,7 +165,7 @@ bool ParseData(const std::string& s, RegValue& v) {
 
 void SetValue(KeyNode* key, RegValue v) {
     for (auto& old : key->values)
-        if (Cp1252LowerText(old.name) == Cp1252LowerText(v.name)) {
+        if (Cp1252SameNoCase(old.name, v.name)) {
             old.type = v.type;
             old.data = std::move(v.data);
             return;
@@ -177,7 +175,7 @@ void SetValue(KeyNode* key, RegValue v) {
 
 void DeleteValue(KeyNode* key, const std::string& name) {
     for (size_t i = 0; i < key->values.size(); ++i)
-        if (Cp1252LowerText(key->values[i].name) == Cp1252LowerText(name)) {
+        if (Cp1252SameNoCase(key->values[i].name, name)) {
             key->values.erase(key->values.begin() + long(i));
             return;
         }
