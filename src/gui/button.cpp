@@ -8,6 +8,7 @@
 #include "gui/label.h"
 #include "gui/look.h"
 #include "gui/menu.h"
+#include "gui/owned.h"
 #include "platform/display/paint.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "gui/label.h"
 #include "gui/look.h"
 #include "gui/menu.h"
+#include "gui/owned.h"
 #include "gui/popup.h"
 #include "platform/display/paint.h"
 

@@ -2,6 +2,7 @@
 #include "gui/control.h"
 
 #include "gui/look.h"
+#include "gui/owned.h"
 #include "platform/display/paint.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "gui/frame.h"
 #include "gui/look.h"
 #include "gui/menu.h"
+#include "gui/owned.h"
 #include "platform/display/display.h"
 #include "platform/display/paint.h"
 

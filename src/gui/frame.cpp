@@ -8,6 +8,7 @@
 #include "core/app.h"
 #include "gui/hint.h"
 #include "gui/look.h"
+#include "gui/shortcuts.h"
 #include "platform/display/paint.h"
 
 namespace {

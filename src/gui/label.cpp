@@ -3,6 +3,7 @@
 #include "core/base/text.h"
 #include "gui/font.h"
 #include "gui/look.h"
+#include "gui/owned.h"
 #include "platform/display/paint.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include "gui/control.h"
 #include "gui/label.h"
 #include "gui/look.h"
+#include "gui/owned.h"
 #include "gui/popup.h"
+#include "gui/shortcuts.h"
 #include "platform/display/paint.h"
 
 namespace {

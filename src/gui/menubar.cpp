@@ -7,6 +7,7 @@
 #include "gui/look.h"
 #include "gui/menu.h"
 #include "gui/popup.h"
+#include "gui/shortcuts.h"
 #include "platform/display/paint.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/gui_text.h"
 #include "core/base/text.h"
 #include "gui/button.h"
 #include "gui/font.h"

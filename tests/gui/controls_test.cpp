@@ -13,7 +13,8 @@
 #include "gui/edit.h"
 #include "gui/label.h"
 #include "gui/menu.h"
-#include "gui/misc.h"
+#include "gui/splitter.h"
+#include "gui/tabs.h"
 #include "gui/popup.h"
 #include "gui_fixture.h"
 

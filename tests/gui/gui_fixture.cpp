@@ -1,3 +1,4 @@
+#include "gui/startup.h"
 #include "gui_fixture.h"
 
 #include "kernel/root.h"

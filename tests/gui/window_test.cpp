@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "gui/button.h"
+#include "gui/gui_text.h"
 #include "gui/hint.h"
 #include "gui/menu.h"
 #include "gui/msgbox_frame.h"

@@ -6,8 +6,9 @@
 
 #include "../platform/temp_drives.h"
 #include "core/app.h"
+#include "gui/gui_text.h"
 #include "gui/look.h"
-#include "shell/gui_texts.h"
+#include "shell/ui/gui_texts.h"
 #include "shell/resource_store.h"
 #include "shell/shell.h"
 #include "shell/text_table.h"

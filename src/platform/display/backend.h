@@ -39,6 +39,11 @@ struct Backend {
     void (*dispatch)();         // handles every native event that has arrived
     void (*beep)();
     void (*sendEvent)(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y);
+    // A nested loop's chance to act instead of waiting; true: it did (none: the loop waits).
+    bool (*nestedIdle)();
+    // The active window went away or hid; a backend without a window manager hands the
+    // keyboard to its owner as a system would (none: the window manager does).
+    void (*activeGone)(DisplayWindow* owner);
 };
 
 extern const Backend kHeadlessBackend;
@@ -57,6 +62,8 @@ void DisplayNoteSize(DisplayWindow* w, int32_t width, int32_t height);
 DisplayWindow* const* DisplayWindows();
 bool DisplayAlive(DisplayWindow* w);
 DisplayWindow* DisplayCapturing();
+// Runs the tick function once.
+void DisplayRunTick();
 
 // Lets go of the font and drawing caches once no font is left (at DisplayClose).
 void PaintShutdown();

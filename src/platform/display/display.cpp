@@ -43,8 +43,6 @@ void (*gTick)() = nullptr;
 Clock::time_point gNextTick;
 bool gQuit = false;
 int gLoopDepth = 0;
-void (*gIdle)(void*) = nullptr;
-void* gIdleData = nullptr;
 
 // Posted messages come from any thread: a locked queue and a pipe that wakes the loop. The
 // serials of the live windows are kept under the same lock, so a poster never reads a window
@@ -102,8 +100,7 @@ void LoopRound() {
     DeliverPosted();
     DeliverPaints();
     if (gQuit) return;
-    if (gBackend == &kHeadlessBackend && gIdle && gLoopDepth > 1) {
-        gIdle(gIdleData);      // a test acts inside a nested loop instead of a user
+    if (gLoopDepth > 1 && gBackend->nestedIdle && gBackend->nestedIdle()) {
         RunTick();
         return;
     }
@@ -150,7 +147,6 @@ void DisplayClose() {
     gForceHeadless = false;
     gQuit = false;
     gActive = gCapture = nullptr;
-    gIdle = nullptr;
     std::lock_guard<std::mutex> lock(gPostLock);
     gPosted.clear();
 }
@@ -252,9 +248,7 @@ void DisplayDestroyWindow(DisplayWindow* w) {
     if (w->screen) SurfaceDestroy(w->screen);
     DisplayWindow* owner = w->owner;
     delete w;
-    // The owner takes over as the system would, so a closed dialog gives the keyboard back.
-    if (wasActive && DisplayAlive(owner) && owner->shown && gBackend == &kHeadlessBackend)
-        DisplayNoteActive(owner, true);
+    if (wasActive && gBackend->activeGone) gBackend->activeGone(owner);
 }
 
 void* DisplayWindowUser(DisplayWindow* w) { return w ? w->user : nullptr; }
@@ -268,8 +262,7 @@ void DisplayShowWindow(DisplayWindow* w, int how) {
     if (show) DisplayInvalidate(w, {0, 0, w->client.w, w->client.h});
     if (!show && gActive == w) {
         DisplayNoteActive(w, false);
-        if (gBackend == &kHeadlessBackend && DisplayAlive(w->owner) && w->owner->shown)
-            DisplayNoteActive(w->owner, true);
+        if (gBackend->activeGone) gBackend->activeGone(w->owner);
     }
 }
 
@@ -384,20 +377,7 @@ void DisplayBeep() {
     if (gBackend) gBackend->beep();
 }
 
-// --- headless test side: the parts that go through the shared loop ---
-
-void HeadlessTicks(int n) {
-    for (int i = 0; i < n; ++i) {
-        DisplayPump();
-        RunTick();
-    }
-    DisplayPump();
-}
-
-void HeadlessSetIdle(void (*idle)(void*), void* data) {
-    gIdle = idle;
-    gIdleData = data;
-}
+void DisplayRunTick() { RunTick(); }
 
 namespace {
 bool LoopStartTick(TickFunction tick) {

@@ -9,9 +9,14 @@
 namespace {
 
 std::string gClipboard;
+void (*gIdle)(void*) = nullptr;
+void* gIdleData = nullptr;
 
 bool Open() { return true; }
-void Close() { gClipboard.clear(); }
+void Close() {
+    gClipboard.clear();
+    gIdle = nullptr;
+}
 
 bool Create(DisplayWindow* w, const char*) {
     w->screen = SurfaceCreate(w->client.w, w->client.h);
@@ -69,6 +74,18 @@ void SendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
     }
 }
 
+// A test acts inside a nested loop instead of a user.
+bool NestedIdle() {
+    if (!gIdle) return false;
+    gIdle(gIdleData);
+    return true;
+}
+
+// The owner takes over as the system would, so a closed dialog gives the keyboard back.
+void ActiveGone(DisplayWindow* owner) {
+    if (DisplayAlive(owner) && owner->shown) DisplayNoteActive(owner, true);
+}
+
 // Delivers an event at a point, then what it left to paint.
 void Inject(DisplayWindow* w, DisplayEvent e, int32_t x, int32_t y, uint32_t keys) {
     e.x = x;
@@ -82,7 +99,21 @@ void Inject(DisplayWindow* w, DisplayEvent e, int32_t x, int32_t y, uint32_t key
 
 const Backend kHeadlessBackend{Open,     Close,     Create,    Destroy,   Show,         Move,
                                ClientRect, SetTitle, Activate, Blit,      SetCursor,    Capture,
-                               SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep, SendEvent};
+                               SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep, SendEvent,
+                               NestedIdle, ActiveGone};
+
+void HeadlessTicks(int n) {
+    for (int i = 0; i < n; ++i) {
+        DisplayPump();
+        DisplayRunTick();
+    }
+    DisplayPump();
+}
+
+void HeadlessSetIdle(void (*idle)(void*), void* data) {
+    gIdle = idle;
+    gIdleData = data;
+}
 
 void HeadlessPointer(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y, uint32_t keys) {
     if (!DisplayAlive(w)) return;

@@ -563,7 +563,8 @@ void SendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
 
 const Backend kX11Backend{Open,     Close,     Create,    Destroy,   Show,         Move,
                           ClientRect, SetTitle, Activate, Blit,      SetCursor,    Capture,
-                          SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep, SendEvent};
+                          SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep, SendEvent,
+                          nullptr,  nullptr};
 
 }  // namespace
 

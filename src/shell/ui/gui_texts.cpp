@@ -1,5 +1,6 @@
-#include "shell/gui_texts.h"
+#include "shell/ui/gui_texts.h"
 
+#include "gui/gui_text.h"
 #include "gui/look.h"
 #include "shell/shell.h"
 

@@ -1,8 +1,6 @@
 // The toolkit's start-up: the display and its loop, the colour table, the default font, the
-// hint service and the edit menu; and the small shared services (shortcut owners, texts).
-#include "gui/look.h"
-
-#include <vector>
+// hint service and the edit menu.
+#include "gui/startup.h"
 
 #include "core/app.h"
 #include "core/base/memory.h"
@@ -11,8 +9,10 @@
 #include "gui/font.h"
 #include "gui/frame.h"
 #include "gui/hint.h"
+#include "gui/look.h"
 #include "gui/menu.h"
 #include "gui/msgbox_frame.h"
+#include "gui/shortcuts.h"
 #include "platform/display/display.h"
 #include "platform/display/paint.h"
 #include "platform/event_loop.h"
@@ -20,9 +20,6 @@
 GuiGlobals gGui;
 
 namespace {
-
-std::vector<Object*> gShortcutOwners;
-GuiTextLookup gTextLookup = nullptr;
 
 // A light theme: white fields on a soft grey face, one blue accent for selection and focus.
 constexpr uint32_t kColours[colour::Count] = {
@@ -94,43 +91,5 @@ void GuiStop() {
     gGui.editMenu = nullptr;
     gGui.font = nullptr;   // goes with the application object
     gGui.pointerHeld = false;
-    gShortcutOwners.clear();
-}
-
-void ShortcutOwnerAdd(Object* owner) { gShortcutOwners.push_back(owner); }
-
-void ShortcutOwnerRemove(Object* owner) {
-    for (size_t i = 0; i < gShortcutOwners.size(); ++i)
-        if (gShortcutOwners[i] == owner) gShortcutOwners.erase(gShortcutOwners.begin() + long(i--));
-}
-
-bool ShortcutOwnersTake(uint32_t code) {
-    std::vector<Object*> owners = gShortcutOwners;   // an owner may remove itself
-    for (Object* o : owners) {
-        Message m{};
-        m.arg1 = code;
-        ObjSend(o, &m, frm::Key);
-        if (m.code != kNotHandled && m.result == 0) return true;
-    }
-    return false;
-}
-
-void TextSet(char*& field, const char* text) {
-    char* old = field;
-    size_t n = text ? TextLength(text) : 0;
-    field = static_cast<char*>(MemAlloc(n + 1));
-    if (n) TextCopyN(field, text, n);
-    if (old) MemFree(old);
-}
-
-void TextFree(char*& field) {
-    if (field) MemFree(field);
-    field = nullptr;
-}
-
-void SetGuiTextLookup(GuiTextLookup lookup) { gTextLookup = lookup; }
-
-const char* GuiText(unsigned number, const char* fallback) {
-    const char* t = gTextLookup ? gTextLookup(number) : nullptr;
-    return t && *t ? t : fallback;
+    ShortcutOwnersClear();
 }

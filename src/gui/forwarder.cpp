@@ -1,0 +1,39 @@
+// EventForwarder: a transparent control that hands its pointer events to a target.
+#include "gui/forwarder.h"
+
+#include "gui/look.h"
+
+namespace {
+
+// --- EventForwarder ---
+
+uint8_t ForwarderInit(EventForwarder* f, const ForwarderRecord* r) {
+    f->target = r->target;
+    f->message = r->message;
+    return kHandled;
+}
+
+uint8_t ForwarderPass(EventForwarder* f, Message& m) {
+    if (f->target && f->message) ObjSend2(f->target, f->message, m.number, m.arg1);
+    return kHandled;
+}
+
+uint8_t ForwarderHandler(Object* self) {
+    auto* f = static_cast<EventForwarder*>(self);
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Init:             return ForwarderInit(f, reinterpret_cast<const ForwarderRecord*>(m.arg1));
+    case forwarder::SetTarget:  f->target = reinterpret_cast<Object*>(m.arg1); return kHandled;
+    case forwarder::SetMessage: f->message = uint32_t(m.arg1); return kHandled;
+    case win::PointerEntered:
+    case win::DoubleClick:
+    case win::LeftDown:
+    case win::RightDouble:
+    case win::RightDown:        return ForwarderPass(f, m);
+    default:                    return kNotHandled;
+    }
+}
+
+}  // namespace
+
+const ClassDesc kEventForwarderClass{sizeof(EventForwarder), 1376, &kControlClass, ForwarderHandler, kInitBaseParam};

@@ -1,0 +1,138 @@
+// TabButton and TabControl.
+#include "gui/tabs.h"
+
+#include "gui/owned.h"
+#include "core/base/memory.h"
+#include "core/base/text.h"
+#include "gui/frame.h"
+#include "gui/look.h"
+#include "platform/display/paint.h"
+
+namespace {
+
+// --- TabButton and TabControl ---
+
+uint8_t TabButtonPress(TabButton* t) {
+    if (Object* p = Parent(t)) ObjSend1(p, tabs::Select, t->index);
+    return kHandled;
+}
+
+uint8_t TabButtonDraw(TabButton* t, Painter* p) {
+    bool hot = t->state & ws::PointerInside;
+    if (hot && !t->selected) PainterRoundRect(p, {2, 2, t->width - 4, t->height - 6}, 4, Colour(colour::Hover), kNoColour);
+    uint32_t ink = !IsEnabled(t) ? Colour(colour::ButtonShadow)
+                   : t->selected ? Colour(colour::WindowText)
+                                 : Colour(colour::DarkShadow);
+    DrawCaption(p, nullptr, t->text, {0, 0, t->width, t->height - 2}, label::Centre, ink);
+    if (t->selected) PainterFillRect(p, {6, t->height - 3, t->width - 12, 3}, Colour(colour::Accent));
+    return kHandled;
+}
+
+uint8_t TabButtonHandler(Object* self) {
+    auto* t = static_cast<TabButton*>(self);
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Init:                t->align = label::Centre; return kHandled;
+    case tabbutton::SetSelected:   t->selected = m.arg1 != 0; Repaint(t); return kHandled;
+    case win::PointerEntered:
+    case win::PointerLeft:         Repaint(t); return kHandled;
+    case win::LeftDown:            return TabButtonPress(t);
+    case win::Draw:                return TabButtonDraw(t, reinterpret_cast<Painter*>(m.arg1));
+    default:                       return kNotHandled;
+    }
+}
+
+int32_t TabStripHeight() { return gGui.textHeight + 14; }
+
+uint8_t TabsPutPage(TabControl* t, Window* page) {
+    if (t->shown && t->shown != page) ShowWindow(t->shown, false);
+    t->shown = page;
+    if (!page) return kHandled;
+    SetRect(page, 1, TabStripHeight() + 1, t->width - 2, t->height - TabStripHeight() - 2);
+    Layout(page, win::WidthPlus, uint32_t(-2));
+    Layout(page, win::HeightPlus, uint32_t(-TabStripHeight() - 2));
+    ShowWindow(page, true);
+    return kHandled;
+}
+
+uint8_t TabsSelect(TabControl* t, int32_t index) {
+    if (index < 0 || uint32_t(index) >= t->count || index == t->current) return kHandled;
+    if (!IsEnabled(t->tabs[index])) return kHandled;
+    if (t->current >= 0) ObjSend1(t->tabs[t->current], tabbutton::SetSelected, 0);
+    t->current = index;
+    ObjSend1(t->tabs[index], tabbutton::SetSelected, 1);
+    TabsPutPage(t, t->pages[index]);
+    if (t->changeCommand) ObjSend1(t, t->changeCommand | send::Forward, U(t));
+    return kHandled;
+}
+
+uint8_t TabsAdd(TabControl* t, const TabRecord* r) {
+    uint32_t capacity = t->capacity;   // both arrays grow alike
+    GrowFor(t->tabs, t->count, capacity, 4);
+    GrowFor(t->pages, t->count, t->capacity, 4);
+    int32_t x = 4;
+    for (uint32_t i = 0; i < t->count; ++i) x += t->tabs[i]->width;
+    LabelRecord lr{};
+    lr.left = x;
+    lr.width = TextWidthOf(r->caption) + 28;
+    lr.height = TabStripHeight();
+    lr.text = r->caption;
+    lr.align = label::Centre;
+    auto* b = static_cast<TabButton*>(ObjCreate(t, &kTabButtonClass, U(&lr)));
+    b->index = t->count;
+    t->tabs[t->count] = b;
+    t->pages[t->count] = r->page;
+    ++t->count;
+    if (r->page) ShowWindow(r->page, false);
+    if (t->current < 0) TabsSelect(t, 0);
+    return kHandled;
+}
+
+uint8_t TabsInit(TabControl* t, const TabControlRecord* r) {
+    t->current = -1;
+    t->changeCommand = r ? r->changeCommand : 0;
+    return kHandled;
+}
+
+uint8_t TabsRelease(TabControl* t) {
+    MemFree(t->tabs);
+    MemFree(t->pages);
+    return kNotHandled;
+}
+
+uint8_t TabsDraw(TabControl* t, Painter* p) {
+    int32_t strip = TabStripHeight();
+    PainterRoundRect(p, {0, strip, t->width, t->height - strip}, 4, Colour(colour::Window), Colour(colour::Border));
+    return kHandled;
+}
+
+// A page that goes is no longer the tab's.
+uint8_t TabsForget(TabControl* t, Window* page) {
+    for (uint32_t i = 0; i < t->count; ++i)
+        if (t->pages[i] == page) t->pages[i] = nullptr;
+    if (t->shown == page) t->shown = nullptr;
+    return kHandled;
+}
+
+uint8_t TabControlHandler(Object* self) {
+    auto* t = static_cast<TabControl*>(self);
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Init:          return TabsInit(t, reinterpret_cast<const TabControlRecord*>(m.arg1));
+    case msg::Release:       return TabsRelease(t);
+    case win::Draw:          return TabsDraw(t, reinterpret_cast<Painter*>(m.arg1));
+    case tabs::Select:       return TabsSelect(t, int32_t(uint32_t(m.arg1)));
+    case tabs::Add:          return TabsAdd(t, reinterpret_cast<const TabRecord*>(m.arg1));
+    case tabs::Current:      return Reply(t, uint32_t(t->current));
+    case tabs::Count:        return Reply(t, t->count);
+    case tabs::PutPage:      return TabsPutPage(t, reinterpret_cast<Window*>(m.arg1));
+    case tabs::TabAt:        return Reply(t, m.arg1 < t->count ? U(t->tabs[m.arg1]) : 0);
+    case frm::Forget:        return TabsForget(t, reinterpret_cast<Window*>(m.arg1));
+    default:                 return kNotHandled;
+    }
+}
+
+}  // namespace
+
+const ClassDesc kTabButtonClass{sizeof(TabButton), 1472, &kLabelClass, TabButtonHandler, kInitBaseParam};
+const ClassDesc kTabControlClass{sizeof(TabControl), 1504, &kControlClass, TabControlHandler, kInitBaseParam};
