@@ -1,0 +1,158 @@
+#include "shell/item_form.h"
+
+#include "shell/list_table.h"
+
+namespace {
+
+using namespace field;
+
+constexpr const char* kRoots = "INSTALL PATH,CDROM PATH,WINDOWS PATH,WINSYS PATH,CUSTOM PATH";
+constexpr const char* kWorkRoots = "DEFAULT PATH,INSTALL PATH,CDROM PATH,WINDOWS PATH,WINSYS PATH,CUSTOM PATH";
+
+constexpr FieldButton kNoButton{FieldPicker::None, 0};
+constexpr FieldButton File(uint16_t command) { return {FieldPicker::File, command}; }
+constexpr FieldButton Folder(uint16_t command) { return {FieldPicker::Folder, command}; }
+
+constexpr FieldSpec Group(uint8_t n, uint16_t list, uint16_t label) {
+    return {n, uint8_t(list), 0, label, FieldKind::Group, 0, 0, FieldPlace::Row, 0, {}, 0, 0, {kNoButton, kNoButton}};
+}
+constexpr FieldSpec Text(uint8_t n, uint16_t list, uint16_t cell, uint16_t label, uint8_t flags = 0,
+                         uint16_t width = 0, FieldButton b1 = kNoButton, FieldButton b2 = kNoButton) {
+    return {n, uint8_t(list), cell, label, FieldKind::Text, flags, width, FieldPlace::Row, 0, {}, 0, 0, {b1, b2}};
+}
+constexpr FieldSpec Choice(uint8_t n, uint16_t list, uint16_t cell, uint16_t label, uint16_t width,
+                           FieldChoices choices, uint16_t sends = 0, uint8_t flags = 0, uint8_t preselect = 0) {
+    return {n, uint8_t(list), cell, label, FieldKind::Choice, flags, width, FieldPlace::Row, 0, choices,
+            preselect, sends, {kNoButton, kNoButton}};
+}
+constexpr FieldSpec Check(uint8_t n, uint16_t list, uint16_t cell, uint16_t label, uint8_t beside = 0) {
+    return {n, uint8_t(list), cell, label, FieldKind::Check, 0, 0, beside ? FieldPlace::Beside : FieldPlace::Row,
+            beside, {}, 0, 0, {kNoButton, kNoButton}};
+}
+constexpr FieldChoices Fixed(const char* text) { return {text, 0, 0}; }
+constexpr FieldChoices Texts(uint16_t first, uint16_t last) { return {nullptr, first, last}; }
+
+}  // namespace
+
+// In layout order per list; fields 9 and 10 are laid out the other way round.
+const FieldSpec kItemForm[] = {
+    Group(0, lists::Files, 695),
+    Text(1, lists::Files, 1, 0, Required | Clear | InGroup, 0, File(10516), Folder(10541)),
+    Group(2, lists::Files, 696),
+    Choice(3, lists::Files, 2, 1045, 250, Fixed(kRoots), 10523, InGroup),
+    Text(4, lists::Files, 4, 1046, InGroup, 0, Folder(10540)),
+    Choice(5, lists::Files, 3, 682, 250, Texts(683, 687)),
+    Choice(6, lists::Files, 5, 1256, 250, Fixed("Any platform,95/98,NT/2000")),
+    Check(7, lists::Files, 6, 1063, 6),
+    Check(8, lists::Files, 7, 1274, 6),
+
+    Text(10, lists::Pictures, 1, 742, Required, 0, File(10545)),
+    Text(9, lists::Pictures, 2, 747, Clear, 50),
+
+    Group(11, lists::IniEntries, 718),
+    Choice(12, lists::IniEntries, 1, 1045, 250, Fixed(kRoots), 10546, InGroup),
+    Text(13, lists::IniEntries, 6, 1046, InGroup, 0, Folder(10547)),
+    Text(14, lists::IniEntries, 2, 693, Required | InGroup, 250),
+    Text(15, lists::IniEntries, 3, 720, Required, 250),
+    Text(16, lists::IniEntries, 4, 721, Required | Clear, 250),
+    Text(17, lists::IniEntries, 5, 722, Clear),
+    Check(18, lists::IniEntries, 7, 723),
+
+    Choice(19, lists::Registry, 1, 726, 250, Fixed("HKEY_CLASSES_ROOT,HKEY_CURRENT_USER,HKEY_LOCAL_MACHINE,HKEY_USERS"),
+           0, 0, 1),
+    Text(20, lists::Registry, 2, 727, Required),
+    Text(21, lists::Registry, 3, 728, Clear, 250),
+    Choice(22, lists::Registry, 4, 1042, 200, Texts(756, 758)),
+    Text(23, lists::Registry, 5, 722, Clear),
+    Check(24, lists::Registry, 6, 751),
+
+    Text(25, lists::Shortcuts, 1, 1016, Required | Clear, 250),
+    Group(26, lists::Shortcuts, 1232),
+    Choice(27, lists::Shortcuts, 2, 878, 250, Fixed(kRoots), 10561, InGroup),
+    Text(28, lists::Shortcuts, 3, 693, Required | Clear | InGroup, 0, File(10560)),
+    Text(29, lists::Shortcuts, 4, 763, Clear | InGroup),
+    Text(30, lists::Shortcuts, 5, 764, Clear, 150),
+    Text(31, lists::Shortcuts, 6, 765, Clear, 50),
+    Choice(32, lists::Shortcuts, 7, 766, 250, Fixed(kWorkRoots), 10556),
+    Text(33, lists::Shortcuts, 8, 1046, 0, 0, Folder(10558)),
+    Choice(34, lists::Shortcuts, 9, 1293, 250, Fixed("NONE,DESKTOP,STARTUP,DESKTOP & STARTUP")),
+
+    Choice(35, lists::Programs, 1, 1272, 250, Texts(1269, 1271), 10552),
+    Choice(36, lists::Programs, 2, 1045, 250, Fixed(kRoots), 10562),
+    Text(37, lists::Programs, 3, 693, Required | Clear, 0, File(10563)),
+    Text(38, lists::Programs, 4, 763, Clear),
+    Check(39, lists::Programs, 5, 618, 38),
+    Check(40, lists::Programs, 6, 619, 38),
+    Check(41, lists::Programs, 7, 1052, 38),
+    Choice(42, lists::Programs, 8, 766, 250, Fixed(kWorkRoots), 10557),
+    Text(43, lists::Programs, 9, 1046, Clear, 0, Folder(10559)),
+    Choice(44, lists::Programs, 10, 1275, 250, Texts(1276, 1277)),
+
+    Text(45, lists::Fonts, 1, 702, Required | Clear, 0, File(10570)),
+    Text(46, lists::Fonts, 2, 703, Required | Clear, 250),
+    Group(47, lists::Fonts, 696),
+    Choice(48, lists::Fonts, 3, 1045, 250, Fixed("WINDOWS FONTS,INSTALL PATH,CUSTOM PATH"), 10571, InGroup),
+    Text(49, lists::Fonts, 4, 1046, InGroup, 0, Folder(10572)),
+};
+const unsigned kItemFormCount = sizeof(kItemForm) / sizeof(kItemForm[0]);
+
+const FieldSpec* FindFormField(uint8_t number) {
+    for (const FieldSpec& f : kItemForm)
+        if (f.number == number) return &f;
+    return nullptr;
+}
+
+const FieldSpec* FormBegin(uint16_t list) {
+    for (const FieldSpec& f : kItemForm)
+        if (f.owner == list) return &f;
+    return nullptr;
+}
+
+const FieldSpec* FormEnd(uint16_t list) {
+    const FieldSpec* f = FormBegin(list);
+    if (!f) return nullptr;
+    while (f < kItemForm + kItemFormCount && f->owner == list) ++f;
+    return f;
+}
+
+// Folder pickers without a title of their own ask with the folder button's hint.
+constexpr uint16_t kChooseFolder = 587;
+
+const FormPick kFormPicks[] = {
+    {10516, PickKind::AllFiles, 692, 1, true},    {10541, PickKind::Folder, 701, 1, false},
+    {10540, PickKind::Folder, 701, 4, false},     {10545, PickKind::Bitmaps, 1224, 10, false},
+    {10547, PickKind::Folder, kChooseFolder, 13, false}, {10558, PickKind::Folder, kChooseFolder, 33, false},
+    {10559, PickKind::Folder, kChooseFolder, 43, false}, {10572, PickKind::Folder, kChooseFolder, 49, false},
+    {10560, PickKind::AllFiles, 692, 28, false},  {10563, PickKind::AllFiles, 692, 37, false},
+    {10570, PickKind::FontFiles, 1289, 45, false},
+};
+const unsigned kFormPickCount = sizeof(kFormPicks) / sizeof(kFormPicks[0]);
+
+const FormPick* FindFormPick(uint16_t command) {
+    for (const FormPick& p : kFormPicks)
+        if (p.command == command) return &p;
+    return nullptr;
+}
+
+// Rules of one command run in order, so field 43 follows field 42 after 42 was enabled.
+const FormRule kFormRules[] = {
+    {10523, 4, 3, 4, false, RuleEffect::Enable},
+    {10546, 13, 12, 4, false, RuleEffect::Enable},
+    {10556, 33, 32, 5, false, RuleEffect::Enable},
+    {10557, 43, 42, 5, false, RuleEffect::Enable},
+    {10571, 49, 48, 2, false, RuleEffect::Enable},
+    {10561, 28, 27, 4, false, RuleEffect::ShowFileButton},
+    {10562, 37, 36, 4, false, RuleEffect::ShowFileButton},
+    {10552, 39, 35, 0, false, RuleEffect::Enable},
+    {10552, 42, 35, 0, false, RuleEffect::Enable},
+    {10552, 43, 42, 5, false, RuleEffect::Enable},
+    {10552, 40, 35, 2, true, RuleEffect::Enable},
+    {10552, 41, 35, 1, true, RuleEffect::Enable},
+};
+const unsigned kFormRuleCount = sizeof(kFormRules) / sizeof(kFormRules[0]);
+
+bool IsFormRuleCommand(uint16_t command) {
+    for (const FormRule& r : kFormRules)
+        if (r.command == command) return true;
+    return false;
+}
