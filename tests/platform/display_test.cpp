@@ -5,7 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/display/backend.h"
+#include "platform/display/font_list.h"
 #include "platform/display/headless.h"
 #include "platform/display/paint.h"
 
@@ -246,3 +248,20 @@ TEST_F(DisplayLoop, TicksRunInsideNestedLoops) {
 }
 
 }  // namespace
+
+// The default face is always installed with the program's dependencies; the list holds each
+// family once, in the order of the names without case, with the styles it really has.
+TEST(DisplayFonts, ListsScalableFamiliesOnceSortedWithoutCase) {
+    std::vector<FontFace> faces = DisplayFontFaces();
+    ASSERT_FALSE(faces.empty());
+    const FontFace* dejavu = nullptr;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].name == kDefaultFace) dejavu = &faces[i];
+        if (i) {
+            EXPECT_LT(Cp1252LowerText(faces[i - 1].name), Cp1252LowerText(faces[i].name));
+        }
+    }
+    ASSERT_NE(dejavu, nullptr);
+    EXPECT_TRUE(dejavu->bold);
+    EXPECT_TRUE(dejavu->italic);
+}

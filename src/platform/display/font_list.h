@@ -1,0 +1,13 @@
+// The font faces the system offers for choosing: scalable faces only (bitmap fonts cannot be
+// drawn at every size) that show the whole Latin range of Windows-1252.
+#pragma once
+#include <string>
+#include <vector>
+
+struct FontFace {
+    std::string name;       // family name, Windows-1252
+    bool bold, italic;      // whether the family has its own bold or italic faces
+};
+
+// Every such family once, sorted by name without regard to case.
+std::vector<FontFace> DisplayFontFaces();
