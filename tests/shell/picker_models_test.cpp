@@ -166,8 +166,8 @@ TEST(FileChoice, TypedPathsBecomeFullPaths) {
     EXPECT_EQ(ParentFolder("C:\\a"), "C:\\");
     EXPECT_TRUE(IsRoot("C:\\"));
     EXPECT_FALSE(IsRoot("C:\\a"));
-    EXPECT_EQ(JoinPath("C:\\", "a"), "C:\\a");
-    EXPECT_EQ(JoinPath("C:\\x", "a"), "C:\\x\\a");
+    EXPECT_EQ(ChildPath("C:\\", "a"), "C:\\a");
+    EXPECT_EQ(ChildPath("C:\\x", "a"), "C:\\x\\a");
 }
 
 TEST(FileChoice, NamesSplitJoinAndTakeTheDefaultExtension) {
@@ -177,10 +177,10 @@ TEST(FileChoice, NamesSplitJoinAndTakeTheDefaultExtension) {
     EXPECT_TRUE(SplitNames("   ").empty());
     EXPECT_EQ(JoinNames({"a.txt", "b.txt"}), "\"a.txt\" \"b.txt\"");
     EXPECT_EQ(JoinNames({"a.txt"}), "a.txt");
-    EXPECT_EQ(WithExtension("notes", "txt"), "notes.txt");
-    EXPECT_EQ(WithExtension("notes.md", "txt"), "notes.md");
-    EXPECT_EQ(WithExtension("v1.2\\notes", "txt"), "v1.2\\notes.txt");   // the dot of a folder does not count
-    EXPECT_EQ(WithExtension("notes", ""), "notes");
+    EXPECT_EQ(WithDefaultExtension("notes", "txt"), "notes.txt");
+    EXPECT_EQ(WithDefaultExtension("notes.md", "txt"), "notes.md");
+    EXPECT_EQ(WithDefaultExtension("v1.2\\notes", "txt"), "v1.2\\notes.txt");   // the dot of a folder does not count
+    EXPECT_EQ(WithDefaultExtension("notes", ""), "notes");
 }
 
 TEST(FileChoice, BufferHoldsOnePathOrTheFolderAndNames) {

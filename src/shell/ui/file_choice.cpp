@@ -61,7 +61,7 @@ bool IsRoot(const std::string& path) {
     return !s.root.empty() && Normalise(s.root, s.rest) == s.root;
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
+std::string ChildPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return IsSep(folder.back()) ? folder + name : folder + "\\" + name;
 }
@@ -111,7 +111,7 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return out;
 }
 
-std::string WithExtension(const std::string& name, const char* extension) {
+std::string WithDefaultExtension(const std::string& name, const char* extension) {
     if (!extension || !*extension) return name;
     std::string last = NameOf(name);
     if (last.find('.') != std::string::npos) return name;
@@ -121,7 +121,7 @@ std::string WithExtension(const std::string& name, const char* extension) {
 bool WriteChoice(char* buffer, size_t size, const std::string& folder, const std::vector<std::string>& names) {
     if (names.empty()) return false;
     if (names.size() == 1) {
-        std::string path = JoinPath(folder, names[0]);
+        std::string path = ChildPath(folder, names[0]);
         if (path.size() + 1 > size) return false;
         std::memcpy(buffer, path.c_str(), path.size() + 1);
         return true;
@@ -149,6 +149,6 @@ std::vector<std::string> ReadChoice(const char* buffer, size_t size) {
     }
     if (parts.size() <= 1) return parts;
     std::vector<std::string> paths;
-    for (size_t i = 1; i < parts.size(); ++i) paths.push_back(JoinPath(parts[0], parts[i]));
+    for (size_t i = 1; i < parts.size(); ++i) paths.push_back(ChildPath(parts[0], parts[i]));
     return paths;
 }

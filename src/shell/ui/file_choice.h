@@ -10,7 +10,7 @@
 constexpr size_t kPickerBuffer = 260;
 
 // "C:\a" + "b" is "C:\a\b"; a root keeps its one backslash ("C:\" + "b" is "C:\b").
-std::string JoinPath(const std::string& folder, const std::string& name);
+std::string ChildPath(const std::string& folder, const std::string& name);
 // The folder above, also the folder of a file's path ("C:\a\b" -> "C:\a", "C:\a" -> "C:\");
 // a root stays itself.
 std::string ParentFolder(const std::string& path);
@@ -28,7 +28,7 @@ std::vector<std::string> SplitNames(const std::string& typed);
 // The field's text for the chosen names: the plain name for one, quoted names for several.
 std::string JoinNames(const std::vector<std::string>& names);
 // The default extension added when the name has none ("" adds nothing).
-std::string WithExtension(const std::string& name, const char* extension);
+std::string WithDefaultExtension(const std::string& name, const char* extension);
 
 // Writes the choice into the buffer; false, and the buffer unchanged, when it does not fit.
 bool WriteChoice(char* buffer, size_t size, const std::string& folder, const std::vector<std::string>& names);
