@@ -25,6 +25,8 @@ int ReadFileArgs(int argc, char** argv, FileArgs& a) {
         }
         if (!std::strcmp(argv[i], "-o") && i + 1 < argc) {
             out = argv[++i];
+        } else if (a.strictAllowed && !std::strcmp(argv[i], "--strict")) {
+            a.strict = true;
         } else if (argv[i][0] == '-' || in) {
             std::fprintf(stderr, "%s: unexpected argument '%s'\n", a.tool, argv[i]);
             return 2;
@@ -36,6 +38,7 @@ int ReadFileArgs(int argc, char** argv, FileArgs& a) {
         a.usage(stderr);
         return 2;
     }
+    a.inHost = in;
     if (!ToWindowsPath(a.tool, in, a.in) || (out && !ToWindowsPath(a.tool, out, a.out))) return 1;
     // Checked here so that a wrong name gives one line, not the fatal box of a refused open.
     int64_t attributes = PlatformGetAttributes(a.in.c_str());

@@ -7,6 +7,9 @@ struct FileArgs {
     const char* tool;           // "pwtool compile": the start of every message
     void (*usage)(std::FILE* out);
     std::string in, out;        // Windows paths; out empty without -o
+    const char* inHost;         // the input as given, for messages
+    bool strictAllowed;         // the command takes --strict
+    bool strict;
 };
 
 // Reads `argc`/`argv` (argv[0] the command's name) into `a`. Returns -1 when the command goes

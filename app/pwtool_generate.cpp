@@ -22,7 +22,7 @@ void GenerateUsage(std::FILE* out) {
 }  // namespace
 
 int PwtoolGenerate(int argc, char** argv) {
-    FileArgs a{"pwtool generate", GenerateUsage, {}, {}};
+    FileArgs a{"pwtool generate", GenerateUsage, {}, {}, nullptr, false, false};
     if (int code = ReadFileArgs(argc, argv, a); code >= 0) return code;
     AppStart("Parcelwright");
     int code = 1;

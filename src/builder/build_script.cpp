@@ -5,12 +5,14 @@
 #include <atomic>
 #include <thread>
 
+#include "builder/language.h"
 #include "builder/paths.h"
 #include "core/base/memory.h"
 #include "core/base/msgbox.h"
 #include "core/base/text.h"
 #include "core/item_store.h"
 #include "platform/terminal.h"
+#include "script/script_check.h"
 #include "script/script_compiler.h"
 
 namespace {
@@ -53,7 +55,8 @@ int BreakLinePresenter(BoxKind kind, const char* caption, const char* text) {
 }
 
 // Runs the build on a worker thread while this thread waits, then writes the report.
-BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* log, const char* scriptPath) {
+BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* log, const char* scriptPath,
+                         const std::vector<std::string>& warnings) {
     BuildGate ownGate;
     BuildGate* gate = s.gate ? s.gate : &ownGate;
     BuildView view{};
@@ -82,7 +85,7 @@ BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* l
         gTerminal = nullptr;
         TerminalViewDestroy(terminal);
     }
-    BuildOutcome outcome{result.end, result.unpackedTotal, result.packedTotal, true};
+    BuildOutcome outcome{result.end, result.unpackedTotal, result.packedTotal, true, {}};
 
     char report[kPathRoom], absolute[kPathRoom];
     if (s.reportPath) {
@@ -91,21 +94,40 @@ BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* l
         AbsolutePath(scriptPath, PlatformCurrentDir().c_str(), absolute, sizeof absolute);
         WithExtension(absolute, ".log", report, sizeof report);
     }
-    WriteBuildReport(report, log, result.unpackedTotal, result.packedTotal);
+    WriteBuildReport(report, log, result.unpackedTotal, result.packedTotal, &warnings);
     return outcome;
+}
+
+// The script check of a text script: its warnings on standard error and for the report; false
+// when they stop a strict build.
+bool CheckBeforeCompile(const char* script, const BuildSettings& s, std::vector<std::string>& lines) {
+    std::vector<ScriptWarning> warnings;
+    CheckScriptFile(script, ScriptCheckOptions{LanguageFileExists, nullptr}, warnings);
+    for (const ScriptWarning& w : warnings) {
+        lines.push_back(WarningLine(s.scriptName ? s.scriptName : script, w));
+        std::fprintf(stderr, "%s\n", lines.back().c_str());
+    }
+    return !(s.strict && !warnings.empty());
 }
 
 }  // namespace
 
-bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpackedTotal, uint32_t packedTotal) {
+bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpackedTotal, uint32_t packedTotal,
+                      const std::vector<std::string>* warnings) {
     size_t length = 0;
-    char* text = BuildReportText(log, unpackedTotal, packedTotal, &length);
+    char* report = BuildReportText(log, unpackedTotal, packedTotal, &length);
+    std::string text(report, length);
+    MemFree(report);
+    if (warnings && !warnings->empty()) {
+        text += "\r\nWarnings of the script check:\r\n";
+        for (const std::string& w : *warnings) text += w + "\r\n";
+    }
+    length = text.size();
     char temporary[kPathRoom];
     JoinText(temporary, sizeof temporary, {path, ".tmp"});
     FileHandle h = PlatformOpen(temporary, open_mode::Create | open_mode::Exclusive);
-    bool ok = h != kNoFile && PlatformWrite(h, text, length) == int64_t(length);
+    bool ok = h != kNoFile && PlatformWrite(h, text.data(), length) == int64_t(length);
     if (h != kNoFile) ok = PlatformClose(h) && ok;
-    MemFree(text);
     ok = ok && PlatformMoveFile(temporary, path, true);
     if (!ok) PlatformDeleteFile(temporary);
     return ok;
@@ -114,7 +136,7 @@ bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpacked
 BuildOutcome BuildScript(const char* scriptPath, const BuildSettings* settings) {
     BuildSettings none{};
     const BuildSettings& s = settings ? *settings : none;
-    BuildOutcome outcome{BuildEnd::Failed, 0, 0, false};
+    BuildOutcome outcome{BuildEnd::Failed, 0, 0, false, {}};
     PackingLog log;
     PackingLogInit(&log);
 
@@ -122,21 +144,25 @@ BuildOutcome BuildScript(const char* scriptPath, const BuildSettings* settings) 
     CopyText(script, sizeof script, scriptPath);
     Extension(script, ext, sizeof ext);
     WithExtension(script, ".crp", compiled, sizeof compiled);
+    std::vector<std::string> warnings;
+    bool refused = false;
     if (std::strncmp(ext, "ini", 3) == 0) {
-        CompileScript(script);
+        refused = !CheckBeforeCompile(script, s, warnings);
+        if (!refused) CompileScript(script);
         CopyText(script, sizeof script, compiled);
         Extension(script, ext, sizeof ext);
     }
-    if (std::strncmp(ext, "crp", 3) == 0 && Exists(script)) {
+    if (!refused && std::strncmp(ext, "crp", 3) == 0 && Exists(script)) {
         ItemStore* store = StoreCreate(nullptr);
         // A damaged compiled script is refused as a whole (the store says why); nothing is built.
         if (StoreLoad(store, script)) {
             AddMissingItems(store);
-            outcome = RunOnWorker(store, s, &log, scriptPath);
+            outcome = RunOnWorker(store, s, &log, scriptPath, warnings);
         }
         ObjDestroy(store);
     }
     PackingLogFree(&log);
+    outcome.warnings = std::move(warnings);
 
     // The build's temporary files go in every case.
     char tolvane[kPathRoom];

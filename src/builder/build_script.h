@@ -6,6 +6,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "builder/build.h"
 
@@ -18,15 +20,20 @@ struct BuildSettings {
     // returns once *finished is set. The view's finished is called on the worker thread.
     void (*modal)(void* context, const std::atomic<bool>* finished);
     void* modalContext;
+    const char* scriptName;    // how the script check's warnings name the script; none: its path
+    bool strict;               // a script that draws a warning is not built
 };
 
 struct BuildOutcome {
     BuildEnd end;              // Done only when the setup was written
     uint32_t unpackedTotal, packedTotal;
     bool ran;                  // a compiled script was there and the build ran
+    std::vector<std::string> warnings;   // of the script check, "FILE:LINE: warning: ..."
 };
 
 BuildOutcome BuildScript(const char* scriptPath, const BuildSettings* settings = nullptr);
 
 // The report file of a build (temporary file renamed over the old one); false when refused.
-bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpackedTotal, uint32_t packedTotal);
+// The warnings of the script check follow the total line.
+bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpackedTotal, uint32_t packedTotal,
+                      const std::vector<std::string>* warnings = nullptr);

@@ -77,6 +77,12 @@ void LanguageSelect(LanguageFiles* f, const char* entry) {
     f->chosen = OpenSection(part, "Language");
 }
 
+bool LanguageFileExists(void*, const char* name) {
+    char path[1024];
+    JoinText(path, sizeof path, {BuildProgramFolder(), Separator(BuildProgramFolder()), "Language\\", name});
+    return PlatformGetAttributes(path) >= 0;
+}
+
 const char* LanguageText(LanguageFiles* f, uint32_t k) {
     char key[16];
     std::snprintf(key, sizeof key, "%u", k);

@@ -19,6 +19,10 @@ void LanguageSelect(LanguageFiles* f, const char* entry);
 // installed, SetBuildTextLookup), else the English file's.
 const char* LanguageText(LanguageFiles* f, uint32_t k);
 
+// Whether "Language\" + name of the program's folder exists (the script check's question; the
+// context is unused).
+bool LanguageFileExists(void* context, const char* name);
+
 // The nonzero and zero numbers of section "Numbers" of "Resource\uninstal.num", in line order;
 // none when the file is missing. The block stays valid until the next call.
 const int32_t* UninstallNumbers(uint32_t* count);

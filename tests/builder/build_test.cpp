@@ -486,6 +486,31 @@ TEST(BuildScript, ScriptsAreCompiledFirstAndTemporaryFilesGo) {
     EXPECT_FALSE(m.Exists("C:\\work\\other.crp"));
 }
 
+TEST(BuildScript, ScriptWarningsGoIntoTheReportAndAStrictBuildBuildsNothing) {
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(100));
+    m.Write("C:\\work\\setup.ini",
+            std::string("[Options]\r\nDirOutput=C:\\out\r\nNameDisk=disk%i.pak\r\nNameExe=setup.exe\r\n"
+                        "Languages=english.ln\r\nExeUnpacker=#exepath#\\resource\\install.unp\r\nSfxSetup=1\r\n"
+                        "[Scenario]\r\nFiles=C:\\src\\a.txt,#setuppath#,0,1,0000\r\nFilse=x\r\n"));
+    BuildSettings settings{};
+    settings.scriptName = "setup.ini";
+    settings.strict = true;
+    BuildOutcome strict = BuildScript("C:\\work\\setup.ini", &settings);
+    EXPECT_FALSE(strict.ran);
+    EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
+    EXPECT_FALSE(m.Exists("C:\\work\\setup.log"));
+    EXPECT_FALSE(m.Exists("C:\\work\\setup.crp"));
+
+    settings.strict = false;
+    BuildOutcome outcome = BuildScript("C:\\work\\setup.ini", &settings);
+    EXPECT_EQ(outcome.end, BuildEnd::Done);
+    const char* warning = "setup.ini:10: warning: unknown command 'Filse' (did you mean 'Files'?); the line is skipped";
+    EXPECT_EQ(outcome.warnings, std::vector<std::string>{warning});
+    Bytes report = m.Read("C:\\work\\setup.log");
+    EXPECT_NE(std::string(report.begin(), report.end()).find(std::string(warning) + "\r\n"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {
