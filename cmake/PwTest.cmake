@@ -8,6 +8,6 @@ function(pw_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} pw_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE PW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                                             PW_PROGRAM_DIR="${PW_PROGRAM_DIR}")
+                                             PW_PROGRAM_DIR="${PW_PROGRAM_DIR}" PW_GTEST)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "../support/keep_output.h"
 
 namespace {
 
@@ -23,7 +24,10 @@ protected:
         fsys::create_directories(dir_);
         PlatformMapDrives(("C=" + dir_.string()).c_str());
     }
-    void TearDown() override { fsys::remove_all(dir_); }
+    void TearDown() override {
+        KeepTestOutput(dir_);
+        fsys::remove_all(dir_);
+    }
 
     std::string Path(const char* name) const { return (dir_ / name).string(); }
     void Write(const char* name, const Bytes& b) const {

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "reader_check.h"
 #include "script/command_table.h"
+#include "../support/keep_output.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +75,7 @@ Machine::Machine() {
 
 Machine::~Machine() {
     PlatformChangeDir("Z:\\");
+    KeepTestOutput(root);
     std::error_code ec;
     fs::remove_all(root, ec);
 }

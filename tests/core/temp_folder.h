@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "../support/keep_output.h"
+
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -19,6 +21,7 @@ protected:
     }
     void TearDown() override {
         std::filesystem::current_path(saved);
+        KeepTestOutput(folder);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

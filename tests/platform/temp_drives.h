@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "../support/keep_output.h"
 
 class TempDrives {
 public:
@@ -28,6 +29,7 @@ public:
     ~TempDrives() {
         std::filesystem::current_path(saved_);
         PlatformMapDrives("");
+        KeepTestOutput(root_);
         std::error_code ec;
         std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "record_bytes.h"
 #include "script/script_compiler.h"
+#include "../support/keep_output.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ protected:
     }
     void TearDown() override {
         AppStop();
+        KeepTestOutput(folder);
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
