@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/app.h"
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "gui/button.h"
 #include "gui/combo.h"
 #include "gui/edit.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "builder/crc32.h"
+#include "format/crc32.h"
 #include "core/app.h"
 #include "shell/build_command.h"
 #include "shell/shell.h"

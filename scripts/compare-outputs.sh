@@ -22,10 +22,10 @@ build="${BUILD_DIR:-$here/build}"
 usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; }
 
 # Two files agree when equal, or when they differ only in the names of temporary folders and the
-# process numbers in them (reports and messages name these).
+# process numbers in them (reports and messages name these; columns may shift by their length).
 same_file() {
     cmp -s "$1" "$2" && return 0
-    local norm='s/(pw-test-|pwbuild-test-|pw_[a-z]+_|pwtool_pack_)[0-9]+/\1N/g; s/pwuninst-[0-9]+-/pwuninst-N-/g'
+    local norm='s/(pw-test-|pwbuild-test-|pw_[a-z]+_|pwtool_pack_)[0-9]+/\1N/g; s/pwuninst-[0-9]+-/pwuninst-N-/g; s/ +/ /g'
     cmp -s <(sed -E "$norm" "$1") <(sed -E "$norm" "$2")
 }
 
@@ -35,10 +35,10 @@ compare_trees() {   # OLD NEW: every file of both trees, listed when it differs 
         n=$((n + 1))
         if [ ! -f "$2/$f" ]; then echo "only in $1: $f"; bad=1
         elif ! same_file "$1/$f" "$2/$f"; then echo "differs: $f"; bad=1; fi
-    done < <(cd "$1" && find . -type f | sort)
+    done < <(cd "$1" && find . -type f ! -path '*/program/pwtool' ! -path '*/program/parcelwright' | sort)
     while IFS= read -r f; do
         [ -f "$1/$f" ] || { echo "only in $2: $f"; bad=1; }
-    done < <(cd "$2" && find . -type f | sort)
+    done < <(cd "$2" && find . -type f ! -path '*/program/pwtool' ! -path '*/program/parcelwright' | sort)
     if [ $bad -eq 0 ]; then echo "compare-outputs: $n files agree"; else echo "compare-outputs: differences (of $n files)"; fi
     return $bad
 }

@@ -9,7 +9,7 @@
 
 #include "builder/build_host.h"
 #include "builder/macros.h"
-#include "builder/password.h"
+#include "format/password.h"
 #include "builder/progress.h"
 #include "builder/records.h"
 #include "builder/report.h"

@@ -7,9 +7,9 @@
 
 #include "builder/language.h"
 #include "builder/paths.h"
-#include "core/base/memory.h"
-#include "core/base/msgbox.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/msgbox.h"
+#include "base/text.h"
 #include "core/item_store.h"
 #include "platform/terminal.h"
 #include "script/script_check.h"

@@ -7,14 +7,14 @@
 #include "builder/build.h"
 #include "builder/build_actions.h"
 #include "builder/icon_image.h"
-#include "builder/password.h"
+#include "format/password.h"
 #include "builder/language.h"
 #include "builder/paths.h"
 #include "builder/texts.h"
-#include "core/base/text.h"
+#include "base/text.h"
 #include "compress/compressor.h"
-#include "core/base/memory.h"
-#include "core/base/msgbox.h"
+#include "base/memory.h"
+#include "base/msgbox.h"
 #include "core/buffer.h"
 #include "core/item_store.h"
 #include "kernel/root.h"
@@ -79,7 +79,7 @@ void PlaceOutput(Build* b) {
     CopyText(b->outputFolder, sizeof b->outputFolder, absolute);
     DefineMacro(&b->macros, "#outputpath#", b->outputFolder);
     char root[4] = {b->outputFolder[0], b->outputFolder[1], '\\', 0};
-    b->removable = b->outputFolder[1] == ':' && PlatformDriveType(root) == 2;
+    b->removable = b->outputFolder[1] == ':' && PlatformDriveType(root) == drive_type::Removable;
     JoinText(b->setupPath, sizeof b->setupPath, {b->outputFolder, Separator(b->outputFolder), NamePart(exe)});
 }
 
@@ -124,10 +124,10 @@ void CopyInto(Build* b, FileHandle from, const char* path) {
 void WriteIcon(Build* b, const uint8_t* icon, uint32_t size) {
     uint32_t bestOffset, bestSize;
     if (!LargestIconImage(icon, size, &bestOffset, &bestSize)) return;
-    PlatformSeek(b->exe, kStubIcon, 1);
+    PlatformSeek(b->exe, kStubIcon, seek::Start);
     if (PlatformWrite(b->exe, icon + bestOffset, bestSize) != int64_t(bestSize))
         BuildFail(b, TextOf(text::CannotWrite), b->setupPath);
-    PlatformSeek(b->exe, 0, 3);
+    PlatformSeek(b->exe, 0, seek::End);
 }
 
 // Step 11: the engine module chosen by DllUnpacker.
@@ -205,9 +205,9 @@ bool WriteSetupExecutable(Build* b) {
     PutU32(fields, s);
     PutU32(fields + 4, total - s);
     PutU32(fields + 8, uint32_t(u));
-    PlatformSeek(b->exe, kStubModule, 1);
+    PlatformSeek(b->exe, kStubModule, seek::Start);
     bool ok = PlatformWrite(b->exe, fields, 12) == 12;
-    PlatformSeek(b->exe, kStubNameDisk, 1);
+    PlatformSeek(b->exe, kStubNameDisk, seek::Start);
     ok = ok && PlatformWrite(b->exe, b->nameDisk, std::strlen(b->nameDisk) + 1) == int64_t(std::strlen(b->nameDisk) + 1);
     PlatformClose(b->exe);
     b->exe = kNoFile;
@@ -220,8 +220,8 @@ void WriteFinalHeader(Build* b) {
     b->header.volumes = b->volumeNumber;
     uint8_t header[16];
     SetupHeaderBytes(b->header, header);
-    FileHandle h = PlatformOpen(b->firstVolume, 0);
-    bool ok = h != kNoFile && PlatformSeek(h, b->headerOffset, 1) == int64_t(b->headerOffset) &&
+    FileHandle h = PlatformOpen(b->firstVolume, open_mode::ReadWrite);
+    bool ok = h != kNoFile && PlatformSeek(h, b->headerOffset, seek::Start) == int64_t(b->headerOffset) &&
               PlatformWrite(h, header, 16) == 16;
     if (h != kNoFile) PlatformClose(h);
     if (!ok) BuildFail(b, TextOf(text::CannotWrite), b->firstVolume);

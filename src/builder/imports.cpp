@@ -5,9 +5,9 @@
 
 #include "builder/icon_image.h"
 #include "builder/paths.h"
-#include "core/base/memory.h"
-#include "core/base/msgbox.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/msgbox.h"
+#include "base/text.h"
 #include "core/fs.h"
 #include "core/ini_file.h"
 #include "platform/codepage.h"

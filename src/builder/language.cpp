@@ -6,7 +6,7 @@
 
 #include "builder/paths.h"
 #include "builder/texts.h"
-#include "core/base/text.h"
+#include "base/text.h"
 #include "core/ini_file.h"
 #include "core/str.h"
 #include "platform/files.h"

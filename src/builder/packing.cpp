@@ -10,10 +10,10 @@
 #include "builder/paths.h"
 #include "builder/prefetch.h"
 #include "builder/texts.h"
-#include "core/base/text.h"
+#include "base/text.h"
 #include "compress/compressor.h"
-#include "core/base/memory.h"
-#include "core/base/msgbox.h"
+#include "base/memory.h"
+#include "base/msgbox.h"
 #include "core/buffer.h"
 
 namespace {
@@ -64,7 +64,7 @@ struct ReadContext {
 
 bool ReadAt(void* context, uint32_t offset, void* dest, uint32_t n) {
     auto* c = static_cast<ReadContext*>(context);
-    return PlatformSeek(c->h, offset, 1) == int64_t(offset) && PlatformRead(c->h, dest, n) == int64_t(n);
+    return PlatformSeek(c->h, offset, seek::Start) == int64_t(offset) && PlatformRead(c->h, dest, n) == int64_t(n);
 }
 
 void CollectEntry(Command& c, const char* path, const FileInfo& info);
@@ -149,7 +149,7 @@ void PackFile(Command& c, size_t index, const char* destination) {
 
     ReadContext rc{b->reading};
     FileVersion version = ReadFileVersion(ReadAt, &rc);
-    PlatformSeek(b->reading, 0, 1);
+    PlatformSeek(b->reading, 0, seek::Start);
     int64_t attributes = PlatformGetAttributes(path);
     uint8_t compress = CompressByte(b->notCompress, path, c.compress) ? 1 : 0;
 

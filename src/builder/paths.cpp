@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 bool CopyText(char* out, size_t room, const char* text) {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/base/memory.h"
+#include "base/memory.h"
 
 constexpr uint32_t kPrefetchLimit = 16u << 20;
 // Smaller files are packed on the build thread: handing one to a worker costs about as much as

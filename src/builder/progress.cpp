@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "platform/terminal.h"
 
 void GateSuspend(BuildGate* g) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "builder/paths.h"
-#include "core/base/text.h"
+#include "base/text.h"
 
 void RecordBytes(RecordWriter* w, const void* data, size_t n) {
     if (!w->ok || n > kRecordArea - w->length) {

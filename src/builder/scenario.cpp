@@ -8,9 +8,9 @@
 #include "builder/language.h"
 #include "builder/paths.h"
 #include "builder/texts.h"
-#include "core/base/memory.h"
-#include "core/base/msgbox.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/msgbox.h"
+#include "base/text.h"
 
 namespace {
 

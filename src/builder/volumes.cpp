@@ -8,7 +8,7 @@
 #include "builder/paths.h"
 #include "builder/texts.h"
 #include "compress/compressor.h"
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "core/buffer.h"
 #include "kernel/root.h"
 
@@ -63,7 +63,7 @@ void OpenVolume(Build* b) {
     VolumeName(b, b->volumeNumber + 1u, b->volumePath, sizeof b->volumePath);
     if (first && b->sfx) {
         CopyText(b->volumePath, sizeof b->volumePath, b->setupPath);
-        b->volume = PlatformOpen(b->volumePath, 0);
+        b->volume = PlatformOpen(b->volumePath, open_mode::ReadWrite);
     } else {
         b->volume = PlatformOpen(b->volumePath, open_mode::Create | open_mode::Exclusive);
         if (first) b->volumeBytes += b->exeSize;   // the setup executable shares the first disk
@@ -79,7 +79,7 @@ void OpenVolume(Build* b) {
     }
     uint8_t field[4];
     U32Bytes(field, b->sizeFieldOffset);
-    PlatformSeek(b->volume, b->sizeFieldOffset, 1);
+    PlatformSeek(b->volume, b->sizeFieldOffset, seek::Start);
     WriteOrFail(b, b->volume, field, 4, b->volumePath);
     if (first) {
         uint8_t header[16];
@@ -191,7 +191,7 @@ void CloseVolume(Build* b) {
     int64_t size = PlatformFileSize(b->volume);
     uint8_t field[4];
     U32Bytes(field, uint32_t(size));
-    PlatformSeek(b->volume, b->sizeFieldOffset, 1);
+    PlatformSeek(b->volume, b->sizeFieldOffset, seek::Start);
     WriteOrFail(b, b->volume, field, 4, b->volumePath);
     PlatformClose(b->volume);
     b->volume = kNoFile;

@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "kernel/root.h"
 
 namespace {

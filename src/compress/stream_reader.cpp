@@ -3,7 +3,7 @@
 
 #include "compress/buffer_io.h"
 #include "compress/decoder.h"
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "kernel/root.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "core/app.h"
 
-#include "core/base/memory.h"
-#include "core/base/msgbox.h"
+#include "base/memory.h"
+#include "base/msgbox.h"
 #include "core/file_path.h"
 #include "core/str.h"
 #include "kernel/root.h"

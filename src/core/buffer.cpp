@@ -1,8 +1,8 @@
 #include "core/buffer.h"
 
-#include "core/base/memory.h"
-#include "core/base/msgbox.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/msgbox.h"
+#include "base/text.h"
 #include "kernel/root.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/app.h"
-#include "core/base/text.h"
+#include "base/text.h"
 #include "kernel/root.h"
 
 namespace {

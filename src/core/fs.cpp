@@ -4,7 +4,7 @@
 
 #include "platform/process.h"
 
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 
 FileHandle FsOpen(const char* name, uint32_t mode) {
     FileHandle h = PlatformOpen(name, mode);
@@ -75,7 +75,7 @@ uintptr_t FsIsRealEntry(const FileInfo* info) {
 }
 
 uintptr_t FsDriveType(const char* path) {
-    if (path[0] == '\\' && path[1] == '\\') return 4;
+    if (path[0] == '\\' && path[1] == '\\') return drive_type::Remote;
     if (path[0] && path[1] == ':') {
         char root[4] = {path[0], path[1], path[2], 0};
         return PlatformDriveType(root);

@@ -14,18 +14,11 @@ constexpr uint32_t Exclusive = open_mode::Exclusive;     // others may neither r
 constexpr uint32_t Create = open_mode::Create;           // create always (truncate)
 constexpr uint32_t OpenAlways = open_mode::OpenAlways;   // created when missing
 constexpr uint32_t Soft = open_mode::Soft;               // failure gives kNoFile, not the end
-constexpr uint32_t ReadWrite = 0;                        // an existing file, read and write
+constexpr uint32_t ReadWrite = open_mode::ReadWrite;     // an existing file, read and write
 constexpr uint32_t Read = ReadOnly;
 constexpr uint32_t New = Exclusive | Create;             // new or truncated, exclusive
 constexpr uint32_t Probe = OpenAlways | Soft;            // can it be opened or created?
 }  // namespace fs
-
-// Seek origins.
-namespace seek {
-constexpr unsigned Start = 1;
-constexpr unsigned Current = 2;
-constexpr unsigned End = 3;
-}  // namespace seek
 
 // Opens by the mode; refused without fs::Soft: a box with the name, then fatal "CreateFile".
 FileHandle FsOpen(const char* name, uint32_t mode);

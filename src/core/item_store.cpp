@@ -2,8 +2,8 @@
 // item_store_file.cpp.
 #include "core/item_store.h"
 
-#include "core/base/memory.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/text.h"
 #include "core/item_store_io.h"
 #include "kernel/root.h"
 

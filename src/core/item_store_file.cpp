@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "core/file.h"
 #include "core/item_store_io.h"
 #include "kernel/root.h"

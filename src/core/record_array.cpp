@@ -1,7 +1,7 @@
 #include "core/record_array.h"
 
-#include "core/base/msgbox.h"
-#include "core/base/text.h"
+#include "base/msgbox.h"
+#include "base/text.h"
 #include "kernel/root.h"
 
 namespace {

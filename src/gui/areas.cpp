@@ -1,7 +1,7 @@
 // GroupBox and DrawArea: areas that only draw.
 #include "gui/areas.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "gui/look.h"
 #include "platform/display/paint.h"
 

@@ -3,7 +3,7 @@
 // the command.
 #include "gui/button.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "gui/frame.h"
 #include "gui/label.h"
 #include "gui/look.h"

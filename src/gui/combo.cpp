@@ -1,7 +1,7 @@
 #include "gui/combo.h"
 
-#include "core/base/memory.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/text.h"
 #include "gui/button.h"
 #include "gui/frame.h"
 #include "gui/label.h"

@@ -2,8 +2,8 @@
 #include "gui/edit.h"
 
 #include "core/app.h"
-#include "core/base/memory.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/text.h"
 #include "gui/frame.h"
 #include "gui/look.h"
 #include "gui/menu.h"

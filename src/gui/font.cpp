@@ -1,6 +1,6 @@
 #include "gui/font.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "kernel/root.h"
 #include "platform/display/paint.h"
 

@@ -1,7 +1,7 @@
 // The hint service and the hint window.
 #include "gui/hint.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "gui/look.h"
 #include "gui/owned.h"
 #include "platform/display/paint.h"

@@ -1,6 +1,6 @@
 #include "gui/label.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "gui/font.h"
 #include "gui/look.h"
 #include "gui/owned.h"

@@ -1,8 +1,8 @@
 // ColumnHeader, ListView and ArrayListView.
 #include "gui/list.h"
 
-#include "core/base/memory.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/text.h"
 #include "core/record_array.h"
 #include "gui/button.h"
 #include "gui/frame.h"

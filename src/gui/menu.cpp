@@ -1,8 +1,8 @@
 // PopupMenu, the MenuWindow that shows it, the PopupFrame around that, and the key-code text.
 #include "gui/menu.h"
 
-#include "core/base/memory.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/text.h"
 #include "gui/button.h"
 #include "gui/control.h"
 #include "gui/label.h"

@@ -2,7 +2,7 @@
 // the pointer or the keyboard.
 #include <string>
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "gui/label.h"
 #include "gui/look.h"
 #include "gui/menu.h"

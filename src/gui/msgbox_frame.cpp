@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gui/gui_text.h"
-#include "core/base/text.h"
+#include "base/text.h"
 #include "gui/button.h"
 #include "gui/font.h"
 #include "gui/frame.h"

@@ -1,7 +1,7 @@
 // The toolkit's message box: a modal frame with the kind's icon, the text and the kind's
 // buttons, owned by the active frame. Installed as MsgBox's presenter when a display is open.
 #pragma once
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 
 // On any thread but the one that started the toolkit (the build's worker), it answers as the
 // console presenter does: toolkit windows belong to the GUI thread alone.

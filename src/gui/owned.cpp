@@ -1,6 +1,6 @@
 #include "gui/owned.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 
 void TextSet(char*& field, const char* text) {
     char* old = field;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/base/memory.h"
+#include "base/memory.h"
 
 // Makes room for one more entry of a MemAlloc'd array, doubling it (first: the size it starts at).
 template <class T> void GrowFor(T*& items, uint32_t count, uint32_t& capacity, uint32_t first = 8) {

@@ -3,9 +3,9 @@
 #include "gui/startup.h"
 
 #include "core/app.h"
-#include "core/base/memory.h"
-#include "core/base/msgbox.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/msgbox.h"
+#include "base/text.h"
 #include "gui/font.h"
 #include "gui/frame.h"
 #include "gui/hint.h"

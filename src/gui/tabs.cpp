@@ -2,8 +2,8 @@
 #include "gui/tabs.h"
 
 #include "gui/owned.h"
-#include "core/base/memory.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/text.h"
 #include "gui/frame.h"
 #include "gui/look.h"
 #include "platform/display/paint.h"

@@ -2,8 +2,8 @@
 // of the subtree, showing, enabling and the layout messages.
 #include "gui/window.h"
 
-#include "core/base/memory.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/text.h"
 #include "gui/frame.h"
 #include "gui/look.h"
 #include "platform/display/display.h"

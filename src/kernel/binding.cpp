@@ -1,7 +1,7 @@
 // Field bindings: records, formulas, propagation of changes and teardown.
 #include "kernel/binding.h"
 
-#include "core/base/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Object creation, dispatch and deferred destruction.
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "kernel/object.h"
 #include "kernel/root.h"
 

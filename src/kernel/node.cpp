@@ -1,5 +1,5 @@
 // Tree nodes and rings: circular doubly linked sibling rings entered through an owner's field.
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "kernel/object.h"
 
 Node* NodeLink(Node** entry, Node* node) {

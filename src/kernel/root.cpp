@@ -1,7 +1,7 @@
 // The root class: teardown of hooks and bindings, hook records, per-object handlers.
 #include "kernel/root.h"
 
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "kernel/binding.h"
 
 namespace {

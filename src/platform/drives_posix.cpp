@@ -159,11 +159,11 @@ void PlatformMapDrives(const char* spec) {
 std::string PlatformDriveFolder(char letter) { return DriveOf(letter).folder; }
 
 unsigned PlatformDriveType(const char* root) {
-    if (IsSeparator(root[0]) && IsSeparator(root[1])) return 4;
-    if (!root[0] || root[1] != ':' || (root[2] && !(IsSeparator(root[2]) && !root[3]))) return 1;
+    if (IsSeparator(root[0]) && IsSeparator(root[1])) return drive_type::Remote;
+    if (!root[0] || root[1] != ':' || (root[2] && !(IsSeparator(root[2]) && !root[3]))) return drive_type::NoRoot;
     Drive d = DriveOf(root[0]);
-    if (d.folder.empty()) return 1;
-    return d.removable ? 2 : 3;
+    if (d.folder.empty()) return drive_type::NoRoot;
+    return d.removable ? drive_type::Removable : drive_type::Fixed;
 }
 
 bool PlatformWindowsPath(const char* hostText, std::string& path) {

@@ -22,8 +22,16 @@ void PlatformReloadDrives();
 void PlatformMapDrives(const char* spec);
 // Host folder of a drive letter, "" when the letter has no mapping.
 std::string PlatformDriveFolder(char letter);
-// Windows drive type of a root text ("C:\" or "C:"): 1 no root, 2 removable, 3 fixed; a text
-// beginning with two backslashes is 4 (remote); anything else 1.
+// Windows drive types (the numbers Windows gives them).
+namespace drive_type {
+constexpr unsigned NoRoot = 1;
+constexpr unsigned Removable = 2;
+constexpr unsigned Fixed = 3;
+constexpr unsigned Remote = 4;
+}  // namespace drive_type
+
+// Drive type of a root text ("C:\" or "C:"): Removable or Fixed by its mapping, NoRoot when the
+// letter has none; a text beginning with two backslashes is Remote; anything else NoRoot.
 unsigned PlatformDriveType(const char* root);
 // Host path of a Windows path after the case-insensitive lookup; false when the path has no
 // host folder (an unmapped drive, a network path).
@@ -51,7 +59,15 @@ constexpr uint32_t Exclusive = 2;   // others may neither read nor write
 constexpr uint32_t Create = 4;      // create always: an existing file is truncated
 constexpr uint32_t OpenAlways = 8;  // created when missing; without 4 and 8 it must exist
 constexpr uint32_t Soft = 16;       // on failure return kNoFile (the caller decides)
+constexpr uint32_t ReadWrite = 0;   // no bit: an existing file, read and write, shared
 }  // namespace open_mode
+
+// Seek origins (the Windows numbers plus one).
+namespace seek {
+constexpr unsigned Start = 1;
+constexpr unsigned Current = 2;
+constexpr unsigned End = 3;
+}  // namespace seek
 
 using FileHandle = uintptr_t;
 constexpr FileHandle kNoFile = 0;
@@ -60,7 +76,7 @@ constexpr FileHandle kNoFile = 0;
 // folder or a file another handle holds in a conflicting sharing mode.
 FileHandle PlatformOpen(const char* path, uint32_t mode);
 bool PlatformClose(FileHandle h);                                 // false for a bad handle
-// Moves the position (origin 1 start, 2 current, 3 end); the new position, -1 when refused.
+// Moves the position from a seek origin; the new position, -1 when refused.
 int64_t PlatformSeek(FileHandle h, int64_t distance, unsigned origin);
 // Reads up to n bytes at the position (short only at the end); the count, -1 on failure.
 int64_t PlatformRead(FileHandle h, void* dest, size_t n);

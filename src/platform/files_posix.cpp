@@ -247,7 +247,10 @@ FileHandle PlatformOpen(const char* path, uint32_t mode) {
 bool PlatformClose(FileHandle h) { return h != kNoFile && close(Fd(h)) == 0; }
 
 int64_t PlatformSeek(FileHandle h, int64_t distance, unsigned origin) {
-    int whence = origin == 1 ? SEEK_SET : origin == 2 ? SEEK_CUR : origin == 3 ? SEEK_END : -1;
+    int whence = origin == seek::Start     ? SEEK_SET
+                 : origin == seek::Current ? SEEK_CUR
+                 : origin == seek::End     ? SEEK_END
+                                           : -1;
     if (h == kNoFile || whence < 0) return -1;
     return lseek(Fd(h), off_t(distance), whence);
 }

@@ -1,6 +1,6 @@
 #include "project/list_text.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 
 namespace {
 

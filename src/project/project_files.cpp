@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/base/msgbox.h"
-#include "core/base/text.h"
+#include "base/msgbox.h"
+#include "base/text.h"
 #include "core/file_path.h"
 #include "core/item_store.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "builder/crc32.h"
+#include "format/crc32.h"
 #include "core/stream.h"
 #include "kernel/root.h"
 
@@ -14,7 +14,7 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 bool ReadAt(FileHandle h, uint64_t offset, void* dest, size_t n) {
-    return PlatformSeek(h, int64_t(offset), 1) == int64_t(offset) &&
+    return PlatformSeek(h, int64_t(offset), seek::Start) == int64_t(offset) &&
            PlatformRead(h, dest, n) == int64_t(n);
 }
 
@@ -53,7 +53,7 @@ bool OpenNextVolume(DataChain& c) {
     int64_t size = PlatformFileSize(h);
     if (size < 0) return Fail(c, "cannot read " + path);
     return CheckSizeField(c, h, path, 0, uint64_t(size), setup::kSizeField) &&
-           PlatformSeek(h, setup::kSizeField, 1) == setup::kSizeField;
+           PlatformSeek(h, setup::kSizeField, seek::Start) == setup::kSizeField;
 }
 
 void Descramble(DataChain& c, uint8_t* bytes, uint64_t position, uint32_t n) {
@@ -127,7 +127,7 @@ void ChainClose(DataChain& c) {
 void ChainServeRegion(DataChain& c, FileHandle h, uint64_t offset, uint64_t size) {
     ChainClose(c);
     c.handle = h;
-    c.remaining = PlatformSeek(h, int64_t(offset), 1) == int64_t(offset) ? size : 0;
+    c.remaining = PlatformSeek(h, int64_t(offset), seek::Start) == int64_t(offset) ? size : 0;
     c.volume = c.volumeCount = 0;
     c.delivered = 0;
 }

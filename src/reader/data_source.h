@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/password.h"
+#include "format/password.h"
 #include "core/buffer.h"
 #include "platform/files.h"
 #include "reader/setup_format.h"

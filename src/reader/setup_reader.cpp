@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder/crc32.h"
+#include "format/crc32.h"
 #include "compress/stream_format.h"
 #include "compress/stream_reader.h"
 #include "kernel/root.h"
@@ -83,7 +83,7 @@ bool ReadStub(Reading& r) {
     int64_t size = PlatformFileSize(r.setup);
     uint8_t fields[setup::kStubMinimum - setup::kNamePatternAt];
     if (size < int64_t(setup::kStubMinimum) ||
-        PlatformSeek(r.setup, setup::kNamePatternAt, 1) != setup::kNamePatternAt ||
+        PlatformSeek(r.setup, setup::kNamePatternAt, seek::Start) != setup::kNamePatternAt ||
         PlatformRead(r.setup, fields, sizeof fields) != int64_t(sizeof fields))
         return r.Fail(r.out.setupPath + " is not a setup: it is too short for the stub's fields");
     s.setupSize = uint64_t(size);

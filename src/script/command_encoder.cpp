@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "script/command_table.h"
 #include "script/script_args.h"
 

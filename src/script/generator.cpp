@@ -1,6 +1,6 @@
 #include "script/generator.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "project/items.h"
 #include "project/list_text.h"

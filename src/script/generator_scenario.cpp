@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "project/items.h"
 #include "project/list_text.h"
 #include "project/project_items.h"

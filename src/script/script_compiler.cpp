@@ -1,8 +1,8 @@
 #include "script/script_compiler.h"
 
-#include "core/base/memory.h"
-#include "core/base/msgbox.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/msgbox.h"
+#include "base/text.h"
 #include "core/file_path.h"
 #include "core/ini_file.h"
 #include "core/item_store.h"

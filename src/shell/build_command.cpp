@@ -1,6 +1,6 @@
 #include "shell/build_command.h"
 
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "platform/files.h"
 #include "project/project_files.h"
 #include "script/generator.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/base/text.h"
+#include "base/text.h"
 
 void ListRows::Load(const char* text, unsigned cellCount) {
     cells = cellCount;

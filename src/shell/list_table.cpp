@@ -1,6 +1,6 @@
 #include "shell/list_table.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "project/project_items.h"
 #include "shell/shell.h"
 

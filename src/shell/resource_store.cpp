@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "core/fs.h"
 #include "core/file_path.h"
 #include "core/item_store.h"

@@ -1,6 +1,6 @@
 #include "shell/string_list.h"
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "kernel/root.h"
 
 namespace {

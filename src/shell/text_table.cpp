@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/base/memory.h"
-#include "core/base/text.h"
+#include "base/memory.h"
+#include "base/text.h"
 #include "core/ini_file.h"
 #include "kernel/root.h"
 #include "platform/files.h"

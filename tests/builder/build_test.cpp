@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "builder/build_script.h"
-#include "builder/password.h"
+#include "format/password.h"
 #include "setup_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "builder/build_host.h"
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "script/command_encoder.h"
 #include "setup_fixture.h"
 

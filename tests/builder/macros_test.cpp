@@ -5,7 +5,7 @@
 #include <string>
 
 #include "builder/macros.h"
-#include "core/base/memory.h"
+#include "base/memory.h"
 
 namespace {
 

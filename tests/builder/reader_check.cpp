@@ -19,7 +19,7 @@ bool OpenReadBack(void* context, const FileEntry&, FileHandle& out, std::string&
 
 bool CloseReadBack(void* context, const FileEntry& file, FileHandle h, bool complete, std::string& error) {
     auto* r = static_cast<ReadBack*>(context);
-    PlatformSeek(h, 0, 1);
+    PlatformSeek(h, 0, seek::Start);
     std::vector<uint8_t> bytes(size_t(PlatformFileSize(h)));
     bool ok = complete && PlatformRead(h, bytes.data(), bytes.size()) == int64_t(bytes.size());
     PlatformClose(h);

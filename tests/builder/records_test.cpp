@@ -7,7 +7,7 @@
 #include "builder/file_version.h"
 #include "builder/paths.h"
 #include "builder/records.h"
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "pe_fixture.h"
 #include "setup_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "builder/report.h"
-#include "core/base/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "builder/language.h"
-#include "builder/password.h"
+#include "format/password.h"
 #include "compress/stream_reader.h"
 #include "core/buffer.h"
 #include "platform/files.h"

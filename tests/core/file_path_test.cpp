@@ -130,7 +130,8 @@ TEST_F(PathTest, DriveTypes) {
         const char* path;
         unsigned type;
     } cases[] = {
-        {"A:\\setup\\disk1.pak", 2}, {"C:\\x", 3}, {"Q:\\x", 1}, {"\\\\srv\\share\\x", 4},
+        {"A:\\setup\\disk1.pak", drive_type::Removable}, {"C:\\x", drive_type::Fixed},
+        {"Q:\\x", drive_type::NoRoot}, {"\\\\srv\\share\\x", drive_type::Remote},
     };
     for (const Case& c : cases) EXPECT_EQ(PathDriveType(P(c.path)), c.type) << c.path;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../platform/temp_drives.h"
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "core/file.h"
 #include "core/item_store.h"
 #include "store_items.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "temp_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/base/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "../platform/temp_drives.h"
 #include "core/app.h"
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 
 namespace {
 

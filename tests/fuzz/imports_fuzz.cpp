@@ -9,7 +9,7 @@
 #include "builder/imports.h"
 #include "builder/macros.h"
 #include "core/app.h"
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "fuzz_support.h"
 #include "platform/registry.h"
 #include "script/command_table.h"

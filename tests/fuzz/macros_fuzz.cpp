@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "builder/macros.h"
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/crc32.h"
-#include "builder/password.h"
+#include "format/crc32.h"
+#include "format/password.h"
 #include "compress/stream_reader.h"
 #include "core/buffer.h"
 #include "fuzz_support.h"

@@ -63,8 +63,9 @@ TEST(Drives, TypesOfMappedAndUnmappedDrives) {
         const char* root;
         unsigned type;
     } cases[] = {
-        {"A:\\", 2}, {"a:", 2}, {"C:\\", 3}, {"Z:\\", 1}, {"Q:\\", 1},
-        {"\\\\server\\share", 4}, {"C:\\x", 1}, {"relative", 1},
+        {"A:\\", drive_type::Removable}, {"a:", drive_type::Removable}, {"C:\\", drive_type::Fixed},
+        {"Z:\\", drive_type::NoRoot}, {"Q:\\", drive_type::NoRoot}, {"\\\\server\\share", drive_type::Remote},
+        {"C:\\x", drive_type::NoRoot}, {"relative", drive_type::NoRoot},
     };
     for (const Case& c : cases) EXPECT_EQ(PlatformDriveType(c.root), c.type) << c.root;
     EXPECT_EQ(PlatformDriveFolder('A'), t.Host("floppy"));
@@ -177,21 +178,21 @@ TEST(Files, OpenModesAndSharing) {
     TempDrives t;
     t.Write("c/old.bin", "0123456789");
     fs::create_directories(t.Host("c/dir"));
-    EXPECT_EQ(PlatformOpen("C:\\missing.bin", 0), kNoFile);
+    EXPECT_EQ(PlatformOpen("C:\\missing.bin", open_mode::ReadWrite), kNoFile);
     EXPECT_EQ(PlatformOpen("C:\\dir", open_mode::ReadOnly), kNoFile);
 
-    FileHandle h = PlatformOpen("C:\\OLD.BIN", 0);
+    FileHandle h = PlatformOpen("C:\\OLD.BIN", open_mode::ReadWrite);
     ASSERT_NE(h, kNoFile);
     EXPECT_EQ(PlatformFileSize(h), 10);
-    EXPECT_EQ(PlatformSeek(h, 4, 1), 4);
+    EXPECT_EQ(PlatformSeek(h, 4, seek::Start), 4);
     char got[8] = {};
     EXPECT_EQ(PlatformRead(h, got, 3), 3);
     EXPECT_STREQ(got, "456");
-    EXPECT_EQ(PlatformSeek(h, -2, 3), 8);
+    EXPECT_EQ(PlatformSeek(h, -2, seek::End), 8);
     EXPECT_EQ(PlatformWrite(h, "AB", 2), 2);
     EXPECT_EQ(PlatformRead(h, got, 5), 0);   // at the end
     EXPECT_TRUE(PlatformTruncate(h, 6));
-    EXPECT_EQ(PlatformSeek(h, 0, 2), 6);
+    EXPECT_EQ(PlatformSeek(h, 0, seek::Current), 6);
     FileHandle reader = PlatformOpen("C:\\old.bin", open_mode::ReadOnly);
     EXPECT_NE(reader, kNoFile);   // shared opens live together
     EXPECT_EQ(PlatformOpen("C:\\old.bin", open_mode::Exclusive), kNoFile);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../compress/compress_fixtures.h"
-#include "builder/crc32.h"
-#include "builder/password.h"
+#include "format/crc32.h"
+#include "format/password.h"
 #include "compress/compressor.h"
 #include "core/buffer.h"
 #include "kernel/object.h"

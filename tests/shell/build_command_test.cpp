@@ -5,7 +5,7 @@
 
 #include "../platform/temp_drives.h"
 #include "core/app.h"
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "core/item_store.h"
 #include "project/items.h"
 #include "project/project_items.h"

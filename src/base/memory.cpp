@@ -1,8 +1,8 @@
-#include "core/base/memory.h"
+#include "base/memory.h"
 
 #include <cstdlib>
 
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "platform/pages.h"
 
 void* MemAlloc(size_t size) {

@@ -1,4 +1,4 @@
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "builder/crc32.h"
-#include "builder/password.h"
+#include "format/crc32.h"
+#include "format/password.h"
 
 namespace {
 

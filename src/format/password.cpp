@@ -1,9 +1,9 @@
 // Scramble table derivation and scrambling.
-#include "builder/password.h"
+#include "format/password.h"
 
 #include <cstring>
 
-#include "builder/crc32.h"
+#include "format/crc32.h"
 
 ScrambleTable DeriveScrambleTable(const char* password) {
     ScrambleTable t{};

@@ -1,5 +1,5 @@
 // Table-driven CRC-32, one byte at a time, low byte first.
-#include "builder/crc32.h"
+#include "format/crc32.h"
 
 namespace {
 
