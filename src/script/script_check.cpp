@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "core/app.h"
-#include "core/base/text.h"
+#include "base/text.h"
 #include "core/ini_file.h"
 #include "core/str.h"
 #include "platform/files.h"
