@@ -267,5 +267,6 @@ bool OpenSource(Build* b, const char* path, uint32_t size) {
 void CloseSource(Build* b) {
     if (b->reading != kNoFile) PlatformClose(b->reading);
     b->reading = kNoFile;
-    BufferClearPartner(AsBuffer(b->input));
+    // An early refusal ends the build before its buffers exist.
+    if (b->input) BufferClearPartner(AsBuffer(b->input));
 }
