@@ -3,6 +3,8 @@
 // build's own deletions never touch a file the caller gave; the report goes beside the script.
 #include <chrono>
 #include <cstdio>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 #include "builder/build_script.h"
 #include "builder/paths.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -21,21 +24,35 @@ void Usage(std::FILE* out) {
                out);
 }
 
-// A new folder in the system's temporary folder; "" when none could be made.
-std::string TemporaryFolder() {
-    std::string base = PlatformTempDir();
-    auto seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (unsigned i = 0; i < 100; ++i) {
-        std::string folder = base + "pwbuild-" + std::to_string((seed + i * 7919u) % 1000000007u);
-        if (PlatformMakeDir(folder.c_str())) return folder;
-    }
-    return "";
-}
-
 void RemoveFolder(const std::string& folder) {
     for (const FileInfo& e : PlatformList((folder + "\\*.*").c_str()))
         PlatformDeleteFile((folder + "\\" + e.name).c_str());
     PlatformRemoveDir(folder.c_str());
+}
+
+// The folders "pwbuild-<process number>-..." of builds that were killed before they could
+// remove their own.
+void RemoveStaleFolders(const std::string& base) {
+    for (const FileInfo& e : PlatformList((base + "pwbuild-*").c_str())) {
+        unsigned long pid = std::strtoul(e.name + 8, nullptr, 10);
+        if ((e.attributes & kInfoDirectory) && !e.link && pid && pid <= UINT32_MAX &&
+            !PlatformProcessRuns(unsigned(pid)))
+            RemoveFolder(base + e.name);
+    }
+}
+
+// A new folder in the system's temporary folder, named with this process's number; "" when
+// none could be made.
+std::string TemporaryFolder() {
+    std::string base = PlatformTempDir();
+    RemoveStaleFolders(base);
+    auto seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::string own = base + "pwbuild-" + std::to_string(PlatformProcessId()) + "-";
+    for (unsigned i = 0; i < 100; ++i) {
+        std::string folder = own + std::to_string((seed + i * 7919u) % 1000000007u);
+        if (PlatformMakeDir(folder.c_str())) return folder;
+    }
+    return "";
 }
 
 // The temporary folder goes also when a fatal script error ends the process mid-build.
@@ -90,6 +107,7 @@ int PwtoolBuild(int argc, char** argv) {
     std::string report = script.substr(0, script.size() - (dot ? std::strlen(dot) : 0)) + ".log";
     BuildSettings settings{};
     settings.reportPath = report.c_str();
+    settings.sourcePath = script.c_str();
     BuildOutcome outcome = BuildScript(copy.c_str(), &settings);
     RemoveTemporary();
     if (outcome.end == BuildEnd::Done) return 0;

@@ -73,7 +73,11 @@ struct Build {
     char nameDisk[kPathRoom];
     char volumePath[kPathRoom];
     char firstVolume[kPathRoom];
+    char setupPart[kPathRoom];      // where the setup executable is written until it is renamed
     uint8_t removable;
+    uint8_t inPlace;                // outputs under their final names (a removable drive)
+    uint8_t guardSetup;             // an author's file lies under the setup's name
+    FileId setupId;
 
     FileHandle exe;                 // the setup executable while it is written
     uint32_t exeSize;
@@ -111,8 +115,11 @@ struct BuildResult {
 };
 
 // --- driver ---
-// Runs the whole build on the calling thread; the compiled script is loaded.
-BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, PackingLog* log, uint32_t dpi);
+// Runs the whole build on the calling thread; the compiled script is loaded. `inputs` (null
+// terminated, optional) are the files the build is made from (the script, the compiled script):
+// a setup that would replace one is refused.
+BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, PackingLog* log, uint32_t dpi,
+                     const char* const* inputs = nullptr);
 // The compiled-script text item, expanded into the shared text area.
 const char* ExpandedItem(Build* b, uint32_t id);
 // Raw data of an item and its size; null when missing.
@@ -135,7 +142,22 @@ void CreateStreamObjects(Build* b);
 void WriteStream(Build* b, const uint8_t* bytes, uint32_t n);
 void CloseVolume(Build* b);
 void DiskPrompt(Build* b, bool first, bool mayClear);
-// Deletes the current volume and the setup executable (the abort path's files).
+
+// --- outputs (outputs.cpp) ---
+// Where volume `number` is written: a temporary name beside its final one, or the final one on a
+// removable drive.
+void VolumeFileName(Build* b, uint32_t number, char* out, size_t room);
+// Before the first byte: refuses a setup that would replace an input, makes the output folder,
+// removes what killed builds left there; on a removable drive the first disk prompt and the old
+// volumes. False when the build ends.
+bool PrepareOutputs(Build* b, const char* const* inputs);
+// A source file that is the author's file under the setup's name stops the build.
+void CheckNotSetup(Build* b, const char* path, const FileInfo& info);
+// After a successful build: the temporaries renamed over the final names, then the old volumes
+// the new setup does not count removed.
+void CommitOutputs(Build* b);
+// The abort path's files: the current volume and the setup executable, and every temporary
+// volume of this build.
 void DeleteOutput(Build* b);
 // Packs n bytes with the record Compressor into the data stream.
 void WriteRecord(Build* b, const uint8_t* bytes, size_t n);

@@ -58,7 +58,8 @@ void DeleteIn(const std::string& folder, const char* name, uint8_t removeFolders
     std::vector<std::string> emptied;
     for (const FileInfo& e : PlatformList(Within(folder, name).c_str())) {
         std::string path = Within(folder, e.name);
-        if (!IsFolder(e)) {
+        // A link goes itself, never what it names.
+        if (!IsFolder(e) || e.link) {
             PlatformDeleteFile(path.c_str());   // read-only files stay
             continue;
         }
@@ -71,7 +72,7 @@ void DeleteIn(const std::string& folder, const char* name, uint8_t removeFolders
     for (const FileInfo& e : PlatformList(Within(folder, "*.*").c_str())) {
         bool done = false;
         for (const std::string& n : emptied) done = done || n == e.name;
-        if (IsFolder(e) && !done) DeleteIn(Within(folder, e.name), name, removeFolders, recurse);
+        if (IsFolder(e) && !e.link && !done) DeleteIn(Within(folder, e.name), name, removeFolders, recurse);
     }
 }
 

@@ -72,8 +72,11 @@ BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* l
     }
     BuildResult result{};
     std::atomic<bool> finished{false};
+    char compiled[kPathRoom];
+    WithExtension(scriptPath, ".crp", compiled, sizeof compiled);
+    const char* inputs[] = {scriptPath, compiled, s.sourcePath, nullptr};
     std::thread worker([&] {
-        result = RunBuild(store, view, gate, log, s.dpi);
+        result = RunBuild(store, view, gate, log, s.dpi, inputs);
         if (view.finished) view.finished(view.context);
         finished = true;
     });

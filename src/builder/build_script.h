@@ -15,6 +15,7 @@ struct BuildSettings {
     const BuildView* view;     // none: progress on the terminal (standard error)
     BuildGate* gate;           // none: the build's own (Ctrl+C cancels while it runs)
     const char* reportPath;    // none: the script path with the extension ".log"
+    const char* sourcePath;    // the author's script when the build runs from a copy of it
     uint32_t dpi;              // resolution for the dialogs' font sizes; 0: 96
     // Run on the calling thread while the worker builds (the build dialog's modal loop); it
     // returns once *finished is set. The view's finished is called on the worker thread.

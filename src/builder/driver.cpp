@@ -83,23 +83,6 @@ void PlaceOutput(Build* b) {
     JoinText(b->setupPath, sizeof b->setupPath, {b->outputFolder, Separator(b->outputFolder), NamePart(exe)});
 }
 
-// Step 7: old volumes of the name pattern go, also when this build needs fewer.
-void DeleteOldVolumes(Build* b) {
-    char pattern[kPathRoom];
-    const char* mark = std::strstr(b->nameDisk, "%i");
-    char name[kPathRoom];
-    CopyText(name, sizeof name, b->nameDisk);
-    if (mark) name[mark - b->nameDisk] = 0;
-    JoinText(pattern, sizeof pattern, {b->outputFolder, Separator(b->outputFolder), name, mark ? "*" : "", mark ? mark + 2 : ""});
-    for (const FileInfo& e : PlatformList(pattern)) {
-        if (e.attributes & kInfoDirectory) continue;
-        char path[kPathRoom];
-        JoinText(path, sizeof path, {b->outputFolder, Separator(b->outputFolder), e.name});
-        PlatformSetAttributes(path, win_attr::Normal);
-        PlatformDeleteFile(path);
-    }
-}
-
 // A file the build reads whole and cannot go without: an error box with its path, then the
 // fatal report (the partial output is removed first).
 FileHandle OpenRequired(Build* b, const char* path) {
@@ -144,10 +127,11 @@ void ModulePath(Build* b, char* out, size_t room) {
 
 // Steps 8 to 13: stub, icon, packed engine module, the patched fields.
 bool WriteSetupExecutable(Build* b) {
-    b->exe = PlatformOpen(b->setupPath, open_mode::Create | open_mode::Exclusive);
+    if (!b->inPlace) PlatformDeleteFile(b->setupPart);
+    b->exe = PlatformOpen(b->setupPart, open_mode::Exclusive | (b->inPlace ? open_mode::Create : open_mode::CreateNew));
     if (b->exe == kNoFile) {
         MsgBox(mb::Info, TextOf(text::CannotCreateSetup), b->setupPath);
-        b->setupPath[0] = 0;   // not ours: nothing to delete
+        b->setupPart[0] = 0;   // not ours: nothing to delete
         b->end = BuildEnd::Failed;
         return false;
     }
@@ -305,7 +289,8 @@ void ShowBar(Build* b, uint16_t operation, uint32_t value) {
     if (b->view.bar) b->view.bar(b->view.context, operation, value);
 }
 
-BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, PackingLog* log, uint32_t dpi) {
+BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, PackingLog* log, uint32_t dpi,
+                     const char* const* inputs) {
     auto* b = MemNew<Build>();
     b->container = ObjCreate(nullptr, &kRootClass, 0);
     b->script = script;
@@ -322,17 +307,11 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
     if (b->typeDisks >= 2 && b->volumeLimit <= 20) {
         char size[16];
         std::snprintf(size, sizeof size, "%u", b->volumeLimit);
-        b->setupPath[0] = 0;
         BuildFail(b, TextOf(text::BadVolumeSize), size);
     }
-    if (b->end == BuildEnd::Running && std::strlen(b->nameDisk) >= kStubModule - kStubNameDisk) {
-        b->setupPath[0] = 0;
+    if (b->end == BuildEnd::Running && std::strlen(b->nameDisk) >= kStubModule - kStubNameDisk)
         BuildFail(b, TextOf(text::NameDiskTooLong), b->nameDisk);
-    }
-    if (b->end == BuildEnd::Running) {
-        DiskPrompt(b, true, true);
-        DeleteOldVolumes(b);
-        MakeFolders(b->outputFolder);
+    if (b->end == BuildEnd::Running && PrepareOutputs(b, inputs)) {
         b->input = BufferCreate(b->container, kBufferSize);
         b->output = BufferCreate(b->container, kBufferSize);
         CreateStreamObjects(b);
@@ -356,6 +335,9 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
         CloseVolume(b);
         if (b->removable && b->volumeNumber >= 2) DiskPrompt(b, true, false);
         WriteFinalHeader(b);
+        CommitOutputs(b);
+    }
+    if (b->end == BuildEnd::Running) {
         RunBuildActions(HostOf(b), BuildActions::Post);
     }
     if (b->end == BuildEnd::Running) b->end = BuildEnd::Done;

@@ -98,7 +98,7 @@ void Collect(Command& c, const char* folder, const char* pattern, bool descend) 
 }
 
 bool IsOwnOutput(Build* b, const char* path, bool folder) {
-    if (b->packOutput) return (TextCompareNoCase(path, b->setupPath) == 0);
+    if (b->packOutput) return TextCompareNoCase(path, b->setupPath) == 0 || TextCompareNoCase(path, b->setupPart) == 0;
     if (folder) return SameFolder(path, b->outputFolder);
     char parent[kPathRoom];
     FolderPart(path, parent, sizeof parent);
@@ -213,6 +213,7 @@ void CollectEntry(Command& c, const char* path, const FileInfo& info) {
     // Every file the pattern reaches counts as found, also one packed before or the build's own
     // output: the "no file" question is only for patterns that reach none.
     if (!folder) ++b->foundFiles;
+    if (!folder) CheckNotSetup(b, path, info);
     if (IsOwnOutput(b, path, folder)) return;
     if (!PathSetAdd(&b->packed, path)) return;
     c.entries.push_back(Entry{folder, info.size, info.fullSize, info.fileTime, path});

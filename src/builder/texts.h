@@ -34,6 +34,7 @@ constexpr uint16_t FileChanged = 60005;
 constexpr uint16_t BadVolumeSize = 60006;
 constexpr uint16_t NameDiskTooLong = 60007;
 constexpr uint16_t Cancelled = 60008;
+constexpr uint16_t SetupIsSource = 60009;
 }  // namespace text
 
 // Text lookup installed by the program when its text table is loaded; null for a missing text.

@@ -42,27 +42,15 @@ void U32Bytes(uint8_t* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (8 * i));
 }
 
-// The name pattern with its first "%i" replaced by the number; the pattern is the author's
-// text, so it is never used as a format.
-void VolumeName(Build* b, uint32_t number, char* out, size_t room) {
-    char name[kPathRoom];
-    CopyText(name, sizeof name, b->nameDisk);
-    const char* mark = std::strstr(b->nameDisk, "%i");
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%u", number);
-    if (mark) name[mark - b->nameDisk] = 0;
-    JoinText(out, room, {b->outputFolder, Separator(b->outputFolder), name, mark ? digits : "", mark ? mark + 2 : ""});
-}
-
 void OpenVolume(Build* b) {
     bool first = b->volumeNumber == 0;
     if (b->volume != kNoFile) CloseVolume(b);
     if (!first) DiskPrompt(b, false, true);
     b->volumeBytes = 4;
     b->sizeFieldOffset = 0;
-    VolumeName(b, b->volumeNumber + 1u, b->volumePath, sizeof b->volumePath);
+    VolumeFileName(b, b->volumeNumber + 1u, b->volumePath, sizeof b->volumePath);
     if (first && b->sfx) {
-        CopyText(b->volumePath, sizeof b->volumePath, b->setupPath);
+        CopyText(b->volumePath, sizeof b->volumePath, b->setupPart);
         b->volume = PlatformOpen(b->volumePath, open_mode::ReadWrite);
     } else {
         b->volume = PlatformOpen(b->volumePath, open_mode::Create | open_mode::Exclusive);
@@ -197,14 +185,16 @@ void CloseVolume(Build* b) {
     b->volume = kNoFile;
 }
 
-// Everything on the drive, read-only files included.
+// Everything on the drive, read-only files included; a link goes itself, never what it names.
 static void ClearFolder(const char* folder) {
     char pattern[kPathRoom];
     JoinText(pattern, sizeof pattern, {folder, "*.*"});
     for (const FileInfo& e : PlatformList(pattern)) {
         char path[kPathRoom];
         JoinText(path, sizeof path, {folder, e.name});
-        if (e.attributes & kInfoDirectory) {
+        if (e.link) {
+            PlatformDeleteFile(path);
+        } else if (e.attributes & kInfoDirectory) {
             char inner[kPathRoom];
             JoinText(inner, sizeof inner, {path, "\\"});
             ClearFolder(inner);
@@ -222,19 +212,6 @@ void DiskPrompt(Build* b, bool first, bool mayClear) {
     char letter = b->outputFolder[0];
     if (mayClear && b->clearFloppy && (letter == 'a' || letter == 'A') && b->outputFolder[1] == ':')
         ClearFolder("A:\\");
-}
-
-void DeleteOutput(Build* b) {
-    if (b->volume != kNoFile) {
-        PlatformClose(b->volume);
-        b->volume = kNoFile;
-        PlatformDeleteFile(b->volumePath);
-    }
-    if (b->exe != kNoFile) {
-        PlatformClose(b->exe);
-        b->exe = kNoFile;
-    }
-    if (b->setupPath[0]) PlatformDeleteFile(b->setupPath);
 }
 
 void WriteRecord(Build* b, const uint8_t* bytes, size_t n) {

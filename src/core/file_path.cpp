@@ -114,11 +114,14 @@ uint8_t PathMakeDirsMsg(FilePath* p) {
 uintptr_t WalkTree(const std::string& path, uint32_t flags, WalkCallback callback, uintptr_t user);
 
 // Delete's callback: a folder loses its content first, then itself; a file loses its
-// read-only attribute unless asked to keep it (then it stays). Single failures are ignored.
+// read-only attribute unless asked to keep it (then it stays); a link goes itself, never what
+// it names. Single failures are ignored.
 uintptr_t DeleteEntry(WalkRecord* r) {
     uint32_t flags = uint32_t(r->user);
     const char* entry = StrText(r->entry);
-    if (r->info.attributes & kInfoDirectory) {
+    if (r->info.link) {
+        if (!(flags & walk::KeepReadOnly) || !(r->info.attributes & kInfoReadOnly)) PlatformDeleteFile(entry);
+    } else if (r->info.attributes & kInfoDirectory) {
         uint32_t inner = flags | walk::Files | walk::Folders | walk::Descend;
         WalkTree(Join(entry, "*.*"), inner & ~walk::Descend, DeleteEntry, inner);
         PlatformChangeDir(StrText(r->folder));   // so that the entry is not in use

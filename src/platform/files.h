@@ -60,6 +60,7 @@ constexpr uint32_t Create = 4;      // create always: an existing file is trunca
 constexpr uint32_t OpenAlways = 8;  // created when missing; without 4 and 8 it must exist
 constexpr uint32_t Soft = 16;       // on failure return kNoFile (the caller decides)
 constexpr uint32_t ReadWrite = 0;   // no bit: an existing file, read and write, shared
+constexpr uint32_t CreateNew = 32;  // create a file that does not exist yet (no link followed)
 }  // namespace open_mode
 
 // Seek origins (the Windows numbers plus one).
@@ -72,8 +73,9 @@ constexpr unsigned End = 3;
 using FileHandle = uintptr_t;
 constexpr FileHandle kNoFile = 0;
 
-// Opens a file by the mode bits (Soft is the caller's business); kNoFile when refused, also for a
-// folder or a file another handle holds in a conflicting sharing mode.
+// Opens a file by the mode bits (Soft is the caller's business); kNoFile when refused, also for
+// anything but a regular file (a folder, a pipe, a device: nothing that blocks or never ends) and
+// for a file another handle holds in a conflicting sharing mode.
 FileHandle PlatformOpen(const char* path, uint32_t mode);
 bool PlatformClose(FileHandle h);                                 // false for a bad handle
 // Moves the position from a seek origin; the new position, -1 when refused.
@@ -98,6 +100,8 @@ struct FileInfo {
     char name[256];         // longer names are cut
     uint64_t fullSize;      // the whole size, for callers that must refuse 4 GiB and more
     uint64_t fileTime;      // last write, 100-ns units since 1601-01-01 UTC
+    uint64_t device, inode; // what the entry names (a link: its target), for loops and identity
+    uint8_t link;           // the entry itself is a symbolic link (the rest describes its target)
 };
 constexpr uint8_t kInfoDirectory = 1;
 constexpr uint8_t kInfoHidden = 2;
@@ -127,6 +131,14 @@ void PlatformFindClose(FindHandle h);
 // All entries of a search at once (same order, "." and ".." left out).
 std::vector<FileInfo> PlatformList(const char* pattern);
 
+// Identity of a file: two paths name the same file when both parts agree.
+struct FileId {
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+// The identity of what the path names (links followed); false when it names nothing.
+bool PlatformFileId(const char* path, FileId& id);
+
 // --- changing the file system (false when refused) ---
 
 bool PlatformMakeDir(const char* path);
@@ -140,3 +152,11 @@ int64_t PlatformGetAttributes(const char* path);
 bool PlatformSetAttributes(const char* path, uint32_t attributes);
 // Sets the last-write time (100-ns units since 1601-01-01 UTC, as FileInfo::fileTime).
 bool PlatformSetFileTime(const char* path, uint64_t fileTime);
+
+// --- outputs under temporary names ---
+
+// The temporary name of an output beside its final place, "<path>.<process number>.pwpart": it
+// is written there and renamed over the final name when complete.
+std::string PlatformPartName(const char* path);
+// Deletes the temporaries that processes no longer running left in a folder (a killed run).
+void PlatformRemoveStaleParts(const char* folder);

@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -44,8 +45,23 @@ bool StatPath(const std::string& host, struct stat& st) {
     return stat(host.c_str(), &st) == 0 || lstat(host.c_str(), &st) == 0;
 }
 
-void FillInfo(const struct stat& st, const std::string& name1252, FileInfo& info) {
+// An entry as a folder listing describes it: what a link names (a dangling link: the link), and
+// whether it is a link.
+bool StatEntry(const std::string& host, struct stat& st, bool& link) {
+    if (lstat(host.c_str(), &st) != 0) return false;
+    link = S_ISLNK(st.st_mode);
+    if (link) {
+        struct stat target;
+        if (stat(host.c_str(), &target) == 0) st = target;
+    }
+    return true;
+}
+
+void FillInfo(const struct stat& st, const std::string& name1252, FileInfo& info, bool link) {
     info = FileInfo{};
+    info.link = link ? 1 : 0;
+    info.device = uint64_t(st.st_dev);
+    info.inode = uint64_t(st.st_ino);
     bool dir = S_ISDIR(st.st_mode);
     if (dir) info.attributes |= kInfoDirectory;
     if (!name1252.empty() && name1252[0] == '.') info.attributes |= kInfoHidden;
@@ -97,12 +113,13 @@ std::vector<FileInfo> Collect(const char* patternText) {
     std::string name = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
     if (name.empty()) return found;
     struct stat st;
+    bool link = false;
     if (!HasWildcards(name)) {
         ResolvedPath r;
-        if (!ResolveWindowsPath(pattern.c_str(), r) || r.atRoot || !StatPath(r.host, st))
+        if (!ResolveWindowsPath(pattern.c_str(), r) || r.atRoot || !StatEntry(r.host, st, link))
             return found;
         FileInfo info;
-        FillInfo(st, Utf8ToCp1252(r.host.substr(r.host.rfind('/') + 1)), info);
+        FillInfo(st, Utf8ToCp1252(r.host.substr(r.host.rfind('/') + 1)), info, link);
         found.push_back(info);
         return found;
     }
@@ -118,9 +135,9 @@ std::vector<FileInfo> Collect(const char* patternText) {
     for (const std::string& host : names) {
         std::string n1252 = Utf8ToCp1252(host);
         if (!PlatformWildcardMatch(name.c_str(), n1252.c_str())) continue;
-        if (!StatPath(Join(folder.host, host), st)) continue;
+        if (!StatEntry(Join(folder.host, host), st, link)) continue;
         FileInfo info;
-        FillInfo(st, n1252, info);
+        FillInfo(st, n1252, info, link);
         found.push_back(info);
     }
     std::stable_sort(found.begin(), found.end(), NameBefore);
@@ -134,7 +151,7 @@ bool Exists(const std::string& host) {
 
 bool CopyHost(const std::string& from, const std::string& to, bool failIfExists) {
     struct stat src, dst;
-    if (stat(from.c_str(), &src) != 0 || S_ISDIR(src.st_mode)) return false;
+    if (stat(from.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) return false;
     if (stat(to.c_str(), &dst) == 0) {
         if (failIfExists) return false;
         if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return false;   // itself
@@ -230,12 +247,14 @@ FileHandle PlatformOpen(const char* path, uint32_t mode) {
     if (!PlatformHostPath(path, host)) return kNoFile;
     int flags = (mode & open_mode::ReadOnly) ? O_RDONLY : O_RDWR;
     if (mode & (open_mode::Create | open_mode::OpenAlways)) flags |= O_CREAT;
-    int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+    if (mode & open_mode::CreateNew) flags |= O_CREAT | O_EXCL;
+    // Not blocking while opening, so a pipe without a writer is refused instead of waited for.
+    int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return kNoFile;
     struct stat st;
     // Sharing: an exclusive open excludes every other, the others exclude only exclusive ones.
     // The file is truncated only once the lock is held, so a refused open changes nothing.
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0 ||
         flock(fd, ((mode & open_mode::Exclusive) ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 ||
         ((mode & open_mode::Create) && ftruncate(fd, 0) != 0)) {
         close(fd);
@@ -320,6 +339,15 @@ std::vector<FileInfo> PlatformList(const char* pattern) {
     return all;
 }
 
+bool PlatformFileId(const char* path, FileId& id) {
+    std::string host;
+    struct stat st;
+    if (!PlatformHostPath(path, host) || stat(host.c_str(), &st) != 0) return false;
+    id.device = uint64_t(st.st_dev);
+    id.inode = uint64_t(st.st_ino);
+    return true;
+}
+
 // --- changing the file system ---
 
 bool PlatformMakeDir(const char* path) {
@@ -393,4 +421,43 @@ bool PlatformSetAttributes(const char* path, uint32_t attributes) {
     else
         mode |= S_IWUSR;
     return chmod(host.c_str(), mode) == 0;
+}
+
+// --- outputs under temporary names ---
+
+namespace {
+
+constexpr char kPartEnd[] = ".pwpart";
+
+// The process number of a temporary's name ("<name>.<number>.pwpart"), 0 when it is none.
+unsigned PartOwner(const std::string& name) {
+    size_t end = name.size() - (sizeof kPartEnd - 1);
+    if (name.size() <= sizeof kPartEnd || name.compare(end, std::string::npos, kPartEnd) != 0)
+        return 0;
+    size_t dot = name.rfind('.', end - 1);
+    if (dot == std::string::npos || dot + 1 >= end || end - dot > 11) return 0;
+    unsigned long pid = 0;
+    for (size_t i = dot + 1; i < end; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        pid = pid * 10 + unsigned(name[i] - '0');
+    }
+    return pid <= UINT_MAX ? unsigned(pid) : 0;
+}
+
+}  // namespace
+
+std::string PlatformPartName(const char* path) {
+    return std::string(path) + "." + std::to_string(PlatformProcessId()) + kPartEnd;
+}
+
+void PlatformRemoveStaleParts(const char* folder) {
+    std::string host;
+    if (!PlatformHostPath(folder, host)) return;
+    for (const std::string& name : FolderNames(host)) {
+        unsigned owner = PartOwner(name);
+        if (!owner || owner == PlatformProcessId() || PlatformProcessRuns(owner)) continue;
+        struct stat st;
+        std::string path = Join(host, name);
+        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
+    }
 }

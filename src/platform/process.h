@@ -25,3 +25,5 @@ bool PlatformRunProgram(const char* commandLine, const char* workDir, bool wait,
 bool PlatformShellOpen(const char* target);
 // The number of this process, for names that no other running process uses.
 unsigned PlatformProcessId();
+// Whether a process of that number runs (a process of another user counts as running).
+bool PlatformProcessRuns(unsigned pid);

@@ -1,4 +1,5 @@
 // Processes on POSIX: posix_spawn and waitpid, with no shell in between.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,3 +96,7 @@ bool PlatformShellOpen(const char* target) {
 }
 
 unsigned PlatformProcessId() { return unsigned(getpid()); }
+
+bool PlatformProcessRuns(unsigned pid) {
+    return pid != 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}

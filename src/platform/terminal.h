@@ -3,7 +3,7 @@
 
 // Whether standard error is a terminal (progress can then update one line in place).
 bool PlatformStderrIsTerminal();
-// While watched, Ctrl+C (SIGINT) only raises a flag that PlatformInterrupted reports; unwatching
-// restores the previous behaviour and clears the flag.
+// While watched, Ctrl+C (SIGINT), SIGTERM and SIGHUP only raise a flag that PlatformInterrupted
+// reports; unwatching restores the previous behaviour and clears the flag.
 void PlatformWatchInterrupt(bool on);
 bool PlatformInterrupted();

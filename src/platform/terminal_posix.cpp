@@ -6,7 +6,9 @@
 namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
-struct sigaction gPrevious;
+// A CI timeout sends SIGTERM and a closed terminal SIGHUP: each ends the build as Ctrl+C does.
+constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gPrevious[3];
 bool gWatching = false;
 
 void OnInterrupt(int) { gInterrupted = 1; }
@@ -20,10 +22,10 @@ void PlatformWatchInterrupt(bool on) {
         struct sigaction action {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &gPrevious);
+        for (int i = 0; i < 3; ++i) sigaction(kWatched[i], &action, &gPrevious[i]);
         gWatching = true;
     } else if (!on && gWatching) {
-        sigaction(SIGINT, &gPrevious, nullptr);
+        for (int i = 0; i < 3; ++i) sigaction(kWatched[i], &gPrevious[i], nullptr);
         gWatching = false;
     }
     gInterrupted = 0;

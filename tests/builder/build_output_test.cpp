@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "builder/build_script.h"
@@ -50,6 +51,100 @@ TEST(BuildOutput, EarlyRefusalsEndTheBuildAndKeepThePreviousSetup) {
         m.SaveScript(plan, "C:\\work\\setup.crp");
         EXPECT_EQ(RunTool("build " + m.Host("C:\\work\\setup.crp")), 1);
     }
+}
+
+// A volume as a build leaves it: the size field holds the file's size.
+Bytes OldVolume() { return Bytes{8, 0, 0, 0, 'o', 'l', 'd', '!'}; }
+
+std::string TextOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// Old volumes are only files named exactly by the pattern, a number in place of "%i", that carry
+// a volume's size field; with no volume file built none goes.
+TEST(BuildOutput, OnlyOldVolumesOfThePatternGo) {
+    struct Case {
+        const char* name;
+        std::string nameDisk;
+        uint8_t sfx;
+        std::vector<std::string> kept, gone;
+    } cases[] = {
+        {"a bare number in the source folder", "%i", 0, {"notes.txt", "main.c", "7x", "07", "12"}, {"9"}},
+        {"the default pattern, no volumes built", "disk%i.pak", 1, {"disk-notes.pak", "disk9.pak", "disk.pak"}, {}},
+        {"the default pattern, volumes built", "disk%i.pak", 0, {"disk-notes.pak", "disk.pak", "disk9.pak.txt"}, {"DISK9.PAK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.Write("C:\\src\\main.c", std::string("int main;"));
+        m.Write("C:\\src\\notes.txt", std::string("notes"));
+        m.Write("C:\\work\\a.txt", Text(100));
+        for (const std::string& n : c.kept)
+            if (!m.Exists("C:\\src\\" + n)) m.Write("C:\\src\\" + n, n == "disk9.pak" && c.sfx ? OldVolume() : Bytes{'a'});
+        for (const std::string& n : c.gone) m.Write("C:\\src\\" + n, OldVolume());
+        ScriptPlan plan;
+        plan.dirOutput = "C:\\src";
+        plan.nameDisk = c.nameDisk;
+        plan.sfx = c.sfx;
+        plan.scenario.push_back(FilesRec("C:\\work\\*.*", "#setuppath#"));
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+        for (const std::string& n : c.kept) EXPECT_TRUE(m.Exists("C:\\src\\" + n)) << n;
+        for (const std::string& n : c.gone) EXPECT_FALSE(m.Exists("C:\\src\\" + n)) << n;
+        EXPECT_TRUE(m.Decode(plan).ok);
+    }
+}
+
+// A setup name that names a file the build is made from is refused before anything is replaced.
+TEST(BuildOutput, ASetupNamedLikeAnInputIsRefused) {
+    Machine m;
+    m.Write("C:\\src\\main.c", std::string("int main;"));
+    ScriptPlan plan;
+    plan.dirOutput = "C:\\src";
+    plan.nameExe = "main.c";
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    EXPECT_EQ(m.Build(plan).end, BuildEnd::Failed);
+    EXPECT_EQ(TextOf(m.Read("C:\\src\\main.c")), "int main;");
+    EXPECT_EQ(std::filesystem::directory_iterator(m.Host("C:\\src"))->path().filename(), "main.c");
+
+    // The script itself, also when the build runs from a copy of it.
+    plan.dirOutput = "C:\\work";
+    plan.nameExe = "s.crp";
+    m.SaveScript(plan, "C:\\work\\s.crp");
+    Bytes script = m.Read("C:\\work\\s.crp");
+    EXPECT_EQ(RunTool("build " + m.Host("C:\\work\\s.crp")), 1);
+    EXPECT_EQ(m.Read("C:\\work\\s.crp"), script);
+}
+
+// A rebuild that fails keeps the previous setup and its volumes byte for byte and leaves no
+// temporary; what a killed build left is removed by the next one.
+TEST(BuildOutput, AFailedRebuildKeepsThePreviousSetup) {
+    Machine m;
+    for (const char* name : {"a.bin", "b.bin", "c.bin"}) m.Write(std::string("C:\\src\\") + name, Pattern(30000, name[0]));
+    ScriptPlan plan;
+    plan.sfx = 0;
+    plan.typeDisks = 2;
+    plan.diskSize = 10;
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+    auto listing = [&] {
+        std::map<std::string, Bytes> files;
+        for (const auto& e : std::filesystem::directory_iterator(m.Host("C:\\out")))
+            files[e.path().filename().string()] = m.Read("C:\\out\\" + e.path().filename().string());
+        return files;
+    };
+    std::map<std::string, Bytes> before = listing();
+    ASSERT_GE(before.size(), 9u);
+
+    m.Write("C:\\src\\d.bin", Pattern(30000, 'd'));
+    plan.scenario.push_back(FilesRec("C:\\src\\missing.txt", "#setuppath#"));   // "go on?" is answered No
+    EXPECT_EQ(m.Build(plan).end, BuildEnd::Aborted);
+    EXPECT_EQ(listing(), before);
+
+    // A temporary of a process that no longer runs goes; the build's own output is unchanged.
+    m.Write("C:\\out\\setup.exe.999999999.pwpart", std::string("left by a killed build"));
+    plan.scenario.pop_back();
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+    EXPECT_FALSE(m.Exists("C:\\out\\setup.exe.999999999.pwpart"));
+    EXPECT_EQ(listing().size(), before.size() + 3);   // d.bin needs three more volumes
+    EXPECT_TRUE(m.Decode(plan).ok);
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ TEST(Build, AStreamThatFillsAVolumeLeavesOneHoldingOnlyItsSizeField) {
 
 TEST(Build, OldVolumesGoAndTwoBuildsGiveTheSameFiles) {
     Machine m;
-    for (const char* old : {"C:\\out\\disk1.pak", "C:\\out\\disk7.pak", "C:\\out\\DISK12.PAK"}) m.Write(old, std::string("old"));
+    // Old volumes carry their size field.
+    for (const char* old : {"C:\\out\\disk1.pak", "C:\\out\\disk7.pak", "C:\\out\\DISK12.PAK"}) m.Write(old, Bytes{7, 0, 0, 0, 'o', 'l', 'd'});
     m.Write("C:\\out\\notes.txt", std::string("kept"));
     m.Write("C:\\src\\a.txt", Text(70000));
     ScriptPlan plan;
@@ -310,7 +311,7 @@ void CancelOnStatus(void* context, uint16_t, const char* text) {
     if (c->when == text) GateCancel(c->gate);
 }
 
-TEST(BuildScript, ACancelledBuildRemovesTheSetupAndTheCurrentVolumeButWritesTheReport) {
+TEST(BuildScript, ACancelledBuildLeavesNoOutputButWritesTheReport) {
     Machine m;
     for (const char* name : {"a.bin", "b.bin", "c.bin"}) m.Write(std::string("C:\\src\\") + name, Pattern(30000, name[0]));
     ScriptPlan plan;
@@ -333,15 +334,8 @@ TEST(BuildScript, ACancelledBuildRemovesTheSetupAndTheCurrentVolumeButWritesTheR
     EXPECT_EQ(outcome.end, BuildEnd::Aborted);
     EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
     EXPECT_FALSE(m.Exists("C:\\work\\setup.crp"));   // the build's own compiled script goes
-    // Earlier volumes stay, each closed with its size; the one being written is gone.
-    unsigned kept = 0;
-    while (m.Exists("C:\\out\\disk" + std::to_string(kept + 1) + ".pak")) {
-        Bytes v = m.Read("C:\\out\\disk" + std::to_string(kept + 1) + ".pak");
-        EXPECT_EQ(U32(v, 0), v.size());
-        ++kept;
-    }
-    EXPECT_GE(kept, 5u);
-    EXPECT_LT(kept, 9u);
+    // The volumes written so far went with the rest: they were under temporary names.
+    EXPECT_TRUE(std::filesystem::is_empty(m.Host("C:\\out")));
 
     Bytes report = m.Read("C:\\work\\setup.log");
     std::string text(report.begin(), report.end());
@@ -373,8 +367,9 @@ TEST(PwtoolBuild, BuildsFromACopyAndSaysWhetherTheSetupWasWritten) {
     plan.scenario.push_back(Rec(opcode::If).u8(0).text("A"));
     plan.scenario.push_back(Rec(opcode::Endif).text("B"));
     m.SaveScript(plan, "C:\\work\\bad.crp");
+    Bytes previous = m.Read("C:\\out\\setup.exe");
     EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\bad.crp")), 1);
-    EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
+    EXPECT_EQ(m.Read("C:\\out\\setup.exe"), previous);   // a failed build keeps the previous setup
     EXPECT_EQ(RunPwtool(m, m.Host("C:\\work\\missing.crp")), 1);
 
     // A text script is compiled in the temporary folder: nothing appears beside it but the report.
