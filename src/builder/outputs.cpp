@@ -9,7 +9,7 @@
 #include "builder/build.h"
 #include "builder/paths.h"
 #include "builder/texts.h"
-#include "core/base/text.h"
+#include "base/text.h"
 
 namespace {
 
