@@ -20,7 +20,7 @@ uint8_t ButtonInit(Button* b, const ButtonRecord* r) {
     if (r) {
         b->command = r->command;
         b->target = r->target;
-        b->flags = r->flags & (btn::Toggle | btn::Default | btn::Ticked);
+        b->flags = r->flags & (btn::Toggle | btn::Default | btn::Ticked | btn::Cancel);
         b->keyCode = r->keyCode;
     }
     b->state |= ws::AcceptsFocus | ws::DisabledLook;   // push buttons draw their own focus
@@ -87,6 +87,30 @@ uint8_t ButtonKey(Button* b, uint32_t code) {
     return Reply(b, 1);
 }
 
+// The picture and the caption side by side, centred together; a lone picture in the middle.
+void DrawFace(Painter* p, Button* b, Rect r, uint32_t ink) {
+    if (!b->picture) {
+        DrawCaption(p, nullptr, b->text, r, label::Centre, ink);
+        return;
+    }
+    int32_t pw = BitmapWidth(b->picture), ph = BitmapHeight(b->picture);
+    bool caption = b->text && *b->text;
+    int32_t gap = caption ? 6 : 0, tw = caption ? TextWidthOf(b->text) : 0;
+    int32_t room = r.width - 2 * 6;
+    if (pw + gap + tw > room) tw = room - pw - gap > 0 ? room - pw - gap : 0;
+    int32_t x = r.left + (r.width - pw - gap - tw) / 2;
+    PainterBitmap(p, b->picture, x, r.top + (r.height - ph) / 2);
+    if (!IsEnabled(b)) PainterShade(p, {x, r.top + (r.height - ph) / 2, pw, ph}, Colour(colour::LightFace), 160);
+    if (caption) DrawCaption(p, nullptr, b->text, {x + pw + gap, r.top, tw, r.height}, label::Left, ink);
+}
+
+uint8_t ButtonSetPictureNow(Button* b, Bitmap* picture) {
+    if (b->picture != picture) BitmapDestroy(b->picture);
+    b->picture = picture;
+    Repaint(b);
+    return kHandled;
+}
+
 uint32_t DrawState(Button* b) {
     if (b->style & kPressedLook) return 1;
     return (b->state & ws::PointerInside) ? 2 : 0;
@@ -113,7 +137,7 @@ uint8_t ButtonDraw(Button* b, Painter* p) {
         PainterRoundRect(p, {2, 2, b->width - 4, b->height - 4}, 3, kNoColour, ring);
     }
     int32_t shift = state == 1 ? 1 : 0;
-    DrawCaption(p, nullptr, b->text, {shift, shift, b->width, b->height}, label::Centre, ink);
+    DrawFace(p, b, {shift, shift, b->width, b->height}, ink);
     return kHandled;
 }
 
@@ -136,7 +160,8 @@ uint8_t ButtonHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
     case msg::Init:            return ButtonInit(b, reinterpret_cast<const ButtonRecord*>(m.arg1));
-    case msg::Release:         TextFree(b->text); return kNotHandled;
+    case msg::Release:         TextFree(b->text); BitmapDestroy(b->picture); return kNotHandled;
+    case btn::SetPicture:      return ButtonSetPictureNow(b, reinterpret_cast<Bitmap*>(m.arg1));
     case win::Draw:            return ButtonDraw(b, reinterpret_cast<Painter*>(m.arg1));
     case win::LeftDown:
     case win::DoubleClick:     return ButtonPress(b);
@@ -342,4 +367,22 @@ void DrawArrow(Painter* p, const Rect& r, uint32_t direction, uint32_t colour) {
     default:           pts[0] = {cx - h, cy - h / 2}, pts[1] = {cx + h, cy - h / 2}, pts[2] = {cx, cy + h / 2}; break;
     }
     PainterPolygon(p, pts, 3, colour, true, nullptr);
+}
+
+namespace {
+bool IsPushButton(Object* o) {
+    for (Handler* h = o->handlers; *h; ++h)
+        if (*h == ButtonHandler) return true;
+    return false;
+}
+}  // namespace
+
+Button* FindDialogButton(Window* w, uint32_t flag) {
+    for (Window* c = OldestChild(w); c; c = NextYounger(w, c)) {
+        constexpr uint32_t kLive = ws::Visible | ws::Enabled;
+        if ((c->state & kLive) != kLive || (c->state & ws::IsFrame)) continue;
+        if (IsPushButton(c) && (static_cast<Button*>(c)->flags & flag)) return static_cast<Button*>(c);
+        if (Button* b = FindDialogButton(c, flag)) return b;
+    }
+    return nullptr;
 }

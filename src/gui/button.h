@@ -4,6 +4,8 @@
 #pragma once
 #include "gui/control.h"
 
+struct Bitmap;
+
 struct ButtonRecord : WindowRecord {
     const char* text;
     uint32_t command;
@@ -20,10 +22,12 @@ struct Button : Control {
     uint32_t keyCode;
     uint32_t repeatTicks;
     Window* mark;           // CheckBox: its CheckMark
+    Bitmap* picture;        // owned; alone in the middle, or before the caption
 };
 
 namespace btn {
-constexpr uint32_t Toggle = 1, Default = 2, Ticked = 4;
+// Default: Enter in its frame presses it; Cancel: Escape in its frame presses it.
+constexpr uint32_t Toggle = 1, Default = 2, Ticked = 4, Cancel = 8;
 constexpr uint32_t Pressing = 0x100, KeyPressing = 0x200;   // held by the pointer or by Space
 
 constexpr uint16_t Action = 832;
@@ -32,6 +36,7 @@ constexpr uint16_t Click = 834;
 constexpr uint16_t DrawState = 835;         // answers 1 pressed, 2 hot, 0 resting
 constexpr uint16_t IsTicked = 836;
 constexpr uint16_t SetText = 837;
+constexpr uint16_t SetPicture = 838;        // 1: Bitmap (the button owns it from now on), none removes
 constexpr uint16_t TextWidth = 866;         // width of the text plus the margins
 constexpr int32_t kMargin = 16;
 
@@ -77,3 +82,6 @@ inline Button* MakeButton(Window* parent, const ClassDesc* desc, int32_t l, int3
 inline void ButtonSetTicked(Button* b, bool ticked) { ObjSend1(b, btn::SetTicked, ticked); }
 inline bool ButtonTicked(Button* b) { return ObjSend0(b, btn::IsTicked) != 0; }
 inline void ButtonClick(Button* b) { ObjSend0(b, btn::Click); }
+inline void ButtonSetPicture(Button* b, Bitmap* picture) { ObjSend1(b, btn::SetPicture, uintptr_t(picture)); }
+// The Default (Enter) or Cancel (Escape) button among the visible, enabled windows under w.
+Button* FindDialogButton(Window* w, uint32_t flag);

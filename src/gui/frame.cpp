@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "gui/button.h"
 #include "gui/hint.h"
 #include "gui/look.h"
 #include "gui/shortcuts.h"
@@ -194,6 +195,13 @@ uint8_t FrameKey(Frame* f, uint32_t code) {
     for (Window* w = f->focused; w && w != f; w = ParentWindow(w))
         if (Consumes(w, frm::Key, code)) return Reply(f, 0);
     uint32_t k = code & key::CodeMask;
+    // Enter presses the default button, Escape the cancel button, as dialogs do.
+    if (!(code & (key::Released | key::Alt | key::Ctrl)) && (k == vk::Return || k == vk::Escape)) {
+        if (Button* b = FindDialogButton(f, k == vk::Return ? btn::Default : btn::Cancel)) {
+            ButtonClick(b);
+            return Reply(f, 0);
+        }
+    }
     if (!(code & key::Released) && (k == vk::Tab || (k >= vk::Left && k <= vk::Down))) {
         Navigate(f, code);
         return Reply(f, 0);

@@ -125,6 +125,11 @@ inline void FrameMove(Frame* f, int32_t x, int32_t y, int32_t w, int32_t h) {
 inline void FrameCapture(Frame* f, bool on) { ObjSend1(f, frm::Capture, on); }
 inline void FrameRun(Frame* f) { ObjSend0(f, frm::Run); }
 inline Window* FocusedWindow(Frame* f) { return f->focused; }
+// What the window manager made of the frame; the user may have maximised or minimised it.
+inline bool FrameMaximised(Frame* f) { return DisplayWindowMaximised(f->system); }
+inline bool FrameMinimised(Frame* f) { return DisplayWindowMinimised(f->system); }
+// The picture the window manager shows for the frame (the display keeps its own copy).
+inline void FrameSetIcon(Frame* f, Bitmap* icon) { DisplaySetIcon(f->system, icon); }
 // Paints the whole frame off-screen and writes it as a PNG file (a host path).
 bool FrameWritePng(Frame* f, const char* hostPath);
 // Shows the frame modal to its owner and runs a nested loop until it closes; answers the

@@ -1,5 +1,7 @@
 #include "gui/label.h"
 
+#include <string>
+
 #include "base/text.h"
 #include "gui/font.h"
 #include "gui/look.h"
@@ -70,11 +72,33 @@ uint8_t LabelHandler(Object* self) {
 
 const ClassDesc kLabelClass{sizeof(Label), 640, &kControlClass, LabelHandler, kInitBaseParam};
 
+std::string FitCaption(DisplayFont* font, const char* text, int32_t width) {
+    if (!font) font = DefaultFont();
+    size_t n = TextLength(text);
+    if (TextWidth(font, text, n) <= width) return text;
+    int32_t dots = TextWidth(font, "\x85", 1);
+    size_t keep = 0, over = n;   // the widths grow with the length: halve the range
+    while (over - keep > 1) {
+        size_t mid = (keep + over) / 2;
+        if (TextWidth(font, text, mid) + dots <= width) keep = mid;
+        else over = mid;
+    }
+    return std::string(text, keep) + '\x85';
+}
+
 void DrawCaption(Painter* p, DisplayFont* font, const char* text, const Rect& r, uint32_t align, uint32_t ink) {
     if (!text || !*text) return;
     if (!font) font = DefaultFont();
     size_t n = TextLength(text);
     int32_t w = TextWidth(font, text, n);
+    std::string cut;
+    if (w > r.width && n > 1) {
+        cut = FitCaption(font, text, r.width);
+        text = cut.c_str();
+        n = cut.size();
+        w = TextWidth(font, text, n);
+        align = label::Left;
+    }
     int32_t x = r.left;
     if (align == label::Centre) x = r.left + (r.width - w) / 2;
     else if (align == label::Right) x = r.left + r.width - w;

@@ -1,6 +1,8 @@
 // Label (class 640): a text in the default font (or a Font of its own), aligned in its
 // rectangle, optionally over a 0-100 value bar; it can size itself to its text.
 #pragma once
+#include <string>
+
 #include "gui/control.h"
 
 struct Font;
@@ -38,7 +40,11 @@ extern const ClassDesc kLabelClass;
 // Draws a text the way labels do (shared by the controls that show captions).
 // font: none for the default font.
 struct DisplayFont;
+// A text wider than the rectangle is cut after its last letter that fits with "\x85" (the
+// ellipsis) behind it, and drawn from the left.
 void DrawCaption(Painter* p, DisplayFont* font, const char* text, const Rect& r, uint32_t align, uint32_t ink);
+// The text as DrawCaption shows it in `width` pixels.
+std::string FitCaption(DisplayFont* font, const char* text, int32_t width);
 
 inline Label* MakeLabel(Window* parent, int32_t l, int32_t t, int32_t w, int32_t h, const char* text,
                         uint32_t align = label::Left) {

@@ -152,8 +152,10 @@ uint8_t ListDraw(ListView* l, Painter* p) {
     PainterRoundRect(p, {0, 0, l->width, l->height}, 4, Colour(colour::Window), focused ? Colour(colour::Accent) : Colour(colour::Border));
     Rect v = ScrollBoxViewport(l);
     // The header strip runs the whole width, also beyond the last column.
-    PainterFillRect(p, {1, 1, l->width - 2, l->headerHeight}, Colour(colour::ButtonFace));
-    PainterFillRect(p, {1, l->headerHeight, l->width - 2, 1}, Colour(colour::Border));
+    if (l->headerHeight) {
+        PainterFillRect(p, {1, 1, l->width - 2, l->headerHeight}, Colour(colour::ButtonFace));
+        PainterFillRect(p, {1, l->headerHeight, l->width - 2, 1}, Colour(colour::Border));
+    }
     PainterSave(p);
     PainterClipRect(p, {v.left, v.top, v.width - (l->vbar->state & ws::Visible ? scroll::kThickness : 0),
                         v.height - (l->hbar->state & ws::Visible ? scroll::kThickness : 0)});
@@ -226,7 +228,7 @@ uint8_t ListInit(ListView* l, const ListRecord* r) {
         l->flags = r->flags;
     }
     l->rowHeight = gGui.textHeight + 8;
-    l->headerHeight = gGui.textHeight + 10;
+    l->headerHeight = (l->flags & list::NoHeader) ? 0 : gGui.textHeight + 10;
     l->lineY = l->rowHeight;
     l->current = -1;
     l->sizing = -1;

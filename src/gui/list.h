@@ -66,6 +66,8 @@ constexpr uint16_t SetArray = 1536;         // ArrayListView: 1: RecordArray of 
 constexpr uint16_t RowText = 1537;          // to a row object of an ArrayListView: 1: column
 // A list of entries: the owner answers 1449 with a ListEntry; rows are as tall as their pictures.
 constexpr uint32_t Entries = 1;
+// No header strip: the rows start at the top (a list of one column that needs no caption).
+constexpr uint32_t NoHeader = 2;
 constexpr int32_t kEntryIndent = 8;         // the toolkit's indent for entries that give 0
 }  // namespace list
 

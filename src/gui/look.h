@@ -28,9 +28,12 @@ struct GuiGlobals {
     Object* hints;                  // the hint service
     Object* editMenu;               // the edit fields' pop-up menu
     bool pointerHeld;               // the left button is down on a control: keys wait
+    double scale;                   // the display's scale (1 at 96 dots per inch)
     char className[16];
 };
 extern GuiGlobals gGui;
 
 inline uint32_t Colour(unsigned index) { return gGui.colours[index]; }
+// A length of the 96-dpi layout at the display's scale.
+inline int32_t Scaled(int32_t pixels) { return int32_t(pixels * (gGui.scale > 0 ? gGui.scale : 1) + 0.5); }
 DisplayFont* DefaultFont();

@@ -41,6 +41,7 @@ void ClearItems(PopupMenu* m) {
     for (uint32_t i = 0; i < m->count; ++i) {
         TextFree(m->items[i].text);
         TextFree(m->items[i].hint);
+        BitmapDestroy(m->items[i].picture);
     }
     m->count = 0;
 }
@@ -99,13 +100,21 @@ int32_t AcceleratorRoom(const MenuItem& i) {
     return TextWidthOf(accel) + 32;
 }
 
+// Entries with pictures move every text of the menu right by the widest picture.
+int32_t PictureRoom(const PopupMenu* m) {
+    int32_t room = 0;
+    for (uint32_t i = 0; i < m->count; ++i)
+        if (m->items[i].picture && BitmapWidth(m->items[i].picture) + 6 > room) room = BitmapWidth(m->items[i].picture) + 6;
+    return room;
+}
+
 uint8_t MenuShowAt(PopupMenu* m, Object* target, Frame* f, const Point* at) {
     MenuCloseOpen(m);
     m->target = target;
     if (!f || !f->system || !m->count) return kHandled;
     int32_t width = m->minWidth > 160 ? m->minWidth : 160, height = 2 * kInset;
     for (uint32_t i = 0; i < m->count; ++i) {
-        int32_t w = TextWidthOf(m->items[i].text) + 2 * kSide + 2 * kInset + AcceleratorRoom(m->items[i]);
+        int32_t w = TextWidthOf(m->items[i].text) + 2 * kSide + 2 * kInset + AcceleratorRoom(m->items[i]) + PictureRoom(m);
         if (w > width) width = w;
         height += RowHeight(m->items[i]);
     }
@@ -220,6 +229,17 @@ uint8_t MenuSetHintNow(PopupMenu* m, uint32_t command, const char* text) {
     return kHandled;
 }
 
+uint8_t MenuSetPictureNow(PopupMenu* m, uint32_t command, Bitmap* picture) {
+    MenuItem* i = FindCommand(m, command);
+    if (!i) {
+        BitmapDestroy(picture);
+        return kHandled;
+    }
+    if (i->picture != picture) BitmapDestroy(i->picture);
+    i->picture = picture;
+    return kHandled;
+}
+
 uint8_t MenuRelease(PopupMenu* m) {
     if (m->shortcuts) ShortcutOwnerRemove(m);
     MenuCloseOpen(m);
@@ -245,6 +265,7 @@ uint8_t PopupMenuHandler(Object* self) {
     case menu::SetAccelerator: return MenuSetAcceleratorNow(m, uint32_t(msg.arg1), uint32_t(msg.arg2));
     case menu::SetSubmenu:  return MenuSetSubmenuNow(m, uint32_t(msg.arg1), reinterpret_cast<PopupMenu*>(msg.arg2));
     case menu::SetItemHint: return MenuSetHintNow(m, uint32_t(msg.arg1), reinterpret_cast<const char*>(msg.arg2));
+    case menu::SetItemPicture: return MenuSetPictureNow(m, uint32_t(msg.arg1), reinterpret_cast<Bitmap*>(msg.arg2));
     case menu::SetTarget:   m->target = reinterpret_cast<Object*>(msg.arg1); return kHandled;
     case menu::OpenSubmenu: return MenuOpenSubmenu(m, uint32_t(msg.arg1));
     case menu::CloseSubmenu: CloseChild(m); return kHandled;
@@ -276,7 +297,7 @@ uint8_t MenuWindowDraw(MenuWindow* w, Painter* p) {
     PopupMenu* m = w->menu;
     if (!m) return kHandled;
     PainterSetFont(p, DefaultFont());
-    int32_t top = kInset;
+    int32_t top = kInset, room = PictureRoom(m);
     for (uint32_t i = 0; i < m->count; ++i) {
         const MenuItem& item = m->items[i];
         int32_t h = RowHeight(item);
@@ -289,7 +310,9 @@ uint8_t MenuWindowDraw(MenuWindow* w, Painter* p) {
                            : hot                     ? Colour(colour::HighlightText)
                                                      : Colour(colour::WindowText);
             if (item.flags & kItemChecked) PainterText(p, kInset + 2, top + kRowPad / 2, "\x95", 1, ink);
-            PainterText(p, kInset + kSide, top + kRowPad / 2, item.text, TextLength(item.text), ink);
+            if (item.picture)
+                PainterBitmap(p, item.picture, kInset + kSide, top + (h - BitmapHeight(item.picture)) / 2);
+            PainterText(p, kInset + kSide + room, top + kRowPad / 2, item.text, TextLength(item.text), ink);
             Rect right{kInset, top, w->width - 2 * kInset - kSide, h};
             if (item.submenu) {
                 DrawArrow(p, {w->width - kInset - 20, top, 16, h}, arrow::Right, ink);

@@ -15,6 +15,7 @@ struct MenuEntryRecord {
 };
 
 struct PopupMenu;
+struct Bitmap;
 
 struct MenuItem {
     int32_t index;
@@ -24,6 +25,7 @@ struct MenuItem {
     uint32_t keyCode;       // the accelerator (a key code), 0 none
     PopupMenu* submenu;     // opens in place of a command
     char* hint;
+    Bitmap* picture;        // shown before the text, owned by the menu; none: no picture
 };
 constexpr uint32_t kItemDisabled = 1, kItemChecked = 2;
 
@@ -57,6 +59,7 @@ constexpr uint16_t SetItemHint = 1005;      // 1: command, 2: text
 constexpr uint16_t SetTarget = 1006;        // 1: the object that receives the commands
 constexpr uint16_t OpenSubmenu = 1007;      // 1: entry position (of the open menu)
 constexpr uint16_t CloseSubmenu = 1008;
+constexpr uint16_t SetItemPicture = 1009;   // 1: command, 2: Bitmap (the menu owns it from now on)
 }  // namespace menu
 
 // The edit menu's commands, in menu order.
@@ -85,6 +88,7 @@ inline void MenuEnable(PopupMenu* m, uint32_t command, bool on) { ObjSend2(m, me
 inline void MenuSetAccelerator(PopupMenu* m, uint32_t command, uint32_t keyCode) { ObjSend2(m, menu::SetAccelerator, command, keyCode); }
 inline void MenuSetSubmenu(PopupMenu* m, uint32_t position, PopupMenu* sub) { ObjSend2(m, menu::SetSubmenu, position, uintptr_t(sub)); }
 inline void MenuSetHint(PopupMenu* m, uint32_t command, const char* text) { ObjSend2(m, menu::SetItemHint, command, uintptr_t(text)); }
+inline void MenuSetPicture(PopupMenu* m, uint32_t command, Bitmap* picture) { ObjSend2(m, menu::SetItemPicture, command, uintptr_t(picture)); }
 inline void MenuSetTarget(PopupMenu* m, Object* target) { ObjSend1(m, menu::SetTarget, uintptr_t(target)); }
 inline uint32_t MenuCount(PopupMenu* m) { return uint32_t(ObjSend0(m, menu::Count)); }
 inline MenuItem* MenuItemAt(PopupMenu* m, uint32_t i) { return reinterpret_cast<MenuItem*>(ObjSend1(m, menu::Item, i)); }

@@ -74,9 +74,12 @@ uintptr_t GuiInit() {
     gGui.screenWidth = DisplayScreenWidth();
     gGui.screenHeight = DisplayScreenHeight();
 
-    gGui.font = FontNew(AppObject(), kDefaultFace, kGuiHeight, 0);
+    // On a high-resolution screen the font grows with the display, and every metric that
+    // follows from the text height with it.
+    gGui.scale = DisplayScale();
+    gGui.font = FontNew(AppObject(), kDefaultFace, Scaled(kGuiHeight), 0);
     gGui.textHeight = FontHeight(gGui.font->system);
-    gGui.arrowWidth = 16;
+    gGui.arrowWidth = Scaled(16);
     gGui.hints = AppCreate(&kHintServiceClass);
     gGui.editMenu = MakeEditMenu(AppObject());
     gGui.pointerHeld = false;

@@ -14,6 +14,7 @@
 #include "gui/label.h"
 #include "gui/menu.h"
 #include "gui/splitter.h"
+#include "gui/startup.h"
 #include "gui/tabs.h"
 #include "gui/popup.h"
 #include "gui_fixture.h"
@@ -496,9 +497,10 @@ uint8_t EntryOwnerHandler(Object* self) {
 }
 const ClassDesc kEntryOwnerClass{sizeof(EntryOwner), 0, &kRootClass, EntryOwnerHandler, kInitBaseZero};
 
-Bitmap* RedSquare() {
-    std::vector<uint8_t> b(54 + 32 * 32 * 3, 0);
-    const uint8_t head[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 32, 0, 0, 0, 32, 0, 0, 0, 1, 0, 24, 0};
+// side: a multiple of 4, so the rows need no padding.
+Bitmap* RedSquare(uint8_t side = 32) {
+    std::vector<uint8_t> b(54 + side * side * 3, 0);
+    const uint8_t head[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, side, 0, 0, 0, side, 0, 0, 0, 1, 0, 24, 0};
     std::copy(head, head + sizeof head, b.begin());
     for (size_t i = 54; i < b.size(); i += 3) b[i + 2] = 0xFF;
     return BitmapFromBmp(b.data(), b.size());
@@ -519,6 +521,110 @@ TEST_F(ControlTest, EntryListsShowPicturesAndTexts) {
     int32_t rowTop = 10 + 1 + l->headerHeight + l->rowHeight;   // the second row, not the current one
     EXPECT_EQ(HeadlessPixel(System(), 10 + 1 + list::kEntryIndent + 5, rowTop + 10), 0xFF0000u);
     BitmapDestroy(owner->icon);
+}
+
+TEST_F(ControlTest, ButtonsShowPicturesAloneOrBesideTheirCaption) {
+    Button* alone = MakeButton(frame, &kButtonClass, 10, 10, 60, 40, "", 10001, counter);
+    ButtonSetPicture(alone, RedSquare(16));
+    Button* both = MakeButton(frame, &kButtonClass, 10, 60, 120, 40, "Build", 10002, counter);
+    ButtonSetPicture(both, RedSquare(16));
+    DisplayPump();
+    EXPECT_EQ(HeadlessPixel(System(), 10 + 30, 10 + 20), 0xFF0000u);   // in the middle
+    int32_t left = 10 + (120 - 16 - 6 - TextWidthOf("Build")) / 2;     // picture and caption centred together
+    EXPECT_EQ(HeadlessPixel(System(), left + 2, 60 + 20), 0xFF0000u);
+    EXPECT_NE(HeadlessPixel(System(), left + 16 + 2, 60 + 20), 0xFF0000u);
+    ButtonSetPicture(both, nullptr);   // the old picture goes; the caption is centred again
+    DisplayPump();
+    EXPECT_NE(HeadlessPixel(System(), left + 2, 60 + 20), 0xFF0000u);
+    Click(20, 20);
+    EXPECT_EQ(counter->last, 10001u);
+}
+
+// Enter presses the default button and Escape the cancel button, unless the focused control
+// takes the key itself (a focused button acts on its own Enter).
+TEST_F(ControlTest, EnterAndEscapePressTheDialogsButtons) {
+    MakeEdit(frame, 10, 10, 100, 24, "name");
+    Button* ok = MakeButton(frame, &kButtonClass, 10, 50, 60, 28, "OK", 10347, counter, btn::Default);
+    Button* cancel = MakeButton(frame, &kButtonClass, 80, 50, 60, 28, "Cancel", 10346, counter, btn::Cancel);
+    Button* other = MakeButton(frame, &kButtonClass, 150, 50, 60, 28, "Help", 10339, counter);
+    SetFocus(frame, OldestChild(frame));
+    Key(vk::Return);
+    EXPECT_EQ(counter->last, 10347u);
+    Key(vk::Escape);
+    EXPECT_EQ(counter->last, 10346u);
+    SetFocus(frame, other);
+    Key(vk::Return);
+    EXPECT_EQ(counter->last, 10339u);
+    EnableWindow(ok, false);   // a disabled default button is not pressed
+    SetFocus(frame, OldestChild(frame));
+    counter->count = 0;
+    Key(vk::Return);
+    EXPECT_EQ(counter->count, 0u);
+    (void)cancel;
+}
+
+TEST_F(ControlTest, CaptionsThatDoNotFitEndWithAnEllipsis) {
+    const char* text = "Projektverzeichnis";
+    int32_t full = TextWidthOf(text);
+    struct Case {
+        int32_t width;
+        bool cut;
+    } cases[] = {{full, false}, {full + 10, false}, {full - 1, true}, {full / 2, true}, {1, true}};
+    for (const Case& c : cases) {
+        std::string shown = FitCaption(nullptr, text, c.width);
+        EXPECT_EQ(shown != text, c.cut) << c.width;
+        if (!c.cut) continue;
+        EXPECT_EQ(shown.back(), '\x85');
+        EXPECT_EQ(std::string(text).compare(0, shown.size() - 1, shown, 0, shown.size() - 1), 0);
+        if (shown.size() > 1) {
+            EXPECT_LE(TextWidthOf(shown.c_str()), c.width);
+        }
+    }
+}
+
+TEST_F(ControlTest, ListsWithoutHeaderStartTheirRowsAtTheTop) {
+    auto* owner = static_cast<EntryOwner*>(AppCreate(&kEntryOwnerClass));
+    owner->icon = nullptr;
+    ListRecord r{};
+    r.left = 10, r.top = 10, r.width = 200, r.height = 200;
+    r.owner = owner;
+    r.flags = list::Entries | list::NoHeader;
+    auto* l = static_cast<ListView*>(ObjCreate(frame, &kListViewClass, uintptr_t(&r)));
+    ListAddColumn(l, "", 180);
+    ListRefresh(l);
+    EXPECT_EQ(l->headerHeight, 0);
+    Click(40, 10 + 1 + l->rowHeight + 2);   // the second row lies right below the first
+    EXPECT_EQ(ListCurrent(l), 1);
+}
+
+// At twice the resolution the default font and the metrics that follow it double.
+TEST_F(ControlTest, TheToolkitScalesWithTheDisplay) {
+    int32_t normal = gGui.textHeight;
+    AppStop();
+    DisplayClose();
+    setenv("PARCELWRIGHT_SCALE", "2", 1);
+    HeadlessForce();
+    GuiInstall();
+    ASSERT_TRUE(AppStartWith("Test", "test"));
+    unsetenv("PARCELWRIGHT_SCALE");
+    EXPECT_NEAR(gGui.textHeight, 2 * normal, 2);
+    EXPECT_EQ(Scaled(28), 56);
+    frame = MakeFrame();
+    Label* l = MakeLabel(frame, 0, 0, 10, 10, "Build");
+    LabelFit(l);
+    EXPECT_EQ(l->height, gGui.textHeight + 2);
+}
+
+TEST_F(ControlTest, FramesReportTheirWindowStateAndTakeAnIcon) {
+    Frame* f = MakeFrame(200, 100);
+    EXPECT_FALSE(FrameMaximised(f));
+    HeadlessSetWindowState(f->system, true, false);
+    EXPECT_TRUE(FrameMaximised(f));
+    EXPECT_FALSE(FrameMinimised(f));
+    Bitmap* icon = RedSquare();
+    FrameSetIcon(f, icon);
+    BitmapDestroy(icon);   // the display keeps its own copy
+    EXPECT_TRUE(HeadlessHasIcon(f->system));
 }
 
 class MenuBarTest : public ControlTest {
@@ -629,6 +735,17 @@ TEST_F(MenuBarTest, KeyboardOpensTheEntriesAndMovesBetweenThem) {
     Click(150, 150);                         // a press elsewhere ends the keyboard mode
     EXPECT_EQ(bar->keyMode, 0u);
     EXPECT_EQ(frame->pointerFilter, nullptr);
+}
+
+TEST_F(MenuBarTest, MenuEntriesShowTheirPictureBeforeTheText) {
+    MenuSetPicture(file, 10000, RedSquare(16));
+    MenuSetPicture(file, 99999, RedSquare(16));   // no such entry: the picture is let go
+    Move(EntryX(0), 10);
+    Press(EntryX(0), 10);
+    ASSERT_NE(file->open, nullptr);
+    DisplayWindow* popup = file->open->system;
+    int32_t exitTop = 4 + (gGui.textHeight + 8) + 9;   // below Open and the separator
+    EXPECT_EQ(HeadlessPixel(popup, 4 + 12 + 8, exitTop + (gGui.textHeight + 8) / 2), 0xFF0000u);
 }
 
 TEST_F(MenuBarTest, AltAloneOrWithAMarkedLetterOpensAnEntry) {

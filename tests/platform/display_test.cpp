@@ -65,6 +65,26 @@ TEST(DisplayBmp, DecodesTrueColourAndPalettes) {
     BitmapDestroy(bm);
 }
 
+// The keyed form: the bottom-left pixel's colour (blue here) is transparent wherever it shows;
+// drawn over grey, those pixels stay grey and the others keep their colour.
+TEST(DisplayBmp, KeyedPicturesLeaveTheirGroundColourTransparent) {
+    std::vector<uint8_t> b = Bmp24();
+    Bitmap* bm = BitmapFromBmpKeyed(b.data(), b.size());
+    ASSERT_TRUE(bm);
+    Surface* s = SurfaceCreate(2, 2);
+    Painter* p = PainterBegin(s);
+    PainterFillRect(p, {0, 0, 2, 2}, 0x808080);
+    PainterBitmap(p, bm, 0, 0);
+    PainterEnd(p);
+    EXPECT_EQ(SurfacePixel(s, 0, 1), 0x808080u);   // the key
+    EXPECT_EQ(SurfacePixel(s, 1, 1), 0xFF0000u);
+    EXPECT_EQ(SurfacePixel(s, 0, 0), 0x00FF00u);
+    EXPECT_EQ(SurfacePixel(s, 1, 0), 0xFFFFFFu);
+    SurfaceDestroy(s);
+    BitmapDestroy(bm);
+    EXPECT_FALSE(BitmapFromBmpKeyed(b.data(), 20));
+}
+
 TEST(DisplayBmp, RefusesDamagedData) {
     std::vector<uint8_t> b = Bmp24();
     std::vector<uint8_t> truncated(b.begin(), b.end() - 4);
@@ -231,6 +251,35 @@ TEST_F(DisplayLoop, PostsFromAnotherThreadArriveInOrder) {
 
 int gTicks = 0;
 bool gDone = false;
+// Headless windows are maximised when shown so, restored when shown normally, and take the
+// state a window manager would give them.
+TEST_F(DisplayLoop, WindowStatesFollowShowingAndTheWindowManager) {
+    DisplayShowWindow(w, 2);
+    EXPECT_TRUE(DisplayWindowMaximised(w));
+    DisplayShowWindow(w, 0);
+    DisplayShowWindow(w, 1);
+    EXPECT_FALSE(DisplayWindowMaximised(w));
+    HeadlessSetWindowState(w, false, true);
+    EXPECT_TRUE(DisplayWindowMinimised(w));
+    EXPECT_FALSE(DisplayWindowMaximised(nullptr));
+}
+
+TEST(DisplayScaling, TheScaleComesFromTheResolutionUnlessGiven) {
+    HeadlessForce();
+    ASSERT_TRUE(DisplayOpen());
+    EXPECT_EQ(DisplayScale(), 1.0);   // the headless screen has 96 dots per inch
+    struct Case {
+        const char* given;
+        double scale;
+    } cases[] = {{"2", 2.0}, {"1.5", 1.5}, {"0", 1.0}, {"huge", 1.0}};
+    for (const Case& c : cases) {
+        setenv("PARCELWRIGHT_SCALE", c.given, 1);
+        EXPECT_EQ(DisplayScale(), c.scale) << c.given;
+    }
+    unsetenv("PARCELWRIGHT_SCALE");
+    DisplayClose();
+}
+
 TEST_F(DisplayLoop, TicksRunInsideNestedLoops) {
     gTicks = 0;
     gDone = false;

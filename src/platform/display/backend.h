@@ -14,6 +14,8 @@ struct DisplayWindow {
     DisplayWindow* owner;
     bool popup, topmost, noActivate;
     bool shown, enabled;
+    bool maximised, minimised;  // headless: as shown or as a test set it
+    bool hasIcon;               // headless: an icon was set
     DisplayRegion* invalid;
     Surface* screen;            // headless: what the window shows
     void* native;               // backend data
@@ -44,7 +46,10 @@ struct Backend {
     // The active window went away or hid; a backend without a window manager hands the
     // keyboard to its owner as a system would (none: the window manager does).
     void (*activeGone)(DisplayWindow* owner);
+    uint32_t (*windowState)(DisplayWindow* w);     // kStateMaximised | kStateMinimised
+    void (*setIcon)(DisplayWindow* w, Bitmap* icon);
 };
+constexpr uint32_t kStateMaximised = 1, kStateMinimised = 2;
 
 extern const Backend kHeadlessBackend;
 // The X11 backend, or none when this build has no X11.

@@ -118,3 +118,33 @@ Bitmap* BitmapFromBmp(const uint8_t* data, size_t size) {
     cairo_surface_mark_dirty(s);
     return reinterpret_cast<Bitmap*>(s);
 }
+
+// Toolbar and list pictures are drawn on a plain ground; the ground's colour, as the bottom-left
+// pixel shows it, becomes transparent so the pictures sit on any row or face colour.
+Bitmap* BitmapFromBmpKeyed(const uint8_t* data, size_t size) {
+    Bitmap* opaque = BitmapFromBmp(data, size);
+    if (!opaque) return nullptr;
+    auto* from = reinterpret_cast<cairo_surface_t*>(opaque);
+    int32_t w = cairo_image_surface_get_width(from), h = cairo_image_surface_get_height(from);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return opaque;
+    }
+    cairo_surface_flush(s);
+    const uint8_t* in = cairo_image_surface_get_data(from);
+    uint8_t* out = cairo_image_surface_get_data(s);
+    int inStride = cairo_image_surface_get_stride(from), outStride = cairo_image_surface_get_stride(s);
+    uint32_t key = reinterpret_cast<const uint32_t*>(in + size_t(h - 1) * inStride)[0] & 0xFFFFFF;
+    for (int32_t y = 0; y < h; ++y) {
+        auto* src = reinterpret_cast<const uint32_t*>(in + size_t(y) * inStride);
+        auto* dst = reinterpret_cast<uint32_t*>(out + size_t(y) * outStride);
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t rgb = src[x] & 0xFFFFFF;
+            dst[x] = rgb == key ? 0 : 0xFF000000 | rgb;   // premultiplied: transparent is all zero
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    cairo_surface_destroy(from);
+    return reinterpret_cast<Bitmap*>(s);
+}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -267,6 +268,15 @@ void DisplayShowWindow(DisplayWindow* w, int how) {
 }
 
 bool DisplayWindowShown(DisplayWindow* w) { return DisplayAlive(w) && w->shown; }
+bool DisplayWindowMaximised(DisplayWindow* w) {
+    return DisplayAlive(w) && (gBackend->windowState(w) & kStateMaximised);
+}
+bool DisplayWindowMinimised(DisplayWindow* w) {
+    return DisplayAlive(w) && (gBackend->windowState(w) & kStateMinimised);
+}
+void DisplaySetIcon(DisplayWindow* w, Bitmap* icon) {
+    if (DisplayAlive(w) && icon) gBackend->setIcon(w, icon);
+}
 
 void DisplayMoveWindow(DisplayWindow* w, DisplayRect client) {
     if (!DisplayAlive(w)) return;
@@ -369,6 +379,15 @@ std::string DisplayGetClipboard() { return DisplayOpen() ? gBackend->getClipboar
 int32_t DisplayScreenWidth() { return DisplayOpen() ? gBackend->screen().w : 0; }
 int32_t DisplayScreenHeight() { return DisplayOpen() ? gBackend->screen().h : 0; }
 int32_t DisplayDpi() { return DisplayOpen() ? gBackend->screen().x : 96; }
+
+double DisplayScale() {
+    if (const char* given = std::getenv("PARCELWRIGHT_SCALE")) {
+        double v = std::strtod(given, nullptr);
+        if (v >= 0.5 && v <= 8) return v;
+    }
+    double steps = std::floor(DisplayDpi() / 96.0 * 4 + 0.5) / 4;
+    return steps < 1 ? 1 : steps;
+}
 void DisplaySendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
     if (DisplayAlive(w)) gBackend->sendEvent(w, kind, x, y);
 }

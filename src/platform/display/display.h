@@ -9,6 +9,7 @@
 
 struct DisplayWindow;   // one top-level system window
 struct Surface;         // an off-screen bitmap (paint.h)
+struct Bitmap;          // a decoded picture (paint.h)
 
 struct DisplayRect {
     int32_t x, y, w, h;
@@ -99,6 +100,11 @@ void* DisplayWindowUser(DisplayWindow* w);
 // 0 hide, 1 show, 2 show maximised; a shown window becomes the active one.
 void DisplayShowWindow(DisplayWindow* w, int how);
 bool DisplayWindowShown(DisplayWindow* w);
+// What the window manager made of the window (the user may maximise or minimise it).
+bool DisplayWindowMaximised(DisplayWindow* w);
+bool DisplayWindowMinimised(DisplayWindow* w);
+// The picture the window manager shows for the window (the display keeps a copy).
+void DisplaySetIcon(DisplayWindow* w, Bitmap* icon);
 void DisplayMoveWindow(DisplayWindow* w, DisplayRect client);
 DisplayRect DisplayClientRect(DisplayWindow* w);              // on the screen
 void DisplaySetTitle(DisplayWindow* w, const char* title);
@@ -137,6 +143,10 @@ std::string DisplayGetClipboard();
 int32_t DisplayScreenWidth();
 int32_t DisplayScreenHeight();
 int32_t DisplayDpi();
+// How much larger than at 96 dots per inch the interface is drawn: PARCELWRIGHT_SCALE when set
+// (for example "2" or "1.5"), else the display's resolution over 96 in steps of a quarter,
+// never below 1.
+double DisplayScale();
 void DisplayBeep();
 
 // Sends a pointer event (LeftDown, LeftUp, PointerMove), a key (KeyDown, KeyUp: x is the

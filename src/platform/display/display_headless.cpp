@@ -26,6 +26,10 @@ bool Create(DisplayWindow* w, const char*) {
 void Destroy(DisplayWindow*) {}
 
 void Show(DisplayWindow* w, int how) {
+    if (how) {
+        w->maximised = how == 2;   // showing normally restores, as the system does
+        w->minimised = false;
+    }
     if (how && !w->noActivate) DisplayNoteActive(w, true);
 }
 
@@ -86,6 +90,11 @@ void ActiveGone(DisplayWindow* owner) {
     if (DisplayAlive(owner) && owner->shown) DisplayNoteActive(owner, true);
 }
 
+uint32_t WindowState(DisplayWindow* w) {
+    return (w->maximised ? kStateMaximised : 0) | (w->minimised ? kStateMinimised : 0);
+}
+void SetIcon(DisplayWindow* w, Bitmap*) { w->hasIcon = true; }
+
 // Delivers an event at a point, then what it left to paint.
 void Inject(DisplayWindow* w, DisplayEvent e, int32_t x, int32_t y, uint32_t keys) {
     e.x = x;
@@ -100,7 +109,7 @@ void Inject(DisplayWindow* w, DisplayEvent e, int32_t x, int32_t y, uint32_t key
 const Backend kHeadlessBackend{Open,     Close,     Create,    Destroy,   Show,         Move,
                                ClientRect, SetTitle, Activate, Blit,      SetCursor,    Capture,
                                SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep, SendEvent,
-                               NestedIdle, ActiveGone};
+                               NestedIdle, ActiveGone, WindowState, SetIcon};
 
 void HeadlessTicks(int n) {
     for (int i = 0; i < n; ++i) {
@@ -171,3 +180,10 @@ Surface* HeadlessScreen(DisplayWindow* w) { return DisplayAlive(w) ? w->screen :
 bool HeadlessWritePng(DisplayWindow* w, const std::string& hostPath) {
     return DisplayAlive(w) && SurfaceWritePng(w->screen, hostPath);
 }
+
+void HeadlessSetWindowState(DisplayWindow* w, bool maximised, bool minimised) {
+    if (!DisplayAlive(w)) return;
+    w->maximised = maximised;
+    w->minimised = minimised;
+}
+bool HeadlessHasIcon(DisplayWindow* w) { return DisplayAlive(w) && w->hasIcon; }

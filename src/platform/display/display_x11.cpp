@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/display/backend.h"
 #include "platform/display/paint.h"
@@ -34,7 +35,7 @@ Window gHelper = 0;          // owns the clipboard text
 std::string gClipboard;      // what we offer while we own CLIPBOARD
 std::map<uint32_t, Cursor> gCursors;
 cairo_device_t* gDevice = nullptr;   // cairo's side of the connection, finished before it closes
-Atom aProtocols, aDelete, aState, aAbove, aMaxV, aMaxH, aClipboard, aUtf8, aTargets, aProperty, aName,
+Atom aHidden, aIcon, aProtocols, aDelete, aState, aAbove, aMaxV, aMaxH, aClipboard, aUtf8, aTargets, aProperty, aName,
     aType, aTypeMenu, aTypeDialog;
 
 constexpr Time kDoubleClickMs = 500;
@@ -73,6 +74,8 @@ bool Open() {
     aTargets = atom("TARGETS");
     aProperty = atom("PW_SELECTION");
     aName = atom("_NET_WM_NAME");
+    aHidden = atom("_NET_WM_STATE_HIDDEN");
+    aIcon = atom("_NET_WM_ICON");
     aType = atom("_NET_WM_WINDOW_TYPE");
     aTypeMenu = atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
     aTypeDialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
@@ -315,10 +318,53 @@ void AnswerSelection(const XSelectionRequestEvent& r) {
     XSendEvent(gDpy, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
 }
 
+// Xft.dpi of the resource database, as desktops set it for their scaling; 0 when absent.
+int ResourceDpi() {
+    const char* db = XResourceManagerString(gDpy);
+    const char* at = db ? std::strstr(db, "Xft.dpi:") : nullptr;
+    return at ? int(std::strtod(at + 8, nullptr) + 0.5) : 0;
+}
+
 DisplayRect Screen() {
     int w = DisplayWidth(gDpy, gScreen), mm = DisplayWidthMM(gDpy, gScreen);
-    int dpi = mm > 0 ? int(w * 25.4 / mm + 0.5) : 96;
+    int dpi = ResourceDpi();
+    if (dpi <= 0) dpi = mm > 0 ? int(w * 25.4 / mm + 0.5) : 96;
     return {dpi, 0, w, DisplayHeight(gDpy, gScreen)};
+}
+
+uint32_t WindowState(DisplayWindow* w) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    uint32_t state = 0;
+    if (XGetWindowProperty(gDpy, X(w)->id, aState, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success && data) {
+        auto* atoms = reinterpret_cast<Atom*>(data);
+        bool v = false, h = false;
+        for (unsigned long i = 0; i < count; ++i) {
+            v = v || atoms[i] == aMaxV;
+            h = h || atoms[i] == aMaxH;
+            if (atoms[i] == aHidden) state |= kStateMinimised;
+        }
+        if (v && h) state |= kStateMaximised;
+    }
+    if (data) XFree(data);
+    return state;
+}
+
+// _NET_WM_ICON: width, height, then one ARGB value per pixel, each in a long.
+void SetIcon(DisplayWindow* w, Bitmap* icon) {
+    int32_t iw = BitmapWidth(icon), ih = BitmapHeight(icon);
+    std::vector<unsigned long> data;
+    data.reserve(size_t(iw) * size_t(ih) + 2);
+    data.push_back(static_cast<unsigned long>(iw));
+    data.push_back(static_cast<unsigned long>(ih));
+    for (int32_t y = 0; y < ih; ++y)
+        for (int32_t x = 0; x < iw; ++x) data.push_back(0xFF000000ul | BitmapPixel(icon, x, y));
+    XChangeProperty(gDpy, X(w)->id, aIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(data.data()), int(data.size()));
+    XFlush(gDpy);
 }
 
 int EventFd() {
@@ -564,7 +610,7 @@ void SendEvent(DisplayWindow* w, DisplayEventKind kind, int32_t x, int32_t y) {
 const Backend kX11Backend{Open,     Close,     Create,    Destroy,   Show,         Move,
                           ClientRect, SetTitle, Activate, Blit,      SetCursor,    Capture,
                           SetClipboard, GetClipboard, Screen, EventFd, Dispatch, Beep, SendEvent,
-                          nullptr,  nullptr};
+                          nullptr,  nullptr,  WindowState, SetIcon};
 
 }  // namespace
 

@@ -21,6 +21,9 @@ void HeadlessClose(DisplayWindow* w);
 void HeadlessTicks(int n);
 // Called by nested loops instead of waiting, so a test can act inside a modal loop.
 void HeadlessSetIdle(void (*idle)(void* data), void* data);
+// What a window manager would do: the user maximised, minimised or restored the window.
+void HeadlessSetWindowState(DisplayWindow* w, bool maximised, bool minimised);
+bool HeadlessHasIcon(DisplayWindow* w);
 // What the window shows (client coordinates).
 uint32_t HeadlessPixel(DisplayWindow* w, int32_t x, int32_t y);
 Surface* HeadlessScreen(DisplayWindow* w);

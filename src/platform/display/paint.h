@@ -52,6 +52,9 @@ constexpr const char* kDefaultFace = "DejaVu Sans";
 // Decodes BMP data (with or without the 14-byte file header; 1, 4, 8, 16, 24 and 32 bits per
 // pixel, uncompressed or bit fields); none for data that is damaged or of another kind.
 Bitmap* BitmapFromBmp(const uint8_t* data, size_t size);
+// The same with one transparent colour: the one of the bottom-left pixel (the picture's ground,
+// as toolbar bitmaps have it). Pictures that fill their square (banners) use BitmapFromBmp.
+Bitmap* BitmapFromBmpKeyed(const uint8_t* data, size_t size);
 void BitmapDestroy(Bitmap* b);
 int32_t BitmapWidth(Bitmap* b);
 int32_t BitmapHeight(Bitmap* b);
