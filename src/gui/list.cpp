@@ -1,6 +1,9 @@
 // ColumnHeader, ListView and ArrayListView.
 #include "gui/list.h"
 
+#include <chrono>
+#include <utility>
+
 #include "base/memory.h"
 #include "base/text.h"
 #include "core/record_array.h"
@@ -27,7 +30,9 @@ uint8_t ColumnDraw(ColumnHeader* c, Painter* p) {
     PainterFillRect(p, {0, 0, c->width, c->height}, Colour(colour::ButtonFace));
     PainterFillRect(p, {0, c->height - 1, c->width, 1}, Colour(colour::Border));
     PainterFillRect(p, {c->width - 1, 4, 1, c->height - 8}, Colour(colour::Border));
-    DrawCaption(p, nullptr, c->caption, {8, 0, c->width - 16, c->height}, c->align, Colour(colour::DarkShadow));
+    int32_t mark = c->sortMark ? 14 : 0;
+    if (mark) DrawArrow(p, {c->width - 20, 0, 12, c->height}, c->sortMark == list::SortUp ? arrow::Up : arrow::Down, Colour(colour::DarkShadow));
+    DrawCaption(p, nullptr, c->caption, {8, 0, c->width - 16 - mark, c->height}, c->align, Colour(colour::DarkShadow));
     return kHandled;
 }
 
@@ -99,16 +104,125 @@ void ScrollIntoView(ListView* l) {
     ScrollSetPos(l->vbar, pos);
 }
 
-uint8_t ListSelectRow(ListView* l, int32_t row, int32_t column) {
+bool Multi(ListView* l) { return l->flags & list::MultiSelect; }
+
+bool RowSelected(ListView* l, int32_t row) {
+    if (!Multi(l)) return row >= 0 && row == l->current;
+    return row >= 0 && row < l->selectedCapacity && l->selected[row];
+}
+
+// Marks rows from..to (either order) as on or off; answers whether any changed.
+bool MarkRange(ListView* l, int32_t from, int32_t to, bool on) {
+    if (!Multi(l)) return false;
+    if (from > to) std::swap(from, to);
+    bool changed = false;
+    for (int32_t row = from < 0 ? 0 : from; row <= to && row < l->selectedCapacity; ++row)
+        if (bool(l->selected[row]) != on) l->selected[row] = on, changed = true;
+    return changed;
+}
+
+bool ClearExcept(ListView* l, int32_t from, int32_t to) {
+    if (from > to) std::swap(from, to);
+    bool changed = MarkRange(l, 0, from - 1, false);
+    changed |= MarkRange(l, to + 1, l->selectedCapacity - 1, false);
+    return MarkRange(l, from, to, true) || changed;
+}
+
+// How a move of the current row changes the selection.
+enum class Pick : uint8_t {
+    Only,       // that row alone (a plain click or key)
+    Range,      // the rows from the anchor (Shift)
+    AddRange,   // the rows from the anchor added to what is chosen (Ctrl+Shift+click)
+    Toggle,     // that row flips (Ctrl+click, Ctrl+Space)
+    Keep,       // the selection stays (Ctrl with a key)
+};
+
+void MoveCurrent(ListView* l, int32_t row, int32_t column, Pick pick) {
     if (row >= l->rows) row = l->rows - 1;
     if (row < 0) row = l->rows ? 0 : -1;
     bool changed = row != l->current || column != l->currentColumn;
     l->current = row;
     l->currentColumn = column;
+    if (row >= 0 && Multi(l)) {
+        if (l->anchor < 0 || l->anchor >= l->rows) l->anchor = row;
+        switch (pick) {
+        case Pick::Only:     changed |= ClearExcept(l, row, row); l->anchor = row; break;
+        case Pick::Range:    changed |= ClearExcept(l, l->anchor, row); break;
+        case Pick::AddRange: changed |= MarkRange(l, l->anchor, row, true); break;
+        case Pick::Toggle:   changed |= MarkRange(l, row, row, !l->selected[row]); l->anchor = row; break;
+        case Pick::Keep:     break;
+        }
+    }
     ScrollIntoView(l);
     Repaint(l);
     if (changed) Notify(l, l->selectCommand);
+}
+
+uint8_t ListSelectRow(ListView* l, int32_t row, int32_t column) {
+    MoveCurrent(l, row, column, Pick::Only);
     return kHandled;
+}
+
+// The selection has a byte per row; a new row count starts it again from the current row.
+void ResetSelection(ListView* l) {
+    if (!Multi(l)) return;
+    if (l->rows > l->selectedCapacity) {
+        MemFree(l->selected);
+        l->selectedCapacity = l->rows < 64 ? 64 : l->rows;
+        l->selected = static_cast<uint8_t*>(MemAlloc(size_t(l->selectedCapacity)));
+    }
+    if (l->selectedCapacity) MemZero(l->selected, size_t(l->selectedCapacity));
+    if (l->current >= 0) l->selected[l->current] = 1;
+    l->anchor = l->current;
+}
+
+uint8_t SetSelectedNow(ListView* l, int32_t row, bool on) {
+    if (row < 0) MarkRange(l, 0, l->rows - 1, on);
+    else if (row < l->rows) MarkRange(l, row, row, on);
+    Repaint(l);
+    return kHandled;
+}
+
+const char* FirstCellText(ListView* l, int32_t row) {
+    if (l->flags & list::Entries) {
+        const ListEntry* e = AskEntry(l, row, 0);
+        return e ? e->text : nullptr;
+    }
+    return AskCell(l, row, 0);
+}
+
+// The first row from `from` on (wrapping) whose first cell begins with the prefix, or -1.
+int32_t FindFrom(ListView* l, const char* prefix, int32_t from) {
+    if (!prefix || !*prefix) return -1;
+    for (int32_t i = 0; i < l->rows; ++i) {
+        int32_t row = (from + i) % l->rows;
+        const char* text = FirstCellText(l, row);
+        if (text && TextPrefixNoCase(text, prefix) == 0) return row;
+    }
+    return -1;
+}
+
+uint64_t NowMs() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Letters typed in a short run find the row that begins with them; the same letter again
+// steps through the rows that begin with it.
+uint8_t ListChar(ListView* l, uint32_t c) {
+    if (c < 0x20 || c == 0x7F || l->rows <= 0) return Reply(l, 1);
+    uint64_t now = NowMs();
+    if (now - l->typedAt > list::kTypeAheadMs) l->typedLength = 0;
+    l->typedAt = now;
+    if (l->typedLength + 1 < sizeof l->typed) l->typed[l->typedLength++] = char(c);
+    l->typed[l->typedLength] = 0;
+    bool repeated = true;
+    for (uint32_t i = 1; i < l->typedLength; ++i) repeated &= l->typed[i] == l->typed[0];
+    int32_t start = l->current < 0 ? 0 : l->current;
+    char first[2] = {l->typed[0], 0};
+    int32_t row = repeated ? FindFrom(l, first, start + 1) : FindFrom(l, l->typed, start);
+    if (row >= 0) MoveCurrent(l, row, l->currentColumn, Pick::Only);
+    return Reply(l, 0);
 }
 
 uint8_t ListRefreshRows(ListView* l) {
@@ -124,6 +238,7 @@ uint8_t ListRefreshRows(ListView* l) {
     if (l->rows < 0) l->rows = 0;
     if (l->current >= l->rows) l->current = l->rows - 1;
     if (l->current < 0 && l->rows > 0) l->current = 0;
+    ResetSelection(l);
     UpdateExtent(l);
     ScrollIntoView(l);
     Repaint(l);
@@ -163,15 +278,18 @@ uint8_t ListDraw(ListView* l, Painter* p) {
     for (int32_t row = first; row < l->rows; ++row) {
         int32_t y = v.top + row * l->rowHeight - l->posY;
         if (y > v.top + v.height) break;
-        bool current = row == l->current;
+        bool chosen = RowSelected(l, row);
         bool dimmed = l->owner && ObjSend1(l->owner, list::AskRowDisabled, uint32_t(row));
         uint32_t ink = dimmed ? Colour(colour::ButtonShadow) : Colour(colour::WindowText);
-        if (current) {
+        if (chosen) {
             PainterFillRect(p, {v.left, y, v.width, l->rowHeight}, focused ? Colour(colour::Highlight) : Colour(colour::Pressed));
             if (focused) ink = Colour(colour::HighlightText);
         } else if (row % 2) {
             PainterFillRect(p, {v.left, y, v.width, l->rowHeight}, Colour(colour::LightFace));
         }
+        // With several rows chosen, the row the keys move from shows by its outline.
+        if (Multi(l) && focused && row == l->current)
+            PainterRoundRect(p, {v.left + 1, y, v.width - 2, l->rowHeight}, 2, kNoColour, chosen ? Colour(colour::HighlightText) : Colour(colour::Accent));
         int32_t x = 1 - l->posX;
         for (uint32_t c = 0; c < l->columnCount; ++c) {
             ColumnHeader* h = l->columns[c];
@@ -207,16 +325,30 @@ uint8_t ListKey(ListView* l, uint32_t code) {
     Rect v = ScrollBoxViewport(l);
     int32_t page = v.height / l->rowHeight - 1;
     if (page < 1) page = 1;
+    bool shift = code & key::Shift, ctrl = code & key::Ctrl;
+    Pick pick = !Multi(l) ? Pick::Only : shift ? Pick::Range : ctrl ? Pick::Keep : Pick::Only;
+    int32_t to;
     switch (code & key::CodeMask) {
-    case vk::Up:     ListSelectRow(l, l->current - 1, l->currentColumn); return Reply(l, 0);
-    case vk::Down:   ListSelectRow(l, l->current + 1, l->currentColumn); return Reply(l, 0);
-    case vk::Prior:  ListSelectRow(l, l->current - page, l->currentColumn); return Reply(l, 0);
-    case vk::Next:   ListSelectRow(l, l->current + page, l->currentColumn); return Reply(l, 0);
-    case vk::Home:   ListSelectRow(l, 0, l->currentColumn); return Reply(l, 0);
-    case vk::End:    ListSelectRow(l, l->rows - 1, l->currentColumn); return Reply(l, 0);
+    case vk::Up:     to = l->current - 1; break;
+    case vk::Down:   to = l->current + 1; break;
+    case vk::Prior:  to = l->current - page; break;
+    case vk::Next:   to = l->current + page; break;
+    case vk::Home:   to = 0; break;
+    case vk::End:    to = l->rows - 1; break;
     case vk::Return: Notify(l, l->activateCommand); return Reply(l, 0);
+    case vk::Space:
+        if (!Multi(l) || !ctrl || l->current < 0) return Reply(l, 1);
+        MoveCurrent(l, l->current, l->currentColumn, Pick::Toggle);
+        return Reply(l, 0);
+    case 'A':
+        if (!Multi(l) || !ctrl) return Reply(l, 1);
+        if (MarkRange(l, 0, l->rows - 1, true)) Notify(l, l->selectCommand);
+        Repaint(l);
+        return Reply(l, 0);
     default:         return Reply(l, 1);
     }
+    MoveCurrent(l, to, l->currentColumn, pick);
+    return Reply(l, 0);
 }
 
 uint8_t ListInit(ListView* l, const ListRecord* r) {
@@ -226,7 +358,10 @@ uint8_t ListInit(ListView* l, const ListRecord* r) {
         l->selectCommand = r->selectCommand;
         l->activateCommand = r->activateCommand;
         l->flags = r->flags;
+        l->sortCommand = r->sortCommand;
     }
+    l->sortColumn = -1;
+    l->anchor = -1;
     l->rowHeight = gGui.textHeight + 8;
     l->headerHeight = (l->flags & list::NoHeader) ? 0 : gGui.textHeight + 10;
     l->lineY = l->rowHeight;
@@ -273,6 +408,25 @@ uint8_t ListRelease(ListView* l) {
     return kHandled;
 }
 
+uint8_t SetSortNow(ListView* l, int32_t column, bool descending) {
+    l->sortColumn = column >= 0 && uint32_t(column) < l->columnCount ? column : -1;
+    l->sortDescending = descending;
+    for (uint32_t c = 0; c < l->columnCount; ++c) {
+        uint32_t mark = int32_t(c) != l->sortColumn ? list::SortNone : descending ? list::SortDown : list::SortUp;
+        if (l->columns[c]->sortMark != mark) l->columns[c]->sortMark = mark, Repaint(l->columns[c]);
+    }
+    return kHandled;
+}
+
+// A click on a header sorts by its column; on the sorted one, the other way round.
+uint8_t SortByHeader(ListView* l, int32_t x) {
+    if (!l->sortCommand || !l->columnCount) return kHandled;
+    int32_t column = ColumnAt(l, x);
+    SetSortNow(l, column, column == l->sortColumn && !l->sortDescending);
+    Notify(l, l->sortCommand);
+    return kHandled;
+}
+
 uint8_t ListPress(ListView* l, const PointerRecord* r) {
     int32_t edge = EdgeAt(l, r->x, r->y);
     if (edge >= 0) {   // a drag on a column's edge sets its width
@@ -281,8 +435,13 @@ uint8_t ListPress(ListView* l, const PointerRecord* r) {
         FrameCapture(l->frame, true);
         return kHandled;
     }
+    Rect v = ScrollBoxViewport(l);
+    if (r->y < v.top) return SortByHeader(l, r->x);
     int32_t row = RowAt(l, r->y);
-    if (row >= 0 && row < l->rows) ListSelectRow(l, row, ColumnAt(l, r->x));
+    if (row < 0 || row >= l->rows) return kHandled;
+    bool shift = r->keys & kMkShift, ctrl = r->keys & kMkControl;
+    Pick pick = !Multi(l) ? Pick::Only : shift ? (ctrl ? Pick::AddRange : Pick::Range) : ctrl ? Pick::Toggle : Pick::Only;
+    MoveCurrent(l, row, ColumnAt(l, r->x), pick);
     return kHandled;
 }
 
@@ -310,7 +469,7 @@ uint8_t ListHandler(Object* self) {
     auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
     switch (m.number) {
     case msg::Init:          return ListInit(l, reinterpret_cast<const ListRecord*>(m.arg1));
-    case msg::Release:       MemFree(l->columns); return kNotHandled;
+    case msg::Release:       MemFree(l->columns); MemFree(l->selected); return kNotHandled;
     case win::Draw:          return ListDraw(l, reinterpret_cast<Painter*>(m.arg1));
     case win::FocusGained:
     case win::FocusLost:     Repaint(l); return kNotHandled;
@@ -320,6 +479,7 @@ uint8_t ListHandler(Object* self) {
     case win::LeftUp:        return ListRelease(l);
     case win::CancelCapture: l->sizing = -1; return kHandled;
     case frm::Key:           return ListKey(l, uint32_t(m.arg1));
+    case frm::Char:          return ListChar(l, uint32_t(m.arg1));
     case box::Viewport:      return ListViewport(l, reinterpret_cast<Rect*>(m.arg1));
     case scroll::Scrolled:   return ListScrolled(l);
     case list::AddColumn:    return ListAddColumnNow(l, reinterpret_cast<const ColumnRecord*>(m.arg1));
@@ -329,6 +489,10 @@ uint8_t ListHandler(Object* self) {
     case list::RowCount:     return Reply(l, uint32_t(l->rows));
     case list::Select:       return ListSelectRow(l, int32_t(uint32_t(m.arg1)), int32_t(uint32_t(m.arg2)));
     case list::Refresh:      return ListRefreshRows(l);
+    case list::IsSelected:   return Reply(l, RowSelected(l, int32_t(uint32_t(m.arg1))));
+    case list::SetSelected:  return SetSelectedNow(l, int32_t(uint32_t(m.arg1)), m.arg2 != 0);
+    case list::SetSort:      return SetSortNow(l, int32_t(uint32_t(m.arg1)), m.arg2 != 0);
+    case list::FindRow:      return Reply(l, uint32_t(FindFrom(l, reinterpret_cast<const char*>(m.arg1), 0)));
     default:                 return kNotHandled;
     }
 }
