@@ -7,6 +7,7 @@
 #include "gui/frame.h"
 #include "gui/look.h"
 #include "gui/menu.h"
+#include "gui/scroll.h"
 #include "gui/owned.h"
 #include "platform/display/display.h"
 #include "platform/display/paint.h"
@@ -84,25 +85,53 @@ void Reserve(Edit* e, uint32_t need) {
     e->capacity = cap;
 }
 
+int32_t BarWidth(Edit* e) { return e->vbar ? scroll::kThickness + 1 : 0; }
+int32_t ViewHeight(Edit* e) { return e->height - 2 * TextTop(e); }
+
+// The bar's range follows the lines, its position the lines hidden above.
+void UpdateBar(Edit* e) {
+    if (!e->vbar) return;
+    ScrollSetRange(e->vbar, int32_t(LineOf(e, e->length) + 1) * LineHeight(), ViewHeight(e));
+    ScrollSetPos(e->vbar, e->scrollY);
+}
+
+void MoveCaretWindow(Edit* e) {
+    SetRect(e->caretWin, XOf(e, e->caret), YOf(e, e->caret), 1, gGui.textHeight);
+    bool focused = e->frame && e->frame->focused == e && (e->frame->frameState & fs::Active);
+    ObjSend1(e->caretWin, edit::CaretOn, focused);
+    Repaint(e);
+}
+
 // Scrolls so that the caret shows, then puts the caret there.
 void PlaceCaret(Edit* e) {
     if (!e->caretWin) return;
-    int32_t inner = e->width - 2 * edit::kPadding;
+    int32_t inner = e->width - 2 * edit::kPadding - BarWidth(e);
     uint32_t start = LineStart(e, e->caret);
     int32_t x = Width(e, start, e->caret - start);
     if (x - e->scroll > inner) e->scroll = x - inner;
     if (x < e->scroll) e->scroll = x;
     if (e->scroll < 0) e->scroll = 0;
     if (Multi(e)) {
-        int32_t rows = e->height - 2 * TextTop(e), y = int32_t(LineOf(e, e->caret)) * LineHeight();
+        int32_t rows = ViewHeight(e), y = int32_t(LineOf(e, e->caret)) * LineHeight();
         if (y + LineHeight() - e->scrollY > rows) e->scrollY = y + LineHeight() - rows;
         if (y < e->scrollY) e->scrollY = y;
         if (e->scrollY < 0) e->scrollY = 0;
     }
-    SetRect(e->caretWin, XOf(e, e->caret), YOf(e, e->caret), 1, gGui.textHeight);
-    bool focused = e->frame && e->frame->focused == e && (e->frame->frameState & fs::Active);
-    ObjSend1(e->caretWin, edit::CaretOn, focused);
-    Repaint(e);
+    UpdateBar(e);
+    MoveCaretWindow(e);
+}
+
+// The bar or the wheel moved the lines; the caret stays where it is in the text.
+uint8_t EditScrolled(Edit* e, int32_t pos) {
+    e->scrollY = pos;
+    MoveCaretWindow(e);
+    return kHandled;
+}
+
+uint8_t EditWheel(Edit* e, bool forward) {
+    if (!e->vbar) return kNotHandled;   // the parent scrolls
+    ScrollSetPos(e->vbar, e->scrollY + (forward ? -3 : 3) * LineHeight());
+    return kHandled;
 }
 
 void SaveUndo(Edit* e) {
@@ -345,7 +374,7 @@ uint8_t EditDraw(Edit* e, Painter* p) {
     PainterRoundRect(p, {0, 0, e->width, e->height}, 4, fill, edge);
     if (focused) PainterRoundRect(p, {1, 1, e->width - 2, e->height - 2}, 3, kNoColour, edge);
     PainterSave(p);
-    PainterClipRect(p, {2, 1, e->width - 4, e->height - 2});
+    PainterClipRect(p, {2, 1, e->width - 4 - BarWidth(e), e->height - 2});
     PainterSetFont(p, DefaultFont());
     uint32_t ink = enabled ? Colour(colour::WindowText) : Colour(colour::ButtonShadow);
     std::string shown(e->text, e->length);
@@ -395,6 +424,16 @@ uint8_t EditInit(Edit* e, const EditRecord* r) {
     }
     WindowRecord c{0, 0, 1, gGui.textHeight};
     e->caretWin = static_cast<Caret*>(ObjCreate(e, &kCaretClass, U(&c)));
+    if (Multi(e)) {
+        ScrollBarRecord v{};
+        v.width = scroll::kThickness;
+        v.height = e->height - 4;
+        v.vertical = 1;
+        e->vbar = static_cast<ScrollBar*>(ObjCreate(e, &kScrollBarClass, U(&v)));
+        SetTop(e->vbar, 2);
+        Layout(e->vbar, win::RightMargin, 2);
+        Layout(e->vbar, win::HeightPlus, uint32_t(-4));
+    }
     SetAll(e, r ? r->text : "");
     return kHandled;
 }
@@ -425,6 +464,9 @@ uint8_t EditHandler(Object* self) {
     case win::FocusGained:
     case win::FocusLost:         PlaceCaret(e); return kNotHandled;
     case win::GeometryChanged:   PlaceCaret(e); return kNotHandled;
+    case win::WheelForward:
+    case win::WheelBackward:     return EditWheel(e, m.number == win::WheelForward);
+    case scroll::Scrolled:       return EditScrolled(e, int32_t(uint32_t(m.arg2)));
     case frm::Key:               return EditKey(e, uint32_t(m.arg1));
     case frm::Char:              return EditChar(e, uint32_t(m.arg1));
     case edit::Clipboard:        return EditCommand(e, uint16_t(m.arg1));

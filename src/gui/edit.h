@@ -1,7 +1,8 @@
 // Edit (class 1184): a text field with a selection, the clipboard, one level of undo, word
 // selection on a double click, the edit pop-up menu on a right click, and the blinking Caret
 // (1600), which toggles on its frame's ticks. One line, or several (edit::MultiLine: Enter
-// breaks the line, "\n" in the text, Up, Down and the page keys move between lines).
+// breaks the line, "\n" in the text, Up, Down and the page keys move between lines, a vertical
+// scroll bar and the wheel scroll the lines).
 #pragma once
 #include "gui/control.h"
 
@@ -13,6 +14,7 @@ struct EditRecord : WindowRecord {
 };
 
 struct Caret;
+struct ScrollBar;
 
 struct Edit : Control {
     char* text;
@@ -28,6 +30,7 @@ struct Edit : Control {
     uint32_t changeCommand;
     int32_t pointerX;           // while selecting with the pointer
     bool selecting;
+    ScrollBar* vbar;            // multi-line: the vertical scroll bar at the right
 };
 
 struct Caret : Window {

@@ -13,8 +13,15 @@ namespace {
 // --- TabButton and TabControl ---
 
 uint8_t TabButtonPress(TabButton* t) {
-    if (Object* p = Parent(t)) ObjSend1(p, tabs::Select, t->index);
+    auto* strip = static_cast<TabControl*>(Parent(t));
+    ObjSend1(strip, tabs::Select, t->index);
+    if (t->frame) SetFocus(t->frame, strip);   // the keys go on from the tab
     return kHandled;
+}
+
+bool StripFocused(TabButton* t) {
+    Frame* f = t->frame;
+    return f && f->focused == Parent(t) && (f->frameState & fs::Active);
 }
 
 uint8_t TabButtonDraw(TabButton* t, Painter* p) {
@@ -25,6 +32,7 @@ uint8_t TabButtonDraw(TabButton* t, Painter* p) {
                                  : Colour(colour::DarkShadow);
     DrawCaption(p, nullptr, t->text, {0, 0, t->width, t->height - 2}, label::Centre, ink);
     if (t->selected) PainterFillRect(p, {6, t->height - 3, t->width - 12, 3}, Colour(colour::Accent));
+    if (t->selected && StripFocused(t)) PainterRoundRect(p, {2, 2, t->width - 4, t->height - 6}, 4, kNoColour, Colour(colour::FocusRing));
     return kHandled;
 }
 
@@ -88,7 +96,43 @@ uint8_t TabsAdd(TabControl* t, const TabRecord* r) {
     return kHandled;
 }
 
+// The next enabled tab in the direction; wrapping round only when asked (Ctrl+Tab does).
+int32_t StepTab(TabControl* t, int32_t step, bool wrap) {
+    int32_t n = int32_t(t->count);
+    for (int32_t i = 1, at = t->current; i <= n; ++i) {
+        at += step;
+        if (at < 0 || at >= n) {
+            if (!wrap) return t->current;
+            at = (at + n) % n;
+        }
+        if (IsEnabled(t->tabs[at])) return at;
+    }
+    return t->current;
+}
+
+// Left and Right while the strip has the focus; Ctrl+Tab and Ctrl+Page Down (with Shift, or
+// Ctrl+Page Up, backwards) from anywhere on the pages as well.
+uint8_t TabsKey(TabControl* t, uint32_t code) {
+    if ((code & key::Released) || !t->count) return Reply(t, 1);
+    uint32_t k = code & key::CodeMask;
+    bool ctrl = code & key::Ctrl, shift = code & key::Shift, alt = code & key::Alt;
+    bool focused = t->frame && t->frame->focused == t;
+    int32_t to = -1;
+    if (ctrl && !alt && k == vk::Tab) to = StepTab(t, shift ? -1 : 1, true);
+    else if (ctrl && !alt && (k == vk::Next || k == vk::Prior)) to = StepTab(t, k == vk::Next ? 1 : -1, true);
+    else if (focused && !ctrl && !alt && (k == vk::Left || k == vk::Right)) to = StepTab(t, k == vk::Right ? 1 : -1, false);
+    if (to < 0) return Reply(t, 1);
+    TabsSelect(t, to);   // the same tab again changes nothing
+    return Reply(t, 0);
+}
+
+uint8_t TabsFocusChanged(TabControl* t) {
+    if (t->current >= 0) Repaint(t->tabs[t->current]);
+    return kNotHandled;
+}
+
 uint8_t TabsInit(TabControl* t, const TabControlRecord* r) {
+    t->state |= ws::AcceptsFocus;
     t->current = -1;
     t->changeCommand = r ? r->changeCommand : 0;
     return kHandled;
@@ -128,6 +172,9 @@ uint8_t TabControlHandler(Object* self) {
     case tabs::PutPage:      return TabsPutPage(t, reinterpret_cast<Window*>(m.arg1));
     case tabs::TabAt:        return Reply(t, m.arg1 < t->count ? U(t->tabs[m.arg1]) : 0);
     case frm::Forget:        return TabsForget(t, reinterpret_cast<Window*>(m.arg1));
+    case frm::Key:           return TabsKey(t, uint32_t(m.arg1));
+    case win::FocusGained:
+    case win::FocusLost:     return TabsFocusChanged(t);
     default:                 return kNotHandled;
     }
 }
