@@ -1,0 +1,299 @@
+// The form engine. Rows go down the form at a step derived from the text height; a label
+// column as wide as the longest label of the form; text fields without a width stretch to
+// the right edge, leaving room for their buttons and for the fields placed beside them.
+#include "shell/ui/form_view.h"
+
+#include <vector>
+
+#include "core/base/text.h"
+#include "gui/areas.h"
+#include "gui/button.h"
+#include "gui/combo.h"
+#include "gui/edit.h"
+#include "gui/label.h"
+#include "gui/look.h"
+#include "project/list_text.h"
+#include "shell/shell.h"
+#include "shell/ui/pictures.h"
+
+struct FormSlot {
+    const FieldSpec* spec;
+    Window* control;
+    Label* label;
+    Button* buttons[2];
+    int32_t right;          // fixed-width controls: where the control ends; -1 stretches
+    int32_t besideUsed;     // pixels taken by fields already placed beside it
+};
+
+struct FormState {
+    std::vector<FormSlot> slots;
+};
+
+namespace {
+
+constexpr int32_t kIndent = 9;          // left and right edge of the form
+constexpr int32_t kGroupInset = 12;     // fields inside a group box
+constexpr int32_t kGap = 8;             // between a control and what follows it on its row
+constexpr int32_t kPickerSize = 24;
+constexpr uint32_t kFolderPicture = 17, kFolderHint = 587, kFileHint = 588;
+
+int32_t RowHeight() { return gGui.textHeight + 10; }
+int32_t RowStep() { return RowHeight() + 6; }
+
+FormView* AsForm(Object* o) { return static_cast<FormView*>(o); }
+
+FormSlot* Slot(FormView* f, uint8_t number) {
+    if (!f->data) return nullptr;
+    for (FormSlot& s : f->data->slots)
+        if (s.spec->number == number) return &s;
+    return nullptr;
+}
+
+const char* LabelOf(const FieldSpec& s) { return s.label ? UiText(s.label) : ""; }
+
+int32_t CheckWidth(const FieldSpec& s) { return TextWidthOf(LabelOf(s)) + 16 + 16; }
+
+int32_t ButtonCount(const FieldSpec& s) {
+    int32_t n = 0;
+    for (const FieldButton& b : s.buttons) n += b.picker != FieldPicker::None;
+    return n;
+}
+
+// Room the fields placed beside field `number` take on its row.
+int32_t BesideWidth(const FieldSpec* begin, const FieldSpec* end, uint8_t number) {
+    int32_t w = 0;
+    for (const FieldSpec* s = begin; s != end; ++s)
+        if (s->place == FieldPlace::Beside && s->beside == number) w += kGap + CheckWidth(*s);
+    return w;
+}
+
+int32_t LabelColumn(const FieldSpec* begin, const FieldSpec* end) {
+    int32_t widest = 90;
+    for (const FieldSpec* s = begin; s != end; ++s)
+        if ((s->kind == FieldKind::Text || s->kind == FieldKind::Choice) && s->label)
+            if (TextWidthOf(LabelOf(*s)) + 16 > widest) widest = TextWidthOf(LabelOf(*s)) + 16;
+    return widest;
+}
+
+void FillChoices(ComboBox* c, const FieldChoices& choices) {
+    if (choices.fixed) {
+        std::string all = choices.fixed;
+        for (unsigned i = 0, n = CsvFieldCount(all); i < n; ++i) ComboAdd(c, CsvField(all, i).c_str());
+    } else {
+        for (uint32_t t = choices.first; choices.first && t <= choices.last; ++t) ComboAdd(c, UiText(t));
+    }
+}
+
+Button* MakePicker(FormView* f, const FieldButton& b, int32_t top, int32_t left, int32_t rightMargin) {
+    const char* hint = UiText(b.picker == FieldPicker::Folder ? kFolderHint : kFileHint);
+    Button* button = MakePictureButton(f, {left, top, kPickerSize, kPickerSize}, kFolderPicture, nullptr, hint,
+                                       b.command, f->target);
+    if (rightMargin >= 0) BindRightMargin(button, rightMargin);
+    return button;
+}
+
+struct Cursor {
+    int32_t y = kIndent;
+    GroupBox* group = nullptr;      // the open group box
+    int32_t groupTop = 0;
+};
+
+void CloseGroup(Cursor& at) {
+    if (!at.group) return;
+    SetHeight(at.group, at.y - at.groupTop + 2);
+    at.y += kGap + 2;
+    at.group = nullptr;
+}
+
+void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
+    std::vector<FormSlot>& slots = f->data->slots;
+    const int32_t labels = LabelColumn(begin, end), rowH = RowHeight();
+    Cursor at;
+    for (const FieldSpec* s = begin; s != end; ++s) {
+        FormSlot slot{s, nullptr, nullptr, {nullptr, nullptr}, -1, 0};
+        if (!(s->flags & field::InGroup) && s->kind != FieldKind::Group) CloseGroup(at);
+        if (s->kind == FieldKind::Group) {
+            CloseGroup(at);
+            GroupBoxRecord r{};
+            r.left = kIndent, r.top = at.y, r.width = 100, r.height = rowH;
+            r.caption = LabelOf(*s);
+            at.group = static_cast<GroupBox*>(ObjCreate(f, &kGroupBoxClass, U(&r)));
+            at.group->state |= ws::Transparent;
+            BindWidthToRight(at.group, kIndent);
+            at.groupTop = at.y;
+            at.y += gGui.textHeight + kGap;
+            slot.control = at.group;
+            slots.push_back(slot);
+            continue;
+        }
+        const int32_t left = at.group ? kIndent + kGroupInset : kIndent;
+        const int32_t edge = at.group ? kIndent + kGroupInset : kIndent;   // right margin
+        if (s->place == FieldPlace::Beside) {
+            FormSlot* ref = Slot(f, s->beside);
+            if (!ref) continue;
+            int32_t w = CheckWidth(*s);
+            slot.control = MakeButton(f, &kCheckBoxClass, 0, ref->control->top, w, rowH, LabelOf(*s), s->sends, f->target);
+            if (ref->right >= 0) {
+                SetLeft(slot.control, ref->right + kGap + ref->besideUsed);
+            } else {   // beside a stretching field: from the right edge inwards
+                int32_t fromRight = BesideWidth(begin, end, s->beside) - ref->besideUsed - kGap - w;
+                BindRightMargin(slot.control, edge + fromRight);
+            }
+            ref->besideUsed += kGap + w;
+            slots.push_back(slot);
+            continue;
+        }
+        int32_t x = s->label || s->kind == FieldKind::Check ? left + labels : left;
+        if (s->kind == FieldKind::Check) {
+            slot.control = MakeButton(f, &kCheckBoxClass, x, at.y, CheckWidth(*s), rowH, LabelOf(*s), s->sends, f->target);
+        } else {
+            if (s->label) slot.label = MakeLabel(f, left, at.y, labels - kGap, rowH, LabelOf(*s));
+            int32_t buttons = ButtonCount(*s);
+            int32_t reserve = buttons * (kPickerSize + 4) + BesideWidth(begin, end, s->number);
+            int32_t width = s->width ? s->width : 100;
+            if (s->kind == FieldKind::Choice) {
+                auto* c = MakeCombo(f, x, at.y, width, rowH, s->sends, f->target);
+                FillChoices(c, s->choices);
+                ComboSelect(c, s->preselect);
+                slot.control = c;
+            } else {
+                slot.control = MakeEdit(f, x, at.y, width, rowH);
+            }
+            if (!s->width) BindWidthToRight(slot.control, edge + reserve);
+            else slot.right = x + width;
+            int32_t top = at.y + (rowH - kPickerSize) / 2;
+            for (int32_t b = 0; b < 2; ++b) {
+                if (s->buttons[b].picker == FieldPicker::None) continue;
+                int32_t fromRight = s->width ? -1 : edge + (buttons - 1 - b) * (kPickerSize + 4);
+                slot.buttons[b] = MakePicker(f, s->buttons[b], top, x + width + 4 + b * (kPickerSize + 4), fromRight);
+            }
+        }
+        at.y += RowStep();
+        slots.push_back(slot);
+    }
+    CloseGroup(at);
+    f->contentHeight = at.y + kIndent;
+}
+
+uint8_t FormInit(FormView* f, const FormViewRecord* r) {
+    f->data = new FormState{};
+    f->target = r ? r->target : nullptr;
+    if (r && r->begin) Build(f, r->begin, r->end);
+    return kHandled;
+}
+
+uint8_t FormRelease(FormView* f) {
+    delete f->data;
+    f->data = nullptr;
+    return kNotHandled;
+}
+
+uint8_t FormHandler(Object* self) {
+    FormView* f = AsForm(self);
+    Message& m = Msg(self);
+    switch (m.number) {
+    case msg::Init:     return FormInit(f, reinterpret_cast<const FormViewRecord*>(m.arg1));
+    case msg::Release:  return FormRelease(f);
+    default:            return kNotHandled;
+    }
+}
+
+}  // namespace
+
+const ClassDesc kFormViewClass{sizeof(FormView), 1696, &kWindowClass, FormHandler, kInitBaseParam};
+
+FormView* MakeFormView(Window* parent, const Rect& r, const FieldSpec* begin, const FieldSpec* end, Object* target) {
+    FormViewRecord rec{};
+    rec.left = r.left, rec.top = r.top, rec.width = r.width, rec.height = r.height;
+    rec.begin = begin;
+    rec.end = end;
+    rec.target = target;
+    return static_cast<FormView*>(ObjCreate(parent, &kFormViewClass, U(&rec)));
+}
+
+Window* FormControl(FormView* f, uint8_t number) {
+    FormSlot* s = Slot(f, number);
+    return s ? s->control : nullptr;
+}
+
+Button* FormButton(FormView* f, uint8_t number, FieldPicker picker) {
+    FormSlot* s = Slot(f, number);
+    if (!s) return nullptr;
+    for (int b = 0; b < 2; ++b)
+        if (s->buttons[b] && s->spec->buttons[b].picker == picker) return s->buttons[b];
+    return nullptr;
+}
+
+const FieldSpec* FormSpec(FormView* f, uint8_t number) {
+    FormSlot* s = Slot(f, number);
+    return s ? s->spec : nullptr;
+}
+
+std::string FormText(FormView* f, uint8_t number) {
+    FormSlot* s = Slot(f, number);
+    if (!s || s->spec->kind != FieldKind::Text) return "";
+    const char* text = EditText(static_cast<Edit*>(s->control));
+    return text ? text : "";
+}
+
+void FormSetText(FormView* f, uint8_t number, const char* text) {
+    FormSlot* s = Slot(f, number);
+    if (s && s->spec->kind == FieldKind::Text) EditSetText(static_cast<Edit*>(s->control), text);
+}
+
+int32_t FormChoice(FormView* f, uint8_t number) {
+    FormSlot* s = Slot(f, number);
+    return s && s->spec->kind == FieldKind::Choice ? ComboCurrent(static_cast<ComboBox*>(s->control)) : -1;
+}
+
+std::string FormCell(FormView* f, uint8_t number) {
+    FormSlot* s = Slot(f, number);
+    if (!s) return "";
+    switch (s->spec->kind) {
+    case FieldKind::Text:   return "\"" + FormText(f, number) + "\"";
+    case FieldKind::Check:  return ButtonTicked(static_cast<Button*>(s->control)) ? "1" : "0";
+    case FieldKind::Choice: {
+        int32_t index = FormChoice(f, number);
+        return std::to_string(index < 0 ? 0 : index);
+    }
+    default:                return "";
+    }
+}
+
+void FormSetCell(FormView* f, uint8_t number, const std::string& value) {
+    FormSlot* s = Slot(f, number);
+    if (!s) return;
+    switch (s->spec->kind) {
+    case FieldKind::Text:   FormSetText(f, number, value.c_str()); break;
+    case FieldKind::Check:  ButtonSetTicked(static_cast<Button*>(s->control), DecToInt(value.c_str()) != 0); break;
+    case FieldKind::Choice: ComboSelect(static_cast<ComboBox*>(s->control), DecToInt(value.c_str())); break;
+    default:                break;
+    }
+}
+
+void FormEnable(FormView* f, uint8_t number, bool on) {
+    FormSlot* s = Slot(f, number);
+    if (!s) return;
+    EnableWindow(s->control, on);
+    if (s->label) EnableWindow(s->label, on);
+    for (Button* b : s->buttons)
+        if (b) EnableWindow(b, on);
+}
+
+void FormShowButton(FormView* f, uint8_t number, FieldPicker picker, bool show) {
+    if (Button* b = FormButton(f, number, picker)) ShowWindow(b, show);
+}
+
+Window* FormFirstMissing(FormView* f) {
+    if (!f->data) return nullptr;
+    for (FormSlot& s : f->data->slots)
+        if (s.spec->kind == FieldKind::Text && (s.spec->flags & field::Required) && FormText(f, s.spec->number).empty())
+            return s.control;
+    return nullptr;
+}
+
+void FormClearMarked(FormView* f) {
+    if (!f->data) return;
+    for (FormSlot& s : f->data->slots)
+        if (s.spec->kind == FieldKind::Text && (s.spec->flags & field::Clear)) FormSetText(f, s.spec->number, "");
+}

@@ -1,0 +1,16 @@
+// The program's pictures (resource items 8 to 37 and the list editor's 1 to 7) as bitmaps, and
+// buttons that show one.
+#pragma once
+#include <cstdint>
+
+#include "gui/button.h"
+
+struct Bitmap;
+
+// The picture of resource item n, decoded; none when the store has no picture there.
+Bitmap* ResourceBitmap(uint32_t n);
+
+// A push button with resource picture `picture` at its left (centred when there is no
+// caption) and a hint. The picture dims with the button.
+Button* MakePictureButton(Window* parent, const Rect& r, uint32_t picture, const char* caption, const char* hint,
+                          uint32_t command, Object* target = nullptr);
