@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "core/item_store.h"
 #include "gui/button.h"
 #include "gui/combo.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "gui/areas.h"
 #include "gui/button.h"
 #include "gui/combo.h"
@@ -37,8 +37,9 @@ constexpr int32_t kGap = 8;             // between a control and what follows it
 constexpr int32_t kPickerSize = 24;
 constexpr uint32_t kFolderPicture = 17, kFolderHint = 587, kFileHint = 588;
 
-int32_t RowHeight() { return gGui.textHeight + 10; }
-int32_t RowStep() { return RowHeight() + 6; }
+int32_t RowHeight() { return gGui.textHeight + Scaled(10); }
+int32_t RowStep() { return RowHeight() + Scaled(6); }
+int32_t PickerSize() { return Scaled(kPickerSize); }
 
 FormView* AsForm(Object* o) { return static_cast<FormView*>(o); }
 
@@ -51,7 +52,7 @@ FormSlot* Slot(FormView* f, uint8_t number) {
 
 const char* LabelOf(const FieldSpec& s) { return s.label ? UiText(s.label) : ""; }
 
-int32_t CheckWidth(const FieldSpec& s) { return TextWidthOf(LabelOf(s)) + 16 + 16; }
+int32_t CheckWidth(const FieldSpec& s) { return TextWidthOf(LabelOf(s)) + Scaled(32); }
 
 int32_t ButtonCount(const FieldSpec& s) {
     int32_t n = 0;
@@ -63,15 +64,15 @@ int32_t ButtonCount(const FieldSpec& s) {
 int32_t BesideWidth(const FieldSpec* begin, const FieldSpec* end, uint8_t number) {
     int32_t w = 0;
     for (const FieldSpec* s = begin; s != end; ++s)
-        if (s->place == FieldPlace::Beside && s->beside == number) w += kGap + CheckWidth(*s);
+        if (s->place == FieldPlace::Beside && s->beside == number) w += Scaled(kGap) + CheckWidth(*s);
     return w;
 }
 
 int32_t LabelColumn(const FieldSpec* begin, const FieldSpec* end) {
-    int32_t widest = 90;
+    int32_t widest = Scaled(90);
     for (const FieldSpec* s = begin; s != end; ++s)
         if ((s->kind == FieldKind::Text || s->kind == FieldKind::Choice) && s->label)
-            if (TextWidthOf(LabelOf(*s)) + 16 > widest) widest = TextWidthOf(LabelOf(*s)) + 16;
+            if (TextWidthOf(LabelOf(*s)) + Scaled(16) > widest) widest = TextWidthOf(LabelOf(*s)) + Scaled(16);
     return widest;
 }
 
@@ -86,14 +87,14 @@ void FillChoices(ComboBox* c, const FieldChoices& choices) {
 
 Button* MakePicker(FormView* f, const FieldButton& b, int32_t top, int32_t left, int32_t rightMargin) {
     const char* hint = UiText(b.picker == FieldPicker::Folder ? kFolderHint : kFileHint);
-    Button* button = MakePictureButton(f, {left, top, kPickerSize, kPickerSize}, kFolderPicture, nullptr, hint,
+    Button* button = MakePictureButton(f, {left, top, PickerSize(), PickerSize()}, kFolderPicture, nullptr, hint,
                                        b.command, f->target);
     if (rightMargin >= 0) BindRightMargin(button, rightMargin);
     return button;
 }
 
 struct Cursor {
-    int32_t y = kIndent;
+    int32_t y = Scaled(kIndent);
     GroupBox* group = nullptr;      // the open group box
     int32_t groupTop = 0;
 };
@@ -101,7 +102,7 @@ struct Cursor {
 void CloseGroup(Cursor& at) {
     if (!at.group) return;
     SetHeight(at.group, at.y - at.groupTop + 2);
-    at.y += kGap + 2;
+    at.y += Scaled(kGap) + 2;
     at.group = nullptr;
 }
 
@@ -115,31 +116,31 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
         if (s->kind == FieldKind::Group) {
             CloseGroup(at);
             GroupBoxRecord r{};
-            r.left = kIndent, r.top = at.y, r.width = 100, r.height = rowH;
+            r.left = Scaled(kIndent), r.top = at.y, r.width = 100, r.height = rowH;
             r.caption = LabelOf(*s);
             at.group = static_cast<GroupBox*>(ObjCreate(f, &kGroupBoxClass, U(&r)));
             at.group->state |= ws::Transparent;
-            BindWidthToRight(at.group, kIndent);
+            BindWidthToRight(at.group, Scaled(kIndent));
             at.groupTop = at.y;
-            at.y += gGui.textHeight + kGap;
+            at.y += gGui.textHeight + Scaled(kGap);
             slot.control = at.group;
             slots.push_back(slot);
             continue;
         }
-        const int32_t left = at.group ? kIndent + kGroupInset : kIndent;
-        const int32_t edge = at.group ? kIndent + kGroupInset : kIndent;   // right margin
+        const int32_t left = at.group ? Scaled(kIndent) + Scaled(kGroupInset) : Scaled(kIndent);
+        const int32_t edge = at.group ? Scaled(kIndent) + Scaled(kGroupInset) : Scaled(kIndent);   // right margin
         if (s->place == FieldPlace::Beside) {
             FormSlot* ref = Slot(f, s->beside);
             if (!ref) continue;
             int32_t w = CheckWidth(*s);
             slot.control = MakeButton(f, &kCheckBoxClass, 0, ref->control->top, w, rowH, LabelOf(*s), s->sends, f->target);
             if (ref->right >= 0) {
-                SetLeft(slot.control, ref->right + kGap + ref->besideUsed);
+                SetLeft(slot.control, ref->right + Scaled(kGap) + ref->besideUsed);
             } else {   // beside a stretching field: from the right edge inwards
-                int32_t fromRight = BesideWidth(begin, end, s->beside) - ref->besideUsed - kGap - w;
+                int32_t fromRight = BesideWidth(begin, end, s->beside) - ref->besideUsed - Scaled(kGap) - w;
                 BindRightMargin(slot.control, edge + fromRight);
             }
-            ref->besideUsed += kGap + w;
+            ref->besideUsed += Scaled(kGap) + w;
             slots.push_back(slot);
             continue;
         }
@@ -147,10 +148,10 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
         if (s->kind == FieldKind::Check) {
             slot.control = MakeButton(f, &kCheckBoxClass, x, at.y, CheckWidth(*s), rowH, LabelOf(*s), s->sends, f->target);
         } else {
-            if (s->label) slot.label = MakeLabel(f, left, at.y, labels - kGap, rowH, LabelOf(*s));
+            if (s->label) slot.label = MakeLabel(f, left, at.y, labels - Scaled(kGap), rowH, LabelOf(*s));
             int32_t buttons = ButtonCount(*s);
-            int32_t reserve = buttons * (kPickerSize + 4) + BesideWidth(begin, end, s->number);
-            int32_t width = s->width ? s->width : 100;
+            int32_t reserve = buttons * (PickerSize() + Scaled(4)) + BesideWidth(begin, end, s->number);
+            int32_t width = s->width ? Scaled(s->width) : 100;
             if (s->kind == FieldKind::Choice) {
                 auto* c = MakeCombo(f, x, at.y, width, rowH, s->sends, f->target);
                 FillChoices(c, s->choices);
@@ -161,18 +162,18 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
             }
             if (!s->width) BindWidthToRight(slot.control, edge + reserve);
             else slot.right = x + width;
-            int32_t top = at.y + (rowH - kPickerSize) / 2;
+            int32_t top = at.y + (rowH - PickerSize()) / 2;
             for (int32_t b = 0; b < 2; ++b) {
                 if (s->buttons[b].picker == FieldPicker::None) continue;
-                int32_t fromRight = s->width ? -1 : edge + (buttons - 1 - b) * (kPickerSize + 4);
-                slot.buttons[b] = MakePicker(f, s->buttons[b], top, x + width + 4 + b * (kPickerSize + 4), fromRight);
+                int32_t fromRight = s->width ? -1 : edge + (buttons - 1 - b) * (PickerSize() + Scaled(4));
+                slot.buttons[b] = MakePicker(f, s->buttons[b], top, x + width + Scaled(4) + b * (PickerSize() + Scaled(4)), fromRight);
             }
         }
         at.y += RowStep();
         slots.push_back(slot);
     }
     CloseGroup(at);
-    f->contentHeight = at.y + kIndent;
+    f->contentHeight = at.y + Scaled(kIndent);
 }
 
 uint8_t FormInit(FormView* f, const FormViewRecord* r) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/base/text.h"
+#include "base/text.h"
 #include "gui/button.h"
 #include "gui/look.h"
 #include "gui/scroll.h"
@@ -20,11 +20,12 @@ namespace {
 
 ItemEditorServices gServices{};
 
-constexpr int32_t kMargin = 8, kButtonWidth = 104;
+constexpr int32_t kMargin = 8, kButtonWidth = 104;   // at 96 dpi
 enum { kOk, kCancel, kHelp, kAdd };
 
 ItemEditor* AsItemEditor(Object* o) { return static_cast<ItemEditor*>(o); }
-int32_t ButtonHeight() { return gGui.textHeight + 14; }
+int32_t ButtonHeight() { return gGui.textHeight + Scaled(14); }
+int32_t ButtonWidth() { return Scaled(kButtonWidth); }
 
 const ListSpec* Spec(ItemEditor* d) { return FindListSpec(d->list); }
 
@@ -116,14 +117,6 @@ uint8_t OnPick(ItemEditor* d, const FormPick& p) {
     return kHandled;
 }
 
-uint8_t OnKey(ItemEditor* d, uint32_t code) {
-    // An open pop-up (a choice box's list) takes Escape itself.
-    if (d->pointerFilter || (code & key::Released)) return kNotHandled;
-    if ((code & (key::CodeMask | key::Ctrl | key::Alt | key::Shift)) != vk::Escape) return kNotHandled;
-    FrameEndModal(d, 0);
-    return Reply(d, 0);
-}
-
 uint8_t OnCommand(ItemEditor* d, uint16_t command) {
     // While the form is being built its choices already send; the rules run once it stands.
     if (!d->form && (FindFormPick(command) || IsFormRuleCommand(command))) return kHandled;
@@ -140,14 +133,16 @@ void FillFromRow(ItemEditor* d) {
 }
 
 void MakeButtons(ItemEditor* d) {
+    // Enter presses OK and Escape Cancel, wherever the focus is.
     struct Def {
         uint32_t picture;
         uint16_t caption, hint, command;
+        uint32_t flags;
     } defs[] = {
-        {itemeditor::OkImage, itemeditor::OkCaption, 0, itemeditor::Ok},
-        {itemeditor::CancelImage, itemeditor::CancelCaption, 0, itemeditor::Cancel},
-        {itemeditor::HelpImage, itemeditor::HelpCaption, 0, itemeditor::Help},
-        {itemeditor::AddImage, itemeditor::AddCaption, itemeditor::AddHint, itemeditor::Add},
+        {itemeditor::OkImage, itemeditor::OkCaption, 0, itemeditor::Ok, btn::Default},
+        {itemeditor::CancelImage, itemeditor::CancelCaption, 0, itemeditor::Cancel, btn::Cancel},
+        {itemeditor::HelpImage, itemeditor::HelpCaption, 0, itemeditor::Help, 0},
+        {itemeditor::AddImage, itemeditor::AddCaption, itemeditor::AddHint, itemeditor::Add, 0},
     };
     const int32_t h = ButtonHeight();
     int32_t fromRight = kMargin;
@@ -155,11 +150,11 @@ void MakeButtons(ItemEditor* d) {
     for (int i : {kHelp, kCancel, kOk, kAdd}) {
         if (i == kAdd && !d->newRow) continue;
         const Def& def = defs[i];
-        Button* b = MakePictureButton(d, {0, 0, kButtonWidth, h}, def.picture, UiText(def.caption),
-                                      def.hint ? UiText(def.hint) : nullptr, def.command, d);
+        Button* b = MakePictureButton(d, {0, 0, ButtonWidth(), h}, def.picture, UiText(def.caption),
+                                      def.hint ? UiText(def.hint) : nullptr, def.command, d, def.flags);
         BindRightMargin(b, fromRight);
         BindBottomMargin(b, kMargin);
-        fromRight += kButtonWidth + kMargin;
+        fromRight += ButtonWidth() + kMargin;
         d->buttons[i] = b;
     }
 }
@@ -180,7 +175,6 @@ uint8_t ItemEditorHandler(Object* self) {
     case itemeditor::Add:     return OnAdd(d);
     case itemeditor::Cancel:  FrameEndModal(d, 0); return kHandled;
     case itemeditor::Help:    return OnHelp(d);
-    case frm::Key:            return OnKey(d, uint32_t(m.arg1));
     default:                  return OnCommand(d, m.number);
     }
 }

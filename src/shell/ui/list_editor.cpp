@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/base/msgbox.h"
+#include "base/msgbox.h"
 #include "gui/button.h"
 #include "gui/frame.h"
 #include "gui/look.h"
@@ -147,17 +147,19 @@ uint8_t EditorInit(ListEditor* e, const ListEditorRecord* r) {
     e->data = new ListEditorState{};
     e->data->disabledPicture = ResourceBitmap(listed::kDisabledPicture);
     for (unsigned b = 0; b < kListButtons; ++b)
-        e->buttons[b] = MakePictureButton(e, {int32_t(b) * listed::kButtonStep, 0, listed::kButtonSize, listed::kButtonSize},
+        e->buttons[b] = MakePictureButton(e, {int32_t(b) * Scaled(listed::kButtonStep), 0, Scaled(listed::kButtonSize),
+                                              Scaled(listed::kButtonSize)},
                                           b + 1, nullptr, UiText(kHints[b]), listed::AddRow + b, e);
     ListRecord lr{};
-    lr.left = 0, lr.top = listed::kButtonStep, lr.width = e->width, lr.height = e->height - listed::kButtonStep;
+    const int32_t top = Scaled(listed::kButtonStep);
+    lr.left = 0, lr.top = top, lr.width = e->width, lr.height = e->height - top;
     lr.owner = e;
     lr.selectCommand = listed::UpdateButtons;
     lr.activateCommand = listed::EditRow;
     lr.flags = list::Entries;
     e->inner = static_cast<ListView*>(ObjCreate(e, &kInnerListClass, U(&lr)));
     Layout(e->inner, win::WidthPlus, 0);
-    Layout(e->inner, win::HeightPlus, uint32_t(-listed::kButtonStep));
+    Layout(e->inner, win::HeightPlus, uint32_t(-top));
     AddColumns(e);
     Rows(e).Load(r ? r->text : nullptr, e->spec->cells);
     return EditorRefreshNow(e);

@@ -1,6 +1,5 @@
 #include "shell/ui/pictures.h"
 
-#include "gui/image.h"
 #include "platform/display/paint.h"
 #include "project/items.h"
 #include "shell/shell.h"
@@ -15,16 +14,10 @@ Bitmap* ResourceBitmap(uint32_t n) {
 }
 
 Button* MakePictureButton(Window* parent, const Rect& r, uint32_t picture, const char* caption, const char* hint,
-                          uint32_t command, Object* target) {
+                          uint32_t command, Object* target, uint32_t flags) {
     Button* b = MakeButton(parent, &kButtonClass, r.left, r.top, r.width, r.height, caption ? caption : "", command,
-                           target);
+                           target, flags);
     if (hint && *hint) SetHint(b, hint);
-    if (Bitmap* bitmap = ResourceBitmap(picture)) {
-        int32_t w = BitmapWidth(bitmap), h = BitmapHeight(bitmap);
-        int32_t left = caption && *caption ? 8 : (r.width - w) / 2;
-        auto* image = CreateWindow<Image>(b, &kImageClass, {left, (r.height - h) / 2, w, h});
-        image->state |= ws::Transparent | ws::Embossed;
-        ObjSend1(image, image::SetPicture, U(bitmap));
-    }
+    if (Bitmap* bitmap = ResourceBitmap(picture)) ButtonSetPicture(b, bitmap);
     return b;
 }

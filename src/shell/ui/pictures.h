@@ -10,7 +10,7 @@ struct Bitmap;
 // The picture of resource item n, decoded; none when the store has no picture there.
 Bitmap* ResourceBitmap(uint32_t n);
 
-// A push button with resource picture `picture` at its left (centred when there is no
-// caption) and a hint. The picture dims with the button.
+// A push button with resource picture `picture` (alone in the middle, or before the caption)
+// and a hint.
 Button* MakePictureButton(Window* parent, const Rect& r, uint32_t picture, const char* caption, const char* hint,
-                          uint32_t command, Object* target = nullptr);
+                          uint32_t command, Object* target = nullptr, uint32_t flags = 0);
