@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/tree.h"
 #include "script/command_table.h"
 
 namespace {
@@ -17,33 +18,8 @@ bool IsDrive(const std::string& part) {
 }
 
 struct Extraction {
-    std::string folder;            // ends with a backslash
-    std::string current;           // the file being written
+    TreeHandle tree = kNoTree;     // the extraction folder: nothing is written outside it
 };
-
-// Makes every folder of `relative` below the extraction folder (the last component included
-// when `whole`).
-bool MakeFolders(const Extraction& x, const std::string& relative, bool whole, std::string& error) {
-    std::string path = x.folder;
-    size_t start = 0;
-    for (;;) {
-        size_t slash = relative.find('\\', start);
-        if (slash == std::string::npos && !whole) return true;
-        path += relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        int64_t attributes = PlatformGetAttributes(path.c_str());
-        if (attributes < 0 && !PlatformMakeDir(path.c_str())) {
-            error = "cannot create the folder " + path;
-            return false;
-        }
-        if (attributes >= 0 && !(attributes & win_attr::Directory)) {
-            error = path + " is a file, not a folder";
-            return false;
-        }
-        if (slash == std::string::npos) return true;
-        path += '\\';
-        start = slash + 1;
-    }
-}
 
 bool OnRecord(void* context, const DecodedRecord& record, std::string& error) {
     if (record.opcode != opcode::DirCreate) return true;
@@ -54,7 +30,7 @@ bool OnRecord(void* context, const DecodedRecord& record, std::string& error) {
         error = "refused folder \"" + record.fields.at(0).text + "\": " + why;
         return false;
     }
-    return MakeFolders(*x, relative, true, error);
+    return PlatformTreeMakeDirs(x->tree, relative.c_str(), error);
 }
 
 bool OnOpenFile(void* context, const FileEntry& file, FileHandle& out, std::string& error) {
@@ -65,30 +41,15 @@ bool OnOpenFile(void* context, const FileEntry& file, FileHandle& out, std::stri
         error = "refused destination \"" + file.destination + "\": " + why;
         return false;
     }
-    if (!MakeFolders(*x, relative, false, error)) return false;
-    x->current = x->folder + relative;
-    out = PlatformOpen(x->current.c_str(), open_mode::Create);
-    if (out == kNoFile) {
-        error = "cannot create " + x->current;
-        x->current.clear();
-        return false;
-    }
-    return true;
+    out = PlatformTreeCreate(x->tree, relative.c_str(), error);
+    return out != kNoFile;
 }
 
+// A complete file is renamed over its final name; one that failed half-way goes.
 bool OnCloseFile(void* context, const FileEntry& file, FileHandle h, bool complete,
                  std::string& error) {
     auto* x = static_cast<Extraction*>(context);
-    bool closed = PlatformClose(h);
-    if (!complete || !closed) {
-        if (!closed) error = "cannot write " + x->current;
-        PlatformDeleteFile(x->current.c_str());
-        x->current.clear();
-        return closed;
-    }
-    PlatformSetFileTime(x->current.c_str(), file.time);   // a time before 1970 stays as it is
-    x->current.clear();
-    return true;
+    return PlatformTreeFinish(x->tree, h, complete, file.time, error);
 }
 
 }  // namespace
@@ -134,16 +95,21 @@ bool ExtractSetup(const std::string& setupPath, const char* password, const std:
                   SetupListing& listing, std::string& error,
                   void (*progress)(void* context, const SetupListing& sofar), void* progressContext) {
     Extraction x;
-    x.folder = folder;
-    if (x.folder.empty() || (x.folder.back() != '\\' && x.folder.back() != '/')) x.folder += '\\';
-    // The extraction folder itself, with every missing parent.
-    for (size_t at = x.folder.find_first_of("\\/", 3); at != std::string::npos;
-         at = x.folder.find_first_of("\\/", at + 1)) {
-        std::string part = x.folder.substr(0, at);
+    std::string root = folder;
+    if (root.empty() || (root.back() != '\\' && root.back() != '/')) root += '\\';
+    // The extraction folder itself, with every missing parent: the author's own path.
+    for (size_t at = root.find_first_of("\\/", 3); at != std::string::npos;
+         at = root.find_first_of("\\/", at + 1)) {
+        std::string part = root.substr(0, at);
         if (PlatformGetAttributes(part.c_str()) < 0 && !PlatformMakeDir(part.c_str())) {
             error = "cannot create the folder " + part;
             return false;
         }
+    }
+    x.tree = PlatformTreeOpen(folder.c_str());
+    if (x.tree == kNoTree) {
+        error = "cannot open the folder " + folder;
+        return false;
     }
     ReadActions actions;
     actions.context = &x;
@@ -152,5 +118,7 @@ bool ExtractSetup(const std::string& setupPath, const char* password, const std:
     actions.closeFile = OnCloseFile;
     actions.progress = progress;
     actions.progressContext = progressContext;
-    return ReadSetup(setupPath, password, actions, listing, error);
+    bool ok = ReadSetup(setupPath, password, actions, listing, error);
+    PlatformTreeClose(x.tree);
+    return ok;
 }

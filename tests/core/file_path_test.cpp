@@ -216,6 +216,18 @@ TEST_F(PathTest, DeleteRemovesTreesAndKeepsReadOnlyFilesOnRequest) {
     EXPECT_FALSE(drives.Exists("c/d"));
 }
 
+// A link inside the tree goes itself; what it names outside the tree stays.
+TEST_F(PathTest, DeleteRemovesLinksNotWhatTheyName) {
+    namespace fs = std::filesystem;
+    drives.Write("outside/victim.txt", "keep");
+    drives.Write("c/d/a.txt");
+    fs::create_directory_symlink(drives.Host("outside"), drives.Host("c/d/folder-link"));
+    fs::create_symlink(drives.Host("outside/victim.txt"), drives.Host("c/d/file-link"));
+    PathDelete(P("C:\\d"), walk::Folders);
+    EXPECT_FALSE(drives.Exists("c/d"));
+    EXPECT_EQ(drives.Read("outside/victim.txt"), "keep");
+}
+
 struct Reports {
     std::vector<std::pair<uintptr_t, std::string>> got;
 };

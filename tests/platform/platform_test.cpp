@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "platform/event_loop.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/tree.h"
 #include "temp_drives.h"
 
 namespace fs = std::filesystem;
@@ -243,6 +245,77 @@ TEST(Files, ChangesToTheFileSystem) {
     EXPECT_FALSE(PlatformDeleteFile("C:\\out"));          // a folder is no file
     EXPECT_TRUE(PlatformRemoveDir("C:\\OUT"));
     EXPECT_FALSE(t.Exists("c/Out"));
+}
+
+// Only regular files open: a pipe without a writer or a device would block or never end.
+TEST(Files, OnlyRegularFilesOpen) {
+    TempDrives t;
+    ASSERT_EQ(std::system(("mkfifo " + t.Host("c/fifo")).c_str()), 0);
+    for (uint32_t mode : {open_mode::ReadOnly, open_mode::ReadWrite, open_mode::Create})
+        EXPECT_EQ(PlatformOpen("C:\\fifo", mode), kNoFile) << mode;
+    EXPECT_EQ(PlatformOpen("Z:\\dev\\zero", open_mode::ReadOnly), kNoFile);
+    EXPECT_FALSE(PlatformCopyFile("C:\\fifo", "C:\\copy", false));
+
+    t.Write("c/a.txt", "a");
+    fs::create_symlink(t.Host("c/a.txt"), t.Host("c/link"));
+    FileId a, link, other;
+    ASSERT_TRUE(PlatformFileId("C:\\A.TXT", a));
+    ASSERT_TRUE(PlatformFileId("C:\\link", link));
+    EXPECT_EQ(a, link);   // identity of what the path names
+    t.Write("c/b.txt", "a");
+    ASSERT_TRUE(PlatformFileId("C:\\b.txt", other));
+    EXPECT_FALSE(a == other);
+    EXPECT_FALSE(PlatformFileId("C:\\missing", other));
+    EXPECT_EQ(PlatformList("C:\\link")[0].link, 1);
+    EXPECT_EQ(PlatformList("C:\\a.txt")[0].link, 0);
+}
+
+// Temporaries beside their final names; those of processes that no longer run can go.
+TEST(Files, TemporariesOfEndedProcessesGo) {
+    TempDrives t;
+    std::string own = PlatformPartName("C:\\setup.exe");
+    EXPECT_EQ(own, "C:\\setup.exe." + std::to_string(PlatformProcessId()) + ".pwpart");
+    t.Write("c/" + own.substr(3), "mine");
+    t.Write("c/setup.exe.999999999.pwpart", "a killed build's");
+    t.Write("c/notes.999999999.txt", "the author's");
+    t.Write("c/x.pwpart", "the author's");
+    PlatformRemoveStaleParts("C:\\");
+    EXPECT_TRUE(t.Exists("c/" + own.substr(3)));
+    EXPECT_FALSE(t.Exists("c/setup.exe.999999999.pwpart"));
+    EXPECT_TRUE(t.Exists("c/notes.999999999.txt"));
+    EXPECT_TRUE(t.Exists("c/x.pwpart"));
+}
+
+// The tree writer: names without case from one listing per folder, never through a link.
+TEST(Tree, WritesBelowTheRootOnly) {
+    TempDrives t;
+    fs::create_directories(t.Host("c/root/Data"));
+    t.Write("outside/victim", "keep");
+    fs::create_directory_symlink(t.Host("outside"), t.Host("c/root/Link"));
+    TreeHandle tree = PlatformTreeOpen("C:\\root");
+    ASSERT_NE(tree, kNoTree);
+    std::string error;
+    auto write = [&](const char* relative, const std::string& text, bool complete = true) {
+        FileHandle h = PlatformTreeCreate(tree, relative, error);
+        if (h == kNoFile) return false;
+        PlatformWrite(h, text.data(), text.size());
+        return PlatformTreeFinish(tree, h, complete, 0, error);
+    };
+    EXPECT_TRUE(write("data\\a.txt", "one"));
+    EXPECT_TRUE(write("DATA\\A.TXT", "two"));     // the same file, found without case
+    EXPECT_EQ(t.Read("c/root/Data/a.txt"), "two");
+    EXPECT_TRUE(write("data\\b.txt", "half", false));   // not complete: the temporary goes
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.Host("c/root/Data")), fs::directory_iterator()), 1);
+    EXPECT_TRUE(PlatformTreeMakeDirs(tree, "new\\deeper", error)) << error;
+    EXPECT_TRUE(fs::is_directory(t.Host("c/root/new/deeper")));
+    for (const char* through : {"link\\x.txt", "LINK\\sub\\x.txt", "data\\a.txt\\x.txt"}) {
+        EXPECT_FALSE(write(through, "evil")) << through;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(PlatformTreeMakeDirs(tree, "Link\\sub", error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    PlatformTreeClose(tree);
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.Host("outside")), fs::directory_iterator()), 1);
 }
 
 TEST(Folders, CurrentAndTemporary) {

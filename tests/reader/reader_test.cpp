@@ -272,6 +272,65 @@ TEST_F(SetupReaderTest, ExtractRefusesEscapingDestinations) {
     }
 }
 
+// Links that already lie in the extraction folder are never written through, in whatever letter
+// case the setup names them: a folder link is refused, a file link is replaced by the file.
+TEST_F(SetupReaderTest, ExtractNeverWritesThroughLinks) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* link;     // below c/x
+        bool folder;
+        bool refused;
+    } cases[] = {
+        {"a folder link of the exact name", "setuppath", true, true},
+        {"a folder link of another case", "SetupPath", true, true},
+        {"a folder link further down", "setuppath/sub", true, true},
+        {"a file link", "setuppath/sub/a.txt", false, false},
+        {"a file link of another case", "setuppath/sub/A.TXT", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(drives.Host("c/x"));
+        fs::remove_all(drives.Host("elsewhere"));
+        drives.Write("elsewhere/victim", "keep me");
+        fs::create_directories(fs::path(drives.Host(std::string("c/x/") + c.link)).parent_path());
+        if (c.folder)
+            fs::create_directory_symlink(drives.Host("elsewhere"), drives.Host(std::string("c/x/") + c.link));
+        else
+            fs::create_symlink(drives.Host("elsewhere/victim"), drives.Host(std::string("c/x/") + c.link));
+        FixtureSetup s;
+        s.AddFile({"#setuppath#\\sub\\a.txt", BytesOf("from the setup")});
+        Write(s);
+        SetupListing l;
+        std::string error;
+        EXPECT_EQ(ExtractSetup(setup, nullptr, "C:\\x", l, error), !c.refused) << error;
+        if (c.refused) {
+            EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+        }
+        EXPECT_EQ(drives.Read("elsewhere/victim"), "keep me");
+        EXPECT_EQ(std::distance(fs::directory_iterator(drives.Host("elsewhere")), fs::directory_iterator()), 1);
+        if (!c.refused) {
+            EXPECT_EQ(drives.Read(std::string("c/x/") + c.link), "from the setup");
+        }
+    }
+}
+
+// A file is written under a temporary name: an extraction that fails on it keeps the file that
+// was there and leaves nothing beside it.
+TEST_F(SetupReaderTest, AFailedExtractionKeepsThePreviousFile) {
+    namespace fs = std::filesystem;
+    drives.Write("c/x/setuppath/a.txt", "previous");
+    FixtureSetup s;
+    s.AddFile({"#setuppath#\\a.txt", NoiseBytes(50000, 3)});
+    s.files[0].statedSize = 49999;
+    Write(s);
+    SetupListing l;
+    std::string error;
+    EXPECT_FALSE(ExtractSetup(setup, nullptr, "C:\\x", l, error));
+    EXPECT_EQ(drives.Read("c/x/setuppath/a.txt"), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(drives.Host("c/x/setuppath")), fs::directory_iterator()), 1);
+}
+
 TEST_F(SetupReaderTest, JsonListingParses) {
     Write(SampleSetup());
     SetupListing l;
