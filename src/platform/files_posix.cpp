@@ -398,17 +398,22 @@ int64_t PlatformGetAttributes(const char* path) {
     return bits;
 }
 
-bool PlatformSetFileTime(const char* path, uint64_t fileTime) {
+bool WriteTimes(uint64_t fileTime, timespec times[2]) {
     constexpr uint64_t kUnitsPerSecond = 10000000, kSecondsTo1970 = 11644473600ull;
-    std::string host;
-    if (!PlatformHostPath(path, host) || fileTime < kSecondsTo1970 * kUnitsPerSecond) return false;
+    if (fileTime < kSecondsTo1970 * kUnitsPerSecond) return false;
     uint64_t since1970 = fileTime - kSecondsTo1970 * kUnitsPerSecond;
-    timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = time_t(since1970 / kUnitsPerSecond);
     times[1].tv_nsec = long(since1970 % kUnitsPerSecond * 100);
-    return utimensat(AT_FDCWD, host.c_str(), times, 0) == 0;
+    return true;
+}
+
+bool PlatformSetFileTime(const char* path, uint64_t fileTime) {
+    std::string host;
+    timespec times[2];
+    return PlatformHostPath(path, host) && WriteTimes(fileTime, times) &&
+           utimensat(AT_FDCWD, host.c_str(), times, 0) == 0;
 }
 
 bool PlatformSetAttributes(const char* path, uint32_t attributes) {

@@ -1,5 +1,7 @@
 // Inside the Linux file layer: Windows paths resolved to host paths.
 #pragma once
+#include <cstdint>
+#include <ctime>
 #include <string>
 
 struct ResolvedPath {
@@ -17,3 +19,6 @@ bool ResolveWindowsPath(const char* path, ResolvedPath& out);
 std::string FindNoCase(const std::string& folder, const std::string& name, bool& missing);
 // "." and ".." and doubled slashes taken out of an absolute host path.
 std::string LexicalHostPath(const std::string& host);
+// The access and write times of utimensat for a file time (the access time left as it is);
+// false for a time before 1970, which stays as it is.
+bool WriteTimes(uint64_t fileTime, timespec times[2]);

@@ -193,16 +193,8 @@ bool PlatformTreeFinish(TreeHandle h, FileHandle file, bool complete, uint64_t f
     Pending p = it->second;
     t.pending.erase(it);
     int fd = int(file) - 1;
-    constexpr uint64_t kUnitsPerSecond = 10000000, kSecondsTo1970 = 11644473600ull;
-    if (complete && fileTime >= kSecondsTo1970 * kUnitsPerSecond) {
-        uint64_t since1970 = fileTime - kSecondsTo1970 * kUnitsPerSecond;
-        timespec times[2];
-        times[0].tv_sec = 0;
-        times[0].tv_nsec = UTIME_OMIT;
-        times[1].tv_sec = time_t(since1970 / kUnitsPerSecond);
-        times[1].tv_nsec = long(since1970 % kUnitsPerSecond * 100);
-        futimens(fd, times);
-    }
+    timespec times[2];
+    if (complete && WriteTimes(fileTime, times)) futimens(fd, times);
     bool closed = close(fd) == 0;
     bool ok = true;
     if (!complete || !closed) {
