@@ -74,10 +74,10 @@ uint8_t GalleryHandler(Object* self) {
         SetStatus(g, buf);
         return kHandled;
     case kCancel:  SetStatus(g, "Cancel pressed"); return kHandled;
-    case kToggle:  SetStatus(g, ButtonTicked(reinterpret_cast<Button*>(m.arg1)) ? "Toggle on" : "Toggle off"); return kHandled;
-    case kCheck:   SetStatus(g, ButtonTicked(reinterpret_cast<Button*>(m.arg1)) ? "Ticked" : "Cleared"); return kHandled;
+    case kToggle:  SetStatus(g, ButtonTicked(Arg1<Button*>(m)) ? "Toggle on" : "Toggle off"); return kHandled;
+    case kCheck:   SetStatus(g, ButtonTicked(Arg1<Button*>(m)) ? "Ticked" : "Cleared"); return kHandled;
     case kChoice: {
-        auto* c = reinterpret_cast<ComboBox*>(m.arg1);
+        auto* c = Arg1<ComboBox*>(m);
         std::snprintf(buf, sizeof buf, "Volume size: %s", c->entries[ComboCurrent(c)]);
         SetStatus(g, buf);
         return kHandled;
@@ -85,18 +85,18 @@ uint8_t GalleryHandler(Object* self) {
     case list::AskCount:  return Reply(self, kRowCount);
     case list::AskCell: {
         constexpr size_t known = sizeof kRows / sizeof kRows[0];
-        if (m.arg1 < known) {
-            const FileRow& r = kRows[m.arg1];
-            return Reply(self, uintptr_t(m.arg2 == 0 ? r.name : m.arg2 == 1 ? r.size : r.when));
+        if (Arg1(m) < known) {
+            const FileRow& r = kRows[Arg1(m)];
+            return Reply(self, uintptr_t(!Arg2<bool>(m) ? r.name : Arg2(m) == 1 ? r.size : r.when));
         }
         static char cell[48];
-        if (m.arg2 == 0) std::snprintf(cell, sizeof cell, "data\\part%02u.bin", unsigned(m.arg1 - known + 1));
-        else if (m.arg2 == 1) std::snprintf(cell, sizeof cell, "%u KB", unsigned(m.arg1 * 37 % 900 + 12));
-        else std::snprintf(cell, sizeof cell, "2026-11-%02u 14:%02u", unsigned(m.arg1 % 28 + 1), unsigned(m.arg1 % 60));
+        if (!Arg2<bool>(m)) std::snprintf(cell, sizeof cell, "data\\part%02u.bin", unsigned(Arg1(m) - known + 1));
+        else if (Arg2(m) == 1) std::snprintf(cell, sizeof cell, "%u KB", unsigned(Arg1(m) * 37 % 900 + 12));
+        else std::snprintf(cell, sizeof cell, "2026-11-%02u 14:%02u", unsigned(Arg1(m) % 28 + 1), unsigned(Arg1(m) % 60));
         return Reply(self, uintptr_t(cell));
     }
     case kRow: {
-        auto* l = reinterpret_cast<ListView*>(m.arg1);
+        auto* l = Arg1<ListView*>(m);
         if (ListCurrent(l) >= 0) SetStatus(g, reinterpret_cast<const char*>(ObjSend2(g, list::AskCell, uint32_t(ListCurrent(l)), 0)));
         return kHandled;
     }

@@ -23,9 +23,17 @@ usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; }
 
 # Two files agree when equal, or when they differ only in the names of temporary folders and the
 # process numbers in them (reports and messages name these; columns may shift by their length).
+# COMPARE_PATHS="OLD=NEW ..." names folders that stand for each other (the source and build
+# folders of two trees), in host and in Windows spelling.
 same_file() {
     cmp -s "$1" "$2" && return 0
-    local norm='s/(pw-test-|pwbuild-test-|pw_[a-z]+_|pwtool_pack_)[0-9]+/\1N/g; s/pwuninst-[0-9]+-/pwuninst-N-/g; s/ +/ /g'
+    local norm='s/(pw-test-|pwbuild-test-|pw_[a-z]+_|pwtool_pack_)[0-9]+/\1N/g; s/pwuninst-[0-9]+-/pwuninst-N-/g'
+    local pair from to
+    for pair in ${COMPARE_PATHS:-}; do
+        from="${pair%%=*}"; to="${pair#*=}"
+        norm="$norm; s#$from#$to#g; s#Z:${from//\//\\\\}#Z:${to//\//\\\\}#g"
+    done
+    norm="$norm; s/ +/ /g"
     cmp -s <(sed -E "$norm" "$1") <(sed -E "$norm" "$2")
 }
 

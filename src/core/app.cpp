@@ -66,9 +66,9 @@ uint8_t ApplicationHandler(Object* self) {
     case msg::Init:        return AppInit(a);
     case msg::Release:     return AppRelease(a);
     case app::Report:      return kHandled;   // the application adds a handler when it cares
-    case app::GetArg:      return AppGetArg(a, m.arg1);
-    case app::StopTimer:   return AppStopTimer(a, (Object*)m.arg1, uint32_t(m.arg2));
-    case app::StartTimer:  return AppStartTimer(a, (Object*)m.arg1, uint32_t(m.arg2), uint32_t(m.arg3));
+    case app::GetArg:      return AppGetArg(a, Arg1(m));
+    case app::StopTimer:   return AppStopTimer(a, Arg1<Object*>(m), Arg2<uint32_t>(m));
+    case app::StartTimer:  return AppStartTimer(a, Arg1<Object*>(m), Arg2<uint32_t>(m), Arg3<uint32_t>(m));
     default:               return kNotHandled;
     }
 }

@@ -189,26 +189,26 @@ uint8_t BufferHandler(Object* self) {
     Buffer* b = AsBuffer(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:              return Alloc(b, uint32_t(m.arg1));
+    case msg::Init:              return Alloc(b, Arg1<uint32_t>(m));
     case msg::Release:           return Release(b);
-    case buffer::Alloc:          return Alloc(b, uint32_t(m.arg1));
-    case buffer::AppendBytes:    return AppendBytes(b, reinterpret_cast<const void*>(m.arg1), uint32_t(m.arg2));
-    case buffer::PutBytes:       return PutBytes(b, reinterpret_cast<const void*>(m.arg1), uint32_t(m.arg2));
+    case buffer::Alloc:          return Alloc(b, Arg1<uint32_t>(m));
+    case buffer::AppendBytes:    return AppendBytes(b, Arg1<const void*>(m), Arg2<uint32_t>(m));
+    case buffer::PutBytes:       return PutBytes(b, Arg1<const void*>(m), Arg2<uint32_t>(m));
     case buffer::Rewind:         return SetCursor(b, 0);
     case buffer::SeekEnd:        return SetCursor(b, b->used);
-    case buffer::Seek:           return SetCursor(b, uint32_t(m.arg1));
-    case buffer::Cut:            return CutBytes(b, uint32_t(m.arg1));
+    case buffer::Seek:           return SetCursor(b, Arg1<uint32_t>(m));
+    case buffer::Cut:            return CutBytes(b, Arg1<uint32_t>(m));
     case buffer::Free:           return Release(b);
-    case buffer::OpenGap:        return OpenGap(b, uint32_t(m.arg1));
-    case buffer::Refill:         return Refill(b, intptr_t(m.arg1));
-    case buffer::SetSource:      return SetPartner(b, reinterpret_cast<Object*>(m.arg1));
+    case buffer::OpenGap:        return OpenGap(b, Arg1<uint32_t>(m));
+    case buffer::Refill:         return Refill(b, Arg1<intptr_t>(m));
+    case buffer::SetSource:      return SetPartner(b, Arg1<Object*>(m));
     case buffer::ClearPartner:   return SetPartner(b, nullptr);
-    case buffer::Resize:         return Resize(b, uint32_t(m.arg1));
+    case buffer::Resize:         return Resize(b, Arg1<uint32_t>(m));
     case buffer::Flush:          return Flush(b);
-    case buffer::SetSink:        return SetPartner(b, reinterpret_cast<Object*>(m.arg1));
-    case buffer::SetProgress:    return SetProgress(b, reinterpret_cast<Object*>(m.arg1), uint32_t(m.arg2));
-    case buffer::Reallocate:     return Reallocate(b, uint32_t(m.arg1));
-    case buffer::Pump:           return Pump(b, AsBuffer(reinterpret_cast<Object*>(m.arg1)));
+    case buffer::SetSink:        return SetPartner(b, Arg1<Object*>(m));
+    case buffer::SetProgress:    return SetProgress(b, Arg1<Object*>(m), Arg2<uint32_t>(m));
+    case buffer::Reallocate:     return Reallocate(b, Arg1<uint32_t>(m));
+    case buffer::Pump:           return Pump(b, AsBuffer(Arg1<Object*>(m)));
     case buffer::ReadFromFile:
     case buffer::LoadFile:
     case buffer::WriteToFileAt:

@@ -64,8 +64,8 @@ uint8_t WriteTextFile(Str* s, const char* name) {
 uint8_t StrFileMessage(Str* s) {
     Message& m = Msg(s);
     switch (m.number) {
-    case str::ReadTextFile:   return ReadTextFile(s, (const char*)m.arg1);
-    case str::WriteTextFile:  return WriteTextFile(s, (const char*)m.arg1);
+    case str::ReadTextFile:   return ReadTextFile(s, Arg1<const char*>(m));
+    case str::WriteTextFile:  return WriteTextFile(s, Arg1<const char*>(m));
     default:                  return kNotHandled;
     }
 }
@@ -73,11 +73,11 @@ uint8_t StrFileMessage(Str* s) {
 uint8_t BufferFileMessage(Buffer* b) {
     Message& m = Msg(b);
     switch (m.number) {
-    case buffer::ReadFromFile:   return ReadFromFile(b, AsFile(m.arg1), m.arg2, uint32_t(m.arg3));
-    case buffer::LoadFile:       return LoadFile(b, (const char*)m.arg1);
-    case buffer::WriteToFileAt:  return WriteToFileAt(b, AsFile(m.arg1), uint32_t(m.arg2), m.arg3);
-    case buffer::WriteToFile:    return WriteToFile(b, AsFile(m.arg1));
-    case buffer::SaveFile:       return SaveFile(b, (const char*)m.arg1);
+    case buffer::ReadFromFile:   return ReadFromFile(b, AsFile(Arg1(m)), Arg2(m), Arg3<uint32_t>(m));
+    case buffer::LoadFile:       return LoadFile(b, Arg1<const char*>(m));
+    case buffer::WriteToFileAt:  return WriteToFileAt(b, AsFile(Arg1(m)), Arg2<uint32_t>(m), Arg3(m));
+    case buffer::WriteToFile:    return WriteToFile(b, AsFile(Arg1(m)));
+    case buffer::SaveFile:       return SaveFile(b, Arg1<const char*>(m));
     default:                     return kNotHandled;
     }
 }

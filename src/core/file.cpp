@@ -95,18 +95,18 @@ uint8_t FileHandler(Object* self) {
     case msg::Init:          return FileInitMsg(f);
     case msg::Release:       return FileCloseMsg(f);
     case file::Close:        return FileCloseMsg(f);
-    case file::CopyFrom:     return FileCopyFromMsg(f, (const char*)m.arg1);
-    case file::ReadAt:       return FileReadAtMsg(f, (void*)m.arg1, m.arg2, m.arg3);
-    case file::SetPos:       return FileSetPosMsg(f, int64_t(m.arg1), unsigned(m.arg2));
-    case file::SeekTo:       return FileSetPosMsg(f, int64_t(m.arg1), seek::Start);
-    case file::WriteAt:      return FileWriteAtMsg(f, (const void*)m.arg1, m.arg2, m.arg3);
-    case file::Open:         return FileOpenMsg(f, uint32_t(m.arg1));
-    case file::Read:         return FileReadMsg(f, (void*)m.arg1, m.arg2);
+    case file::CopyFrom:     return FileCopyFromMsg(f, Arg1<const char*>(m));
+    case file::ReadAt:       return FileReadAtMsg(f, Arg1<void*>(m), Arg2(m), Arg3(m));
+    case file::SetPos:       return FileSetPosMsg(f, Arg1<int64_t>(m), Arg2<unsigned>(m));
+    case file::SeekTo:       return FileSetPosMsg(f, Arg1<int64_t>(m), seek::Start);
+    case file::WriteAt:      return FileWriteAtMsg(f, Arg1<const void*>(m), Arg2(m), Arg3(m));
+    case file::Open:         return FileOpenMsg(f, Arg1<uint32_t>(m));
+    case file::Read:         return FileReadMsg(f, Arg1<void*>(m), Arg2(m));
     case file::Size:         return Reply(f, uint32_t(FsSize(f->handle)));
-    case file::Truncate:     return FileTruncateMsg(f, m.arg1);
-    case file::Write:        return FileWriteMsg(f, (const void*)m.arg1, m.arg2);
-    case msg::StreamFill:    return FileStreamFillMsg(f, (Buffer*)m.arg1);
-    case msg::StreamFlush:   return FileStreamFlushMsg(f, (Buffer*)m.arg1);
+    case file::Truncate:     return FileTruncateMsg(f, Arg1(m));
+    case file::Write:        return FileWriteMsg(f, Arg1<const void*>(m), Arg2(m));
+    case msg::StreamFill:    return FileStreamFillMsg(f, Arg1<Buffer*>(m));
+    case msg::StreamFlush:   return FileStreamFlushMsg(f, Arg1<Buffer*>(m));
     default:                 return kNotHandled;
     }
 }

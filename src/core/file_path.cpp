@@ -254,27 +254,27 @@ uint8_t FilePathHandler(Object* self) {
     FilePath* p = AsPath(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case filepath::Delete:        return PathDeleteMsg(p, uint32_t(m.arg1));
+    case filepath::Delete:        return PathDeleteMsg(p, Arg1<uint32_t>(m));
     case filepath::TrimSlash:     return PathTrimSlashMsg(p);
     case filepath::MakeDirs:      return PathMakeDirsMsg(p);
     case filepath::GetCurrentDir: return PathGetCurrentDirMsg(p);
     case filepath::ChangeDir:     return Reply(p, PlatformChangeDir(StrText(p)));
     case filepath::DriveType:     return Reply(p, FsDriveType(StrText(p)));
-    case filepath::SetExt:        return PathSetExtMsg(p, (const char*)m.arg1);
-    case filepath::AddName:       return PathAddNameMsg(p, (const char*)m.arg1);
-    case filepath::Walk:          return PathWalkMsg(p, uint32_t(m.arg1), (WalkCallback)m.arg2, m.arg3);
+    case filepath::SetExt:        return PathSetExtMsg(p, Arg1<const char*>(m));
+    case filepath::AddName:       return PathAddNameMsg(p, Arg1<const char*>(m));
+    case filepath::Walk:          return PathWalkMsg(p, Arg1<uint32_t>(m), Arg2<WalkCallback>(m), Arg3(m));
     case filepath::Normalize:     return PathSetText(p, Normalized(TextOf(p)));
     case filepath::Stat:          return PathStatMsg(p);
-    case filepath::Contains:      return PathContainsMsg(p, (const char*)m.arg1);
+    case filepath::Contains:      return PathContainsMsg(p, Arg1<const char*>(m));
     case filepath::Exists:        return Reply(p, FsExists(StrText(p)));
-    case filepath::Compose:       return PathComposeMsg(p, (const char*)m.arg1, (const char*)m.arg2, (const char*)m.arg3);
+    case filepath::Compose:       return PathComposeMsg(p, Arg1<const char*>(m), Arg2<const char*>(m), Arg3<const char*>(m));
     case filepath::ToFolder:      return PathToFolderMsg(p);
-    case filepath::GetParts:      return PathNewPart(p, Parts(TextOf(p), uint32_t(m.arg1)));
-    case filepath::KeepParts:     return PathKeepPartsMsg(p, uint32_t(m.arg1));
-    case filepath::MoveTo:        return PathMoveToMsg(p, (const char*)m.arg1);
+    case filepath::GetParts:      return PathNewPart(p, Parts(TextOf(p), Arg1<uint32_t>(m)));
+    case filepath::KeepParts:     return PathKeepPartsMsg(p, Arg1<uint32_t>(m));
+    case filepath::MoveTo:        return PathMoveToMsg(p, Arg1<const char*>(m));
     case filepath::Reserve:       return PathReserveMsg(p);
     case filepath::GetRoot:       return PathNewPart(p, Root(TextOf(p)));
-    case filepath::WriteAt:       return PathWriteAtMsg(p, (const void*)m.arg1, m.arg2, m.arg3);
+    case filepath::WriteAt:       return PathWriteAtMsg(p, Arg1<const void*>(m), Arg2(m), Arg3(m));
     default:                      return kNotHandled;
     }
 }

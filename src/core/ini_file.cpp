@@ -83,9 +83,9 @@ uintptr_t SectionLine(LineRecord* r) {
 
 // 1 callback, 2 user value, 3 flags (kWantKey, kWantValue).
 uint8_t IniWalkSectionMsg(IniFile* self, const Message& m) {
-    LineCallback callback = reinterpret_cast<LineCallback>(m.arg1);
-    uintptr_t user = m.arg2;
-    uint32_t flags = uint32_t(m.arg3);
+    LineCallback callback = Arg1<LineCallback>(m);
+    uintptr_t user = Arg2(m);
+    uint32_t flags = Arg3<uint32_t>(m);
     if (!FindLine(self, self->section)) return Reply(self, 0);
     NextLine(self);
     if (self->pastEnd) return Reply(self, 0);

@@ -129,18 +129,18 @@ uint8_t RecordArrayHandler(Object* self) {
     RecordArray* a = AsArray(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:                return Init(a, m.arg1);
-    case record_array::InsertAt:   return InsertAt(a, reinterpret_cast<const void*>(m.arg1), uint32_t(m.arg2));
-    case record_array::Reserve:    return Reserve(a, uint32_t(m.arg1));
-    case record_array::Move:       return Move(a, uint32_t(m.arg1), uint32_t(m.arg2));
-    case record_array::Sort:       return Sort(a, reinterpret_cast<RecordCompare>(m.arg1));
-    case record_array::SetCount:   return SetCount(a, uint32_t(m.arg1));
-    case collection::Add:          return AddN(a, 1, reinterpret_cast<const void*>(m.arg1));
-    case collection::AddN:         return AddN(a, uint32_t(m.arg1), reinterpret_cast<const void*>(m.arg2));
+    case msg::Init:                return Init(a, Arg1(m));
+    case record_array::InsertAt:   return InsertAt(a, Arg1<const void*>(m), Arg2<uint32_t>(m));
+    case record_array::Reserve:    return Reserve(a, Arg1<uint32_t>(m));
+    case record_array::Move:       return Move(a, Arg1<uint32_t>(m), Arg2<uint32_t>(m));
+    case record_array::Sort:       return Sort(a, Arg1<RecordCompare>(m));
+    case record_array::SetCount:   return SetCount(a, Arg1<uint32_t>(m));
+    case collection::Add:          return AddN(a, 1, Arg1<const void*>(m));
+    case collection::AddN:         return AddN(a, Arg1<uint32_t>(m), Arg2<const void*>(m));
     case collection::Count:        return Reply(self, a->count);
     case collection::Ignored:      return kHandled;
-    case collection::DeleteAt:     return DeleteAt(a, uint32_t(m.arg1));
-    case collection::ItemAt:       return Reply(self, U(Rec(a, uint32_t(m.arg1))));
+    case collection::DeleteAt:     return DeleteAt(a, Arg1<uint32_t>(m));
+    case collection::ItemAt:       return Reply(self, U(Rec(a, Arg1<uint32_t>(m))));
     default:                       return kNotHandled;
     }
 }

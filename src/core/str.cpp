@@ -180,7 +180,7 @@ uint8_t FindAnyOf(Str* s, const char* set) {
 
 uint8_t Format(Str* s, const Message& m) {
     std::string format(Text(s), s->length), out;
-    uint32_t next = 0, count = m.list ? uint32_t(m.arg1) : 0;
+    uint32_t next = 0, count = m.list ? Arg1<uint32_t>(m) : 0;
     // A format asking for more values than were given gets nothing for the missing ones.
     auto value = [&](uintptr_t& v) {
         if (next >= count) return false;
@@ -353,47 +353,47 @@ uint8_t FileMessage(Str* s) { return StrFileMessage(s); }
 uint8_t StrHandler(Object* self) {
     Str* s = AsStr(self);
     Message& m = Msg(self);
-    const char* text = reinterpret_cast<const char*>(m.arg1);
+    const char* text = Arg1<const char*>(m);
     switch (m.number) {
     case msg::Init:            return Assign(s, text);
     case str::Append:          return Append(s, text);
-    case str::AppendStr:       return AppendStr(s, AsStr(m.arg1));
-    case str::Enclose:         return Enclose(s, char(m.arg1), m.arg2 != 0);
+    case str::AppendStr:       return AppendStr(s, AsStr(Arg1(m)));
+    case str::Enclose:         return Enclose(s, Arg1<char>(m), Arg2<bool>(m));
     case str::Lower:           return MapCase(s, CharLower);
     case str::Upper:           return MapCase(s, CharUpper);
     case str::CursorHome:      return CursorTo(s, 0);
     case str::CursorEnd:       return CursorTo(s, s->length);
-    case str::CursorTo:        return CursorTo(s, intptr_t(m.arg1));
-    case str::Erase:           return Erase(s, uint32_t(m.arg1));
-    case str::Pad:             return Pad(s, char(m.arg1), uint32_t(m.arg2), uint32_t(m.arg3));
-    case str::AppendChar:      return Pad(s, char(m.arg1), uint32_t(m.arg2), 1);
+    case str::CursorTo:        return CursorTo(s, Arg1<intptr_t>(m));
+    case str::Erase:           return Erase(s, Arg1<uint32_t>(m));
+    case str::Pad:             return Pad(s, Arg1<char>(m), Arg2<uint32_t>(m), Arg3<uint32_t>(m));
+    case str::AppendChar:      return Pad(s, Arg1<char>(m), Arg2<uint32_t>(m), 1);
     case str::Find:            return Find(s, text, false);
     case str::FindNoCase:      return Find(s, text, true);
-    case str::FindChar:        return Reply(s, FindCharAt(s, char(m.arg1), m.arg2 != 0));
+    case str::FindChar:        return Reply(s, FindCharAt(s, Arg1<char>(m), Arg2<bool>(m)));
     case str::FindAnyOf:       return FindAnyOf(s, text);
     case str::Format:          return Format(s, m);
     case str::ReadTextFile:    return FileMessage(s);
     case str::Insert:          return Insert(s, text);
-    case str::InsertStr:       return InsertHere(s, Text(AsStr(m.arg1)), AsStr(m.arg1)->length);
-    case str::InsertN:         return InsertN(s, text, intptr_t(m.arg2));
-    case str::InsertChar:      return InsertChar(s, char(m.arg1));
-    case str::SetLength:       return SetLength(s, uint32_t(m.arg1));
-    case str::Truncate:        return Truncate(s, uint32_t(m.arg1));
-    case str::GetField:        return GetField(s, uint32_t(m.arg1), char(m.arg2), AsStr(m.arg3));
-    case str::GetCsvField:     return GetField(s, uint32_t(m.arg1), ',', AsStr(m.arg2));
-    case str::CsvHex:          return Reply(s, HexToInt(FieldText(s, uint32_t(m.arg1), ',').c_str()));
-    case str::CsvInt:          return Reply(s, uintptr_t(intptr_t(DecToInt(FieldText(s, uint32_t(m.arg1), ',').c_str()))));
-    case str::CountFields:     return CountFields(s, char(m.arg1));
-    case str::Replace:         return Replace(s, text, reinterpret_cast<const char*>(m.arg2), false);
-    case str::ReplaceNoCase:   return Replace(s, text, reinterpret_cast<const char*>(m.arg2), true);
+    case str::InsertStr:       return InsertHere(s, Text(AsStr(Arg1(m))), AsStr(Arg1(m))->length);
+    case str::InsertN:         return InsertN(s, text, Arg2<intptr_t>(m));
+    case str::InsertChar:      return InsertChar(s, Arg1<char>(m));
+    case str::SetLength:       return SetLength(s, Arg1<uint32_t>(m));
+    case str::Truncate:        return Truncate(s, Arg1<uint32_t>(m));
+    case str::GetField:        return GetField(s, Arg1<uint32_t>(m), Arg2<char>(m), AsStr(Arg3(m)));
+    case str::GetCsvField:     return GetField(s, Arg1<uint32_t>(m), ',', AsStr(Arg2(m)));
+    case str::CsvHex:          return Reply(s, HexToInt(FieldText(s, Arg1<uint32_t>(m), ',').c_str()));
+    case str::CsvInt:          return Reply(s, uintptr_t(intptr_t(DecToInt(FieldText(s, Arg1<uint32_t>(m), ',').c_str()))));
+    case str::CountFields:     return CountFields(s, Arg1<char>(m));
+    case str::Replace:         return Replace(s, text, Arg2<const char*>(m), false);
+    case str::ReplaceNoCase:   return Replace(s, text, Arg2<const char*>(m), true);
     case str::Assign:          return Assign(s, text);
-    case str::AssignStr:       return AssignStr(s, AsStr(m.arg1));
+    case str::AssignStr:       return AssignStr(s, AsStr(Arg1(m)));
     case str::Unescape:        return Unescape(s);
-    case str::ReplaceChar:     return ReplaceChar(s, char(m.arg1), char(m.arg2));
+    case str::ReplaceChar:     return ReplaceChar(s, Arg1<char>(m), Arg2<char>(m));
     case str::WriteTextFile:   return FileMessage(s);
-    case str::Trim:            return Trim(s, char(m.arg1), uint32_t(m.arg2));
-    case str::Unquote:         return Trim(s, char(m.arg1), trim::Pairs | trim::One | trim::Trailing | trim::Leading);
-    case str::CutAt:           return CutAt(s, char(m.arg1), uint32_t(m.arg2));
+    case str::Trim:            return Trim(s, Arg1<char>(m), Arg2<uint32_t>(m));
+    case str::Unquote:         return Trim(s, Arg1<char>(m), trim::Pairs | trim::One | trim::Trailing | trim::Leading);
+    case str::CutAt:           return CutAt(s, Arg1<char>(m), Arg2<uint32_t>(m));
     case str::Clear:           return Assign(s, nullptr);
     default:                   return kNotHandled;   // the Buffer messages
     }

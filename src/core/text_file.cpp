@@ -153,7 +153,7 @@ uint8_t TextFileWalk(TextFile* self, LineCallback callback, uintptr_t user, bool
 // Walk and WalkStr: 1 callback, 2 user value, 3 from-current flag.
 uint8_t TextFileWalkMsg(TextFile* self, const Message& m) {
     LineRecord record{};
-    return TextFileWalk(self, reinterpret_cast<LineCallback>(m.arg1), m.arg2, m.arg3 != 0, record);
+    return TextFileWalk(self, Arg1<LineCallback>(m), Arg2(m), Arg3<bool>(m), record);
 }
 
 // Each line becomes current and is copied before the caller's callback sees it.
@@ -167,8 +167,8 @@ uintptr_t CopyLine(LineRecord* r) {
 uint8_t TextFileWalkStr(TextFile* self, const Message& m) {
     LineRecord record{};
     record.line = StrCreate(self);
-    record.callback = reinterpret_cast<LineCallback>(m.arg1);
-    uint8_t code = TextFileWalk(self, CopyLine, m.arg2, m.arg3 != 0, record);
+    record.callback = Arg1<LineCallback>(m);
+    uint8_t code = TextFileWalk(self, CopyLine, Arg2(m), Arg3<bool>(m), record);
     ObjDestroy(record.line);
     return code;
 }

@@ -27,8 +27,8 @@ uint8_t GroupBoxHandler(Object* self) {
     auto* g = static_cast<GroupBox*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:  return GroupBoxInit(g, reinterpret_cast<const GroupBoxRecord*>(m.arg1));
-    case win::Draw:  return GroupBoxDraw(g, reinterpret_cast<Painter*>(m.arg1));
+    case msg::Init:  return GroupBoxInit(g, Arg1<const GroupBoxRecord*>(m));
+    case win::Draw:  return GroupBoxDraw(g, Arg1<Painter*>(m));
     default:         return kNotHandled;
     }
 }
@@ -44,8 +44,8 @@ uint8_t DrawAreaHandler(Object* self) {
     auto* d = static_cast<DrawArea*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:  d->draw = reinterpret_cast<const DrawAreaRecord*>(m.arg1)->draw; return kHandled;
-    case win::Draw:  return DrawAreaDraw(d, reinterpret_cast<Painter*>(m.arg1));
+    case msg::Init:  d->draw = Arg1<const DrawAreaRecord*>(m)->draw; return kHandled;
+    case win::Draw:  return DrawAreaDraw(d, Arg1<Painter*>(m));
     default:         return kNotHandled;
     }
 }

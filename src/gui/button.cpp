@@ -159,10 +159,10 @@ uint8_t ButtonHandler(Object* self) {
     Button* b = AsButton(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:            return ButtonInit(b, reinterpret_cast<const ButtonRecord*>(m.arg1));
+    case msg::Init:            return ButtonInit(b, Arg1<const ButtonRecord*>(m));
     case msg::Release:         TextFree(b->text); BitmapDestroy(b->picture); return kNotHandled;
-    case btn::SetPicture:      return ButtonSetPictureNow(b, reinterpret_cast<Bitmap*>(m.arg1));
-    case win::Draw:            return ButtonDraw(b, reinterpret_cast<Painter*>(m.arg1));
+    case btn::SetPicture:      return ButtonSetPictureNow(b, Arg1<Bitmap*>(m));
+    case win::Draw:            return ButtonDraw(b, Arg1<Painter*>(m));
     case win::LeftDown:
     case win::DoubleClick:     return ButtonPress(b);
     case win::LeftUp:          return ButtonRelease(b);
@@ -172,13 +172,13 @@ uint8_t ButtonHandler(Object* self) {
     case win::CapturedLeft:    return ButtonCrossing(b, m.number == win::PointerEntered);
     case win::FocusLost:       ButtonCancel(b); Repaint(b); return kNotHandled;
     case win::FocusGained:     Repaint(b); return kNotHandled;
-    case frm::Key:             return ButtonKey(b, uint32_t(m.arg1));
+    case frm::Key:             return ButtonKey(b, Arg1<uint32_t>(m));
     case btn::Action:          return ButtonAction(b);
-    case btn::SetTicked:       return ButtonSetTickedNow(b, m.arg1 != 0);
+    case btn::SetTicked:       return ButtonSetTickedNow(b, Arg1<bool>(m));
     case btn::IsTicked:        return Reply(b, (b->flags & btn::Ticked) != 0);
     case btn::Click:           return ButtonAction(b);
     case btn::DrawState:       return Reply(b, DrawState(b));
-    case btn::SetText:         TextSet(b->text, reinterpret_cast<const char*>(m.arg1)); Repaint(b); return kHandled;
+    case btn::SetText:         TextSet(b->text, Arg1<const char*>(m)); Repaint(b); return kHandled;
     case btn::TextWidth:       return Reply(b, uint32_t(TextWidthOf(b->text) + 2 * btn::kMargin));
     default:                   return kNotHandled;
     }
@@ -208,8 +208,8 @@ uint8_t CheckMarkHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
     case msg::Init:            c->state |= ws::Transparent; return kHandled;
-    case win::Draw:            return CheckMarkDraw(c, reinterpret_cast<Painter*>(m.arg1));
-    case btn::CheckMarkSet:    c->ticked = m.arg1 != 0; Repaint(c); return kHandled;
+    case win::Draw:            return CheckMarkDraw(c, Arg1<Painter*>(m));
+    case btn::CheckMarkSet:    c->ticked = Arg1<bool>(m); Repaint(c); return kHandled;
     case btn::CheckMarkGet:    return Reply(c, c->ticked);
     default:                   return kNotHandled;
     }
@@ -237,7 +237,7 @@ uint8_t CheckBoxHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
     case msg::Init:            return CheckBoxInit(b);
-    case win::Draw:            return CheckBoxDraw(b, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:            return CheckBoxDraw(b, Arg1<Painter*>(m));
     case btn::TextWidth:       return Reply(b, uint32_t(TextWidthOf(b->text) + kBox + 12));
     default:                   return kNotHandled;
     }
@@ -265,7 +265,7 @@ uint8_t MenuEntryHandler(Object* self) {
     Button* b = AsButton(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case win::Draw:            return MenuEntryDraw(b, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:            return MenuEntryDraw(b, Arg1<Painter*>(m));
     default:                   return kNotHandled;
     }
 }
@@ -282,7 +282,7 @@ uint8_t LinedMenuEntryHandler(Object* self) {
     Button* b = AsButton(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case win::Draw:            return LinedMenuEntryDraw(b, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:            return LinedMenuEntryDraw(b, Arg1<Painter*>(m));
     case win::FocusLost:       Repaint(b); return kNotHandled;
     case win::FocusGained:     Repaint(b); return kNotHandled;
     default:                   return kNotHandled;
@@ -339,8 +339,8 @@ uint8_t ArrowHandler(Object* self) {
     auto* a = static_cast<ArrowGlyph*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:  return ArrowInit(a, reinterpret_cast<const ArrowRecord*>(m.arg1));
-    case win::Draw:  return ArrowDraw(a, reinterpret_cast<Painter*>(m.arg1));
+    case msg::Init:  return ArrowInit(a, Arg1<const ArrowRecord*>(m));
+    case win::Draw:  return ArrowDraw(a, Arg1<Painter*>(m));
     default:         return kNotHandled;
     }
 }

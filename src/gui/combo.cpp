@@ -108,20 +108,20 @@ uint8_t ComboHandler(Object* self) {
     ComboBox* c = AsCombo(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:          return ComboInit(c, reinterpret_cast<const ComboRecord*>(m.arg1));
+    case msg::Init:          return ComboInit(c, Arg1<const ComboRecord*>(m));
     case msg::Release:       return ComboRelease(c);
-    case win::Draw:          return ComboDraw(c, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:          return ComboDraw(c, Arg1<Painter*>(m));
     case win::LeftDown:      return ComboOpenList(c);
     case win::PointerEntered:
     case win::PointerLeft:   Repaint(c); return kHandled;
     case win::WheelForward:  ComboSelectEntry(c, c->current - 1); return kHandled;
     case win::WheelBackward: ComboSelectEntry(c, c->current + 1); return kHandled;
-    case frm::Key:           return ComboKey(c, uint32_t(m.arg1));
-    case combo::Select:      return ComboSelectEntry(c, int32_t(uint32_t(m.arg1)));
+    case frm::Key:           return ComboKey(c, Arg1<uint32_t>(m));
+    case combo::Select:      return ComboSelectEntry(c, int32_t(Arg1<uint32_t>(m)));
     case combo::Count:       return Reply(c, c->count);
-    case combo::EntryText:   return Reply(c, m.arg1 < c->count ? U(c->entries[m.arg1]) : 0);
+    case combo::EntryText:   return Reply(c, Arg1(m) < c->count ? U(c->entries[Arg1(m)]) : 0);
     case combo::Current:     return Reply(c, uint32_t(c->current));
-    case combo::Add:         ComboAddEntry(c, reinterpret_cast<const char*>(m.arg1)); Repaint(c); return kHandled;
+    case combo::Add:         ComboAddEntry(c, Arg1<const char*>(m)); Repaint(c); return kHandled;
     case combo::Clear:       ClearEntries(c); Repaint(c); return kHandled;
     case combo::Picked:      return ComboSelectEntry(c, c->list->chosen);
     case combo::Open:        return ComboOpenList(c);

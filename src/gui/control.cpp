@@ -38,11 +38,11 @@ uint8_t ControlHandler(Object* self) {
     Control* c = AsControl(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case win::Draw:           return ControlDraw(c, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:           return ControlDraw(c, Arg1<Painter*>(m));
     case ctl::TogglePressed:  c->style ^= kPressedLook; Repaint(c); return kHandled;
-    case ctl::SetBorder:      c->style = (c->style & ~7u) | (m.arg1 & 7); Repaint(c); return kHandled;
-    case ctl::SetBackground:  c->style = (c->style & ~0x38u) | ((m.arg1 & 7) << 3); Repaint(c); return kHandled;
-    case ctl::SetHint:        TextSet(c->hint, reinterpret_cast<const char*>(m.arg1)); return kHandled;
+    case ctl::SetBorder:      c->style = (c->style & ~7u) | (Arg1(m) & 7); Repaint(c); return kHandled;
+    case ctl::SetBackground:  c->style = (c->style & ~0x38u) | ((Arg1(m) & 7) << 3); Repaint(c); return kHandled;
+    case ctl::SetHint:        TextSet(c->hint, Arg1<const char*>(m)); return kHandled;
     case win::GetHint:        return Reply(c, U(c->hint));
     case msg::Release:        TextFree(c->hint); return kNotHandled;
     default:                  return kNotHandled;
@@ -63,7 +63,7 @@ uint8_t BorderBoxHandler(Object* self) {
     auto* b = static_cast<BorderBox*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init: return BorderBoxInit(b, reinterpret_cast<const BorderBoxRecord*>(m.arg1));
+    case msg::Init: return BorderBoxInit(b, Arg1<const BorderBoxRecord*>(m));
     default:        return kNotHandled;
     }
 }

@@ -448,11 +448,11 @@ uint8_t EditFree(Edit* e) {
 uint8_t EditHandler(Object* self) {
     Edit* e = AsEdit(self);
     Message& m = Msg(self);
-    auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
+    auto* r = Arg1<const PointerRecord*>(m);
     switch (m.number) {
-    case msg::Init:              return EditInit(e, reinterpret_cast<const EditRecord*>(m.arg1));
+    case msg::Init:              return EditInit(e, Arg1<const EditRecord*>(m));
     case msg::Release:           return EditFree(e);
-    case win::Draw:              return EditDraw(e, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:              return EditDraw(e, Arg1<Painter*>(m));
     case win::LeftDown:          return EditPress(e, r);
     case win::PointerMove:       return EditMove(e, r);
     case win::LeftUp:            return EditRelease(e);
@@ -466,10 +466,10 @@ uint8_t EditHandler(Object* self) {
     case win::GeometryChanged:   PlaceCaret(e); return kNotHandled;
     case win::WheelForward:
     case win::WheelBackward:     return EditWheel(e, m.number == win::WheelForward);
-    case scroll::Scrolled:       return EditScrolled(e, int32_t(uint32_t(m.arg2)));
-    case frm::Key:               return EditKey(e, uint32_t(m.arg1));
-    case frm::Char:              return EditChar(e, uint32_t(m.arg1));
-    case edit::Clipboard:        return EditCommand(e, uint16_t(m.arg1));
+    case scroll::Scrolled:       return EditScrolled(e, int32_t(Arg2<uint32_t>(m)));
+    case frm::Key:               return EditKey(e, Arg1<uint32_t>(m));
+    case frm::Char:              return EditChar(e, Arg1<uint32_t>(m));
+    case edit::Clipboard:        return EditCommand(e, Arg1<uint16_t>(m));
     case edit::SelectAllRepaint:
     case edit::Undo:
     case edit::Cut:
@@ -477,9 +477,9 @@ uint8_t EditHandler(Object* self) {
     case edit::Paste:
     case edit::Delete:
     case edit::SelectAll:        return EditCommand(e, m.number);
-    case edit::SetText:          SetAll(e, reinterpret_cast<const char*>(m.arg1)); return kHandled;
+    case edit::SetText:          SetAll(e, Arg1<const char*>(m)); return kHandled;
     case edit::GetText:          return Reply(e, U(e->text));
-    case edit::SetSelection:     Select(e, uint32_t(m.arg1), uint32_t(m.arg2)); return kHandled;
+    case edit::SetSelection:     Select(e, Arg1<uint32_t>(m), Arg2<uint32_t>(m)); return kHandled;
     default:                     return kNotHandled;
     }
 }
@@ -529,8 +529,8 @@ uint8_t CaretHandler(Object* self) {
     switch (m.number) {
     case msg::Init:          return CaretInit(c);
     case msg::Release:       return CaretRelease(c);
-    case win::Draw:          return CaretDraw(c, reinterpret_cast<Painter*>(m.arg1));
-    case edit::CaretOn:      return CaretSwitch(c, m.arg1 != 0);
+    case win::Draw:          return CaretDraw(c, Arg1<Painter*>(m));
+    case edit::CaretOn:      return CaretSwitch(c, Arg1<bool>(m));
     case edit::CaretTick:    return CaretTickNow(c);
     default:                 return kNotHandled;
     }

@@ -48,9 +48,9 @@ uint8_t FontHandler(Object* self) {
     auto* f = static_cast<Font*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:      return FontInit(f, reinterpret_cast<const FontRecord*>(m.arg1));
-    case font::SetFace:  return FontSetFaceNow(f, reinterpret_cast<const char*>(m.arg1));
-    case font::SetHeight: return FontSetHeightNow(f, int32_t(m.arg1));
+    case msg::Init:      return FontInit(f, Arg1<const FontRecord*>(m));
+    case font::SetFace:  return FontSetFaceNow(f, Arg1<const char*>(m));
+    case font::SetHeight: return FontSetHeightNow(f, Arg1<int32_t>(m));
     case msg::Release:   return FontRelease(f);
     default:             return kNotHandled;
     }

@@ -14,7 +14,7 @@ uint8_t ForwarderInit(EventForwarder* f, const ForwarderRecord* r) {
 }
 
 uint8_t ForwarderPass(EventForwarder* f, Message& m) {
-    if (f->target && f->message) ObjSend2(f->target, f->message, m.number, m.arg1);
+    if (f->target && f->message) ObjSend2(f->target, f->message, m.number, Arg1(m));
     return kHandled;
 }
 
@@ -22,9 +22,9 @@ uint8_t ForwarderHandler(Object* self) {
     auto* f = static_cast<EventForwarder*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:             return ForwarderInit(f, reinterpret_cast<const ForwarderRecord*>(m.arg1));
-    case forwarder::SetTarget:  f->target = reinterpret_cast<Object*>(m.arg1); return kHandled;
-    case forwarder::SetMessage: f->message = uint32_t(m.arg1); return kHandled;
+    case msg::Init:             return ForwarderInit(f, Arg1<const ForwarderRecord*>(m));
+    case forwarder::SetTarget:  f->target = Arg1<Object*>(m); return kHandled;
+    case forwarder::SetMessage: f->message = Arg1<uint32_t>(m); return kHandled;
     case win::PointerEntered:
     case win::DoubleClick:
     case win::LeftDown:

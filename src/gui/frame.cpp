@@ -449,37 +449,37 @@ uint8_t FrameEnableInput(Frame* f, bool enabled) {
 
 uint8_t FrameDispatch(Frame* f, Message& m) {
     switch (m.number) {
-    case msg::Init:               return FrameInit(f, reinterpret_cast<const FrameRecord*>(m.arg1));
+    case msg::Init:               return FrameInit(f, Arg1<const FrameRecord*>(m));
     case msg::Closing:            return FrameClosing(f);
     case msg::Release:            return FrameRelease(f);
-    case win::Paint:              return FramePaint(f, reinterpret_cast<Painter*>(m.arg1), reinterpret_cast<const DisplayRect*>(m.arg2));
-    case win::Draw:               return FrameDraw(f, reinterpret_cast<Painter*>(m.arg1));
+    case win::Paint:              return FramePaint(f, Arg1<Painter*>(m), Arg2<const DisplayRect*>(m));
+    case win::Draw:               return FrameDraw(f, Arg1<Painter*>(m));
     case win::GeometryChanged:    return FrameGeometryChanged(f);
     case win::UpdateAbsolute:     return kHandled;
-    case frm::SystemInvalidate:   return FrameSystemInvalidate(f, reinterpret_cast<const Rect*>(m.arg1));
-    case frm::AddInvalid:         return FrameAddInvalid(f, reinterpret_cast<const Rect*>(m.arg1));
-    case frm::Activate:           return FrameActivate(f, m.arg1 != 0);
+    case frm::SystemInvalidate:   return FrameSystemInvalidate(f, Arg1<const Rect*>(m));
+    case frm::AddInvalid:         return FrameAddInvalid(f, Arg1<const Rect*>(m));
+    case frm::Activate:           return FrameActivate(f, Arg1<bool>(m));
     case frm::Size:               return FrameSize(f);
     case frm::Close:              return OnClose(f);
     case frm::Cursor:             return FrameCursor(f);
     case frm::Flush:              Flush(f); return kHandled;
-    case frm::Key:                return FrameKey(f, uint32_t(m.arg1));
-    case frm::Char:               return FrameChar(f, uint32_t(m.arg1));
-    case frm::GoModal:            return FrameGoModal(f, uint32_t(m.arg1));
-    case frm::Capture:            return OnCapture(f, m.arg1 != 0);
-    case frm::Pointer:            return FramePointer(f, reinterpret_cast<const PointerRecord*>(m.arg1));
-    case frm::Forget:             return FrameForget(f, reinterpret_cast<Window*>(m.arg1));
-    case frm::EndModal:           return OnEndModal(f, m.arg1);
+    case frm::Key:                return FrameKey(f, Arg1<uint32_t>(m));
+    case frm::Char:               return FrameChar(f, Arg1<uint32_t>(m));
+    case frm::GoModal:            return FrameGoModal(f, Arg1<uint32_t>(m));
+    case frm::Capture:            return OnCapture(f, Arg1<bool>(m));
+    case frm::Pointer:            return FramePointer(f, Arg1<const PointerRecord*>(m));
+    case frm::Forget:             return FrameForget(f, Arg1<Window*>(m));
+    case frm::EndModal:           return OnEndModal(f, Arg1(m));
     case frm::MouseActivate:      return Reply(f, 1);
     case frm::Run:                return OnRun(f);
-    case frm::ShowModal:          return FrameShowModal(f, reinterpret_cast<Frame*>(m.arg1), uint32_t(m.arg2));
+    case frm::ShowModal:          return FrameShowModal(f, Arg1<Frame*>(m), Arg2<uint32_t>(m));
     case frm::GetFrame:           return Reply(f, U(f));   // not kHandledSelf: forwarded, that would name the asker
-    case frm::ShowFrame:          return FrameShowFrame(f, uint32_t(m.arg1));
-    case frm::Move:               return FrameMove(f, reinterpret_cast<const Rect*>(m.arg1));
-    case frm::FocusNext:          return FrameFocusNext(f, m.arg1 != 0);
-    case frm::SetFocus:           return FrameSetFocus(f, reinterpret_cast<Window*>(m.arg1));
+    case frm::ShowFrame:          return FrameShowFrame(f, Arg1<uint32_t>(m));
+    case frm::Move:               return FrameMove(f, Arg1<const Rect*>(m));
+    case frm::FocusNext:          return FrameFocusNext(f, Arg1<bool>(m));
+    case frm::SetFocus:           return FrameSetFocus(f, Arg1<Window*>(m));
     case frm::Tick:               return FrameTick(f);
-    case frm::EnableInput:        return FrameEnableInput(f, m.arg1 != 0);
+    case frm::EnableInput:        return FrameEnableInput(f, Arg1<bool>(m));
     default:                      return kNotHandled;
     }
 }

@@ -68,10 +68,10 @@ uint8_t HintServiceHandler(Object* self) {
     auto* h = static_cast<HintService*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case hint::Keep:              return HintSetKeep(h, m.arg1 & 1);
+    case hint::Keep:              return HintSetKeep(h, Arg1(m) & 1);
     case hint::Hide:              return HintHideUnlessKept(h);
-    case hint::Forget:            return HintForgetFrame(h, reinterpret_cast<Frame*>(m.arg1));
-    case hint::ShowFor:           return HintShowFor(h, reinterpret_cast<Frame*>(m.arg1));
+    case hint::Forget:            return HintForgetFrame(h, Arg1<Frame*>(m));
+    case hint::ShowFor:           return HintShowFor(h, Arg1<Frame*>(m));
     case msg::Release:            CloseHint(h); return kNotHandled;
     default:                      return kNotHandled;
     }
@@ -89,9 +89,9 @@ uint8_t HintWindowHandler(Object* self) {
     auto* w = static_cast<HintWindow*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:          TextSet(w->text, reinterpret_cast<const HintRecord*>(m.arg1)->text); return kHandled;
+    case msg::Init:          TextSet(w->text, Arg1<const HintRecord*>(m)->text); return kHandled;
     case msg::Release:       TextFree(w->text); return kNotHandled;
-    case win::Draw:          return HintWindowDraw(w, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:          return HintWindowDraw(w, Arg1<Painter*>(m));
     case frm::MouseActivate: return Reply(self, 0);   // a hint never takes the keyboard
     default:                 return kNotHandled;
     }

@@ -36,10 +36,10 @@ uint8_t ImageHandler(Object* self) {
     case image::FreeBitmap:    return ImageSetPicture(i, nullptr);
     case msg::Release:         ImageSetPicture(i, nullptr); return kNotHandled;
     case image::FreePalette:   i->palette = 0; return kHandled;
-    case image::LoadBitmap:    return ImageLoad(i, reinterpret_cast<const uint8_t*>(m.arg1), m.arg2);
-    case image::SetPicture:    return ImageSetPicture(i, reinterpret_cast<Bitmap*>(m.arg1));
+    case image::LoadBitmap:    return ImageLoad(i, Arg1<const uint8_t*>(m), Arg2(m));
+    case image::SetPicture:    return ImageSetPicture(i, Arg1<Bitmap*>(m));
     case image::MakePalette:   return kHandled;
-    case win::Draw:            return ImageDraw(i, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:            return ImageDraw(i, Arg1<Painter*>(m));
     default:                   return kNotHandled;
     }
 }
@@ -68,15 +68,15 @@ uint8_t IconLabelInit(IconLabel* c, const IconLabelRecord* r) {
 }
 
 // The label's and the image's messages pass on to them.
-uint8_t PassTo(IconLabel* c, Window* part, Message& m) { return Reply(c, ObjSend2(part, m.number, m.arg1, m.arg2)); }
+uint8_t PassTo(IconLabel* c, Window* part, Message& m) { return Reply(c, ObjSend2(part, m.number, Arg1(m), Arg2(m))); }
 
 uint8_t IconLabelHandler(Object* self) {
     auto* c = static_cast<IconLabel*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:            return IconLabelInit(c, reinterpret_cast<const IconLabelRecord*>(m.arg1));
+    case msg::Init:            return IconLabelInit(c, Arg1<const IconLabelRecord*>(m));
     case iconlabel::Fit:       return IconLabelFit(c);
-    case iconlabel::SetGap:    c->gap = int32_t(uint32_t(m.arg1)); return IconLabelFit(c);
+    case iconlabel::SetGap:    c->gap = int32_t(Arg1<uint32_t>(m)); return IconLabelFit(c);
     case image::SetPicture:
     case image::LoadBitmap:    return PassTo(c, c->image, m);
     case label::SetText:

@@ -52,18 +52,18 @@ uint8_t LabelHandler(Object* self) {
     Label* l = AsLabel(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:          return LabelInit(l, reinterpret_cast<const LabelRecord*>(m.arg1));
+    case msg::Init:          return LabelInit(l, Arg1<const LabelRecord*>(m));
     case msg::Release:       TextFree(l->text); return kNotHandled;
-    case win::Draw:          return LabelDraw(l, reinterpret_cast<Painter*>(m.arg1));
-    case label::SetText:     TextSet(l->text, reinterpret_cast<const char*>(m.arg1)); Repaint(l); return kHandled;
-    case label::SetValue:    return LabelSetValueNow(l, int32_t(uint32_t(m.arg1)));
-    case label::SetAlign:    l->align = m.arg1 & 3; Repaint(l); return kHandled;
-    case label::SetFont:     l->font = reinterpret_cast<Font*>(m.arg1); Repaint(l); return kHandled;
+    case win::Draw:          return LabelDraw(l, Arg1<Painter*>(m));
+    case label::SetText:     TextSet(l->text, Arg1<const char*>(m)); Repaint(l); return kHandled;
+    case label::SetValue:    return LabelSetValueNow(l, int32_t(Arg1<uint32_t>(m)));
+    case label::SetAlign:    l->align = Arg1(m) & 3; Repaint(l); return kHandled;
+    case label::SetFont:     l->font = Arg1<Font*>(m); Repaint(l); return kHandled;
     case label::FitText:     return FitToText(l, true, true);
     case label::FitWidth:    return FitToText(l, true, false);
     case label::FitHeight:   return FitToText(l, false, true);
     case label::GetText:     return Reply(l, U(l->text));
-    case label::SetLook:     l->look = m.arg1 & 3; Repaint(l); return kHandled;
+    case label::SetLook:     l->look = Arg1(m) & 3; Repaint(l); return kHandled;
     default:                 return kNotHandled;
     }
 }

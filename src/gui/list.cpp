@@ -41,9 +41,9 @@ uint8_t ColumnHandler(Object* self) {
     auto* c = static_cast<ColumnHeader*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:      return ColumnInit(c, reinterpret_cast<const ColumnRecord*>(reinterpret_cast<const WindowRecord*>(m.arg1) + 1));
+    case msg::Init:      return ColumnInit(c, reinterpret_cast<const ColumnRecord*>(Arg1<const WindowRecord*>(m) + 1));
     case msg::Release:   TextFree(c->caption); return kNotHandled;
-    case win::Draw:      return ColumnDraw(c, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:      return ColumnDraw(c, Arg1<Painter*>(m));
     default:             return kNotHandled;
     }
 }
@@ -466,11 +466,11 @@ uint8_t ListScrolled(ListView* l) {
 uint8_t ListHandler(Object* self) {
     ListView* l = AsList(self);
     Message& m = Msg(self);
-    auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
+    auto* r = Arg1<const PointerRecord*>(m);
     switch (m.number) {
-    case msg::Init:          return ListInit(l, reinterpret_cast<const ListRecord*>(m.arg1));
+    case msg::Init:          return ListInit(l, Arg1<const ListRecord*>(m));
     case msg::Release:       MemFree(l->columns); MemFree(l->selected); return kNotHandled;
-    case win::Draw:          return ListDraw(l, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:          return ListDraw(l, Arg1<Painter*>(m));
     case win::FocusGained:
     case win::FocusLost:     Repaint(l); return kNotHandled;
     case win::LeftDown:      return ListPress(l, r);
@@ -478,21 +478,21 @@ uint8_t ListHandler(Object* self) {
     case win::PointerMove:   return ListPointerMove(l, r);
     case win::LeftUp:        return ListRelease(l);
     case win::CancelCapture: l->sizing = -1; return kHandled;
-    case frm::Key:           return ListKey(l, uint32_t(m.arg1));
-    case frm::Char:          return ListChar(l, uint32_t(m.arg1));
-    case box::Viewport:      return ListViewport(l, reinterpret_cast<Rect*>(m.arg1));
+    case frm::Key:           return ListKey(l, Arg1<uint32_t>(m));
+    case frm::Char:          return ListChar(l, Arg1<uint32_t>(m));
+    case box::Viewport:      return ListViewport(l, Arg1<Rect*>(m));
     case scroll::Scrolled:   return ListScrolled(l);
-    case list::AddColumn:    return ListAddColumnNow(l, reinterpret_cast<const ColumnRecord*>(m.arg1));
+    case list::AddColumn:    return ListAddColumnNow(l, Arg1<const ColumnRecord*>(m));
     case list::CurrentRow:   return Reply(l, uint32_t(l->current));
     case list::ColumnCount:  return Reply(l, l->columnCount);
-    case list::ColumnAt:     return Reply(l, m.arg1 < l->columnCount ? U(l->columns[m.arg1]) : 0);
+    case list::ColumnAt:     return Reply(l, Arg1(m) < l->columnCount ? U(l->columns[Arg1(m)]) : 0);
     case list::RowCount:     return Reply(l, uint32_t(l->rows));
-    case list::Select:       return ListSelectRow(l, int32_t(uint32_t(m.arg1)), int32_t(uint32_t(m.arg2)));
+    case list::Select:       return ListSelectRow(l, int32_t(Arg1<uint32_t>(m)), int32_t(Arg2<uint32_t>(m)));
     case list::Refresh:      return ListRefreshRows(l);
-    case list::IsSelected:   return Reply(l, RowSelected(l, int32_t(uint32_t(m.arg1))));
-    case list::SetSelected:  return SetSelectedNow(l, int32_t(uint32_t(m.arg1)), m.arg2 != 0);
-    case list::SetSort:      return SetSortNow(l, int32_t(uint32_t(m.arg1)), m.arg2 != 0);
-    case list::FindRow:      return Reply(l, uint32_t(FindFrom(l, reinterpret_cast<const char*>(m.arg1), 0)));
+    case list::IsSelected:   return Reply(l, RowSelected(l, int32_t(Arg1<uint32_t>(m))));
+    case list::SetSelected:  return SetSelectedNow(l, int32_t(Arg1<uint32_t>(m)), Arg2<bool>(m));
+    case list::SetSort:      return SetSortNow(l, int32_t(Arg1<uint32_t>(m)), Arg2<bool>(m));
+    case list::FindRow:      return Reply(l, uint32_t(FindFrom(l, Arg1<const char*>(m), 0)));
     default:                 return kNotHandled;
     }
 }
@@ -510,9 +510,9 @@ uint8_t ArrayListHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
     case msg::Init:          l->owner = l; return kHandled;
-    case list::SetArray:     l->array = reinterpret_cast<RecordArray*>(m.arg1); return ListRefreshRows(l);
+    case list::SetArray:     l->array = Arg1<RecordArray*>(m); return ListRefreshRows(l);
     case list::AskCount:     return Reply(l, l->array ? RecordCount(l->array) : 0);
-    case list::AskCell:      return ArrayCell(l, uint32_t(m.arg1), uint32_t(m.arg2));
+    case list::AskCell:      return ArrayCell(l, Arg1<uint32_t>(m), Arg2<uint32_t>(m));
     default:                 return kNotHandled;
     }
 }

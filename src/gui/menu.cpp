@@ -252,24 +252,24 @@ uint8_t PopupMenuHandler(Object* self) {
     PopupMenu* m = AsMenu(self);
     Message& msg = Msg(self);
     switch (msg.number) {
-    case menu::ShowAt:      return MenuShowAt(m, reinterpret_cast<Object*>(msg.arg1), reinterpret_cast<Frame*>(msg.arg2), reinterpret_cast<const Point*>(msg.arg3));
+    case menu::ShowAt:      return MenuShowAt(m, Arg1<Object*>(msg), Arg2<Frame*>(msg), Arg3<const Point*>(msg));
     case menu::Close:       return MenuCloseOpen(m);
-    case menu::Add:         return MenuAddEntry(m, reinterpret_cast<const MenuEntryRecord*>(msg.arg1));
+    case menu::Add:         return MenuAddEntry(m, Arg1<const MenuEntryRecord*>(msg));
     case menu::Count:       return Reply(m, m->count);
-    case menu::Item:        return Reply(m, msg.arg1 < m->count ? U(&m->items[msg.arg1]) : 0);
-    case menu::Choose:      return MenuChooseItem(m, uint32_t(msg.arg1));
-    case menu::EnableItem:  return MenuFlag(m, uint32_t(msg.arg1), kItemDisabled, msg.arg2 == 0);
-    case menu::CheckItem:   return MenuFlag(m, uint32_t(msg.arg1), kItemChecked, msg.arg2 != 0);
-    case menu::SetItemText: return MenuSetText(m, uint32_t(msg.arg1), reinterpret_cast<const char*>(msg.arg2));
+    case menu::Item:        return Reply(m, Arg1(msg) < m->count ? U(&m->items[Arg1(msg)]) : 0);
+    case menu::Choose:      return MenuChooseItem(m, Arg1<uint32_t>(msg));
+    case menu::EnableItem:  return MenuFlag(m, Arg1<uint32_t>(msg), kItemDisabled, !Arg2<bool>(msg));
+    case menu::CheckItem:   return MenuFlag(m, Arg1<uint32_t>(msg), kItemChecked, Arg2<bool>(msg));
+    case menu::SetItemText: return MenuSetText(m, Arg1<uint32_t>(msg), Arg2<const char*>(msg));
     case menu::Clear:       ClearItems(m); return kHandled;
-    case menu::SetAccelerator: return MenuSetAcceleratorNow(m, uint32_t(msg.arg1), uint32_t(msg.arg2));
-    case menu::SetSubmenu:  return MenuSetSubmenuNow(m, uint32_t(msg.arg1), reinterpret_cast<PopupMenu*>(msg.arg2));
-    case menu::SetItemHint: return MenuSetHintNow(m, uint32_t(msg.arg1), reinterpret_cast<const char*>(msg.arg2));
-    case menu::SetItemPicture: return MenuSetPictureNow(m, uint32_t(msg.arg1), reinterpret_cast<Bitmap*>(msg.arg2));
-    case menu::SetTarget:   m->target = reinterpret_cast<Object*>(msg.arg1); return kHandled;
-    case menu::OpenSubmenu: return MenuOpenSubmenu(m, uint32_t(msg.arg1));
+    case menu::SetAccelerator: return MenuSetAcceleratorNow(m, Arg1<uint32_t>(msg), Arg2<uint32_t>(msg));
+    case menu::SetSubmenu:  return MenuSetSubmenuNow(m, Arg1<uint32_t>(msg), Arg2<PopupMenu*>(msg));
+    case menu::SetItemHint: return MenuSetHintNow(m, Arg1<uint32_t>(msg), Arg2<const char*>(msg));
+    case menu::SetItemPicture: return MenuSetPictureNow(m, Arg1<uint32_t>(msg), Arg2<Bitmap*>(msg));
+    case menu::SetTarget:   m->target = Arg1<Object*>(msg); return kHandled;
+    case menu::OpenSubmenu: return MenuOpenSubmenu(m, Arg1<uint32_t>(msg));
     case menu::CloseSubmenu: CloseChild(m); return kHandled;
-    case frm::Key:          return MenuShortcut(m, uint32_t(msg.arg1));
+    case frm::Key:          return MenuShortcut(m, Arg1<uint32_t>(msg));
     case popup::Closed:     return MenuPopupClosed(m);
     case msg::Release:      return MenuRelease(m);
     default:                return kNotHandled;
@@ -408,10 +408,10 @@ uint8_t MenuWindowRelease(MenuWindow* w, const PointerRecord* r) {
 uint8_t MenuWindowHandler(Object* self) {
     MenuWindow* w = AsMenuWindow(self);
     Message& m = Msg(self);
-    auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
+    auto* r = Arg1<const PointerRecord*>(m);
     switch (m.number) {
-    case msg::Init:             return MenuWindowInit(w, reinterpret_cast<const MenuWindowRecord*>(m.arg1));
-    case win::Draw:             return MenuWindowDraw(w, reinterpret_cast<Painter*>(m.arg1));
+    case msg::Init:             return MenuWindowInit(w, Arg1<const MenuWindowRecord*>(m));
+    case win::Draw:             return MenuWindowDraw(w, Arg1<Painter*>(m));
     case win::PointerMove:      return MenuWindowMove(w, ItemAt(w, r->y));
     case win::GetHint:          return Reply(w, w->hot >= 0 ? U(w->menu->items[w->hot].hint) : 0);
     case win::PointerLeft:      SetHot(w, -1); return kHandled;
@@ -419,7 +419,7 @@ uint8_t MenuWindowHandler(Object* self) {
     case win::RightUp:          return MenuWindowRelease(w, r);
     case win::LeftDown:
     case win::RightDown:        return kHandled;
-    case frm::Key:              return MenuWindowKey(w, uint32_t(m.arg1));
+    case frm::Key:              return MenuWindowKey(w, Arg1<uint32_t>(m));
     default:                    return kNotHandled;
     }
 }

@@ -241,20 +241,20 @@ uint8_t BarFilterPointer(MenuWindow* b, const PointerRecord* r) {
 uint8_t BarHandler(Object* self) {
     MenuWindow* b = AsBar(self);
     Message& m = Msg(self);
-    auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
+    auto* r = Arg1<const PointerRecord*>(m);
     switch (m.number) {
     case msg::Init:              return BarInit(b);
-    case win::Draw:              return BarDraw(b, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:              return BarDraw(b, Arg1<Painter*>(m));
     case win::LeftDown:          return BarPress(b, r);
     case win::LeftUp:            return kHandled;
     case win::PointerMove:       return BarMove(b, r);
     case win::PointerLeft:       if (b->openEntry < 0) b->hot = -1; Repaint(b); return kHandled;
     case win::GetHint:           return Reply(b, b->hot >= 0 ? U(b->menu->items[b->hot].hint) : 0);
-    case menubar::Step:          return BarStep(b, int32_t(m.arg1));
-    case menubar::OpenEntry:     return BarOpen(b, int32_t(uint32_t(m.arg1)));
+    case menubar::Step:          return BarStep(b, Arg1<int32_t>(m));
+    case menubar::OpenEntry:     return BarOpen(b, int32_t(Arg1<uint32_t>(m)));
     case menubar::CloseEntry:    return BarClose(b);
     case popup::Closed:          return BarSubmenuClosed(b);
-    case frm::Key:               return BarKey(b, uint32_t(m.arg1));
+    case frm::Key:               return BarKey(b, Arg1<uint32_t>(m));
     case frm::FilterPointer:     return BarFilterPointer(b, r);
     case msg::Release:           ShortcutOwnerRemove(b); BarClose(b); return kNotHandled;
     default:                     return kNotHandled;

@@ -92,9 +92,9 @@ uint8_t MsgBoxHandler(Object* self) {
     auto* f = static_cast<MsgBoxFrame*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case win::Draw:   return BoxDraw(f, reinterpret_cast<Painter*>(m.arg1));
-    case kAnswer:     return BoxAnswer(f, reinterpret_cast<Object*>(m.arg1));
-    case frm::Key:    return BoxKey(f, uint32_t(m.arg1));
+    case win::Draw:   return BoxDraw(f, Arg1<Painter*>(m));
+    case kAnswer:     return BoxAnswer(f, Arg1<Object*>(m));
+    case frm::Key:    return BoxKey(f, Arg1<uint32_t>(m));
     case frm::Close:
         if (!f->modalResult) f->modalResult = uintptr_t(f->escape);   // the close box answers as Escape
         return kNotHandled;

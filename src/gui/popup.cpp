@@ -33,9 +33,9 @@ uint8_t PopupFrameHandler(Object* self) {
     auto* f = static_cast<PopupFrame*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:             f->reportTo = reinterpret_cast<const PopupRecord*>(m.arg1)->reportTo; return kHandled;
-    case frm::FilterPointer:    return PopupFilter(f, reinterpret_cast<const PointerRecord*>(m.arg1));
-    case frm::Key:              return PopupKey(f, uint32_t(m.arg1));
+    case msg::Init:             f->reportTo = Arg1<const PopupRecord*>(m)->reportTo; return kHandled;
+    case frm::FilterPointer:    return PopupFilter(f, Arg1<const PointerRecord*>(m));
+    case frm::Key:              return PopupKey(f, Arg1<uint32_t>(m));
     case frm::MouseActivate:    return Reply(f, 0);
     case msg::Closing:          return PopupClosing(f);
     default:                    return kNotHandled;

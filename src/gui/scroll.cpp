@@ -110,21 +110,21 @@ uint8_t BarSetRange(ScrollBar* b, int32_t total, int32_t page) {
 uint8_t ScrollBarHandler(Object* self) {
     ScrollBar* b = AsBar(self);
     Message& m = Msg(self);
-    auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
+    auto* r = Arg1<const PointerRecord*>(m);
     switch (m.number) {
-    case msg::Init:          return BarInit(b, reinterpret_cast<const ScrollBarRecord*>(m.arg1));
-    case win::Draw:          return BarDraw(b, reinterpret_cast<Painter*>(m.arg1));
+    case msg::Init:          return BarInit(b, Arg1<const ScrollBarRecord*>(m));
+    case win::Draw:          return BarDraw(b, Arg1<Painter*>(m));
     case win::LeftDown:
     case win::DoubleClick:   return BarPress(b, r);
     case win::PointerMove:   return BarMove(b, r);
     case win::LeftUp:        return BarRelease(b);
     case win::CancelCapture: b->dragFrom = -1; b->pressPart = 0; return kHandled;
     case win::Hover:         return BarHover(b);
-    case scroll::SetRange:   return BarSetRange(b, int32_t(uint32_t(m.arg1)), int32_t(uint32_t(m.arg2)));
-    case scroll::SetPos:     return BarSetPos(b, int32_t(uint32_t(m.arg1)));
+    case scroll::SetRange:   return BarSetRange(b, int32_t(Arg1<uint32_t>(m)), int32_t(Arg2<uint32_t>(m)));
+    case scroll::SetPos:     return BarSetPos(b, int32_t(Arg1<uint32_t>(m)));
     case scroll::GetPos:     return Reply(b, uint32_t(b->pos));
-    case scroll::Line:       return BarSetPos(b, b->pos + int32_t(uint32_t(m.arg1)) * scroll::kLine);
-    case scroll::Page:       return BarSetPos(b, b->pos + int32_t(uint32_t(m.arg1)) * b->page);
+    case scroll::Line:       return BarSetPos(b, b->pos + int32_t(Arg1<uint32_t>(m)) * scroll::kLine);
+    case scroll::Page:       return BarSetPos(b, b->pos + int32_t(Arg1<uint32_t>(m)) * b->page);
     default:                 return kNotHandled;
     }
 }
@@ -216,25 +216,25 @@ uint8_t BoxForget(ScrollBox* s, Window* w) {
 uint8_t BoxHandler(Object* self) {
     ScrollBox* s = AsBox(self);
     Message& m = Msg(self);
-    auto a1 = int32_t(uint32_t(m.arg1)), a2 = int32_t(uint32_t(m.arg2));
+    auto a1 = int32_t(Arg1<uint32_t>(m)), a2 = int32_t(Arg2<uint32_t>(m));
     switch (m.number) {
     case msg::Init:              return BoxInit(s);
     case box::Resized:           if (s->content) TakeContentSize(s); else ScrollBoxUpdateBars(s); return kHandled;
-    case box::BindContent:       return BoxBindContent(s, uint32_t(m.arg1));
-    case scroll::Scrolled:       return BoxScrolled(s, reinterpret_cast<ScrollBar*>(m.arg1), a2);
+    case box::BindContent:       return BoxBindContent(s, Arg1<uint32_t>(m));
+    case scroll::Scrolled:       return BoxScrolled(s, Arg1<ScrollBar*>(m), a2);
     case box::SetExtent:         return BoxSetExtent(s, a1, a2);
     case box::ScrollTo:          return BoxScrollTo(s, a1, a2);
     case box::Viewport:          return kHandled;   // the whole box
-    case box::SetContent:        return BoxSetContent(s, reinterpret_cast<Window*>(m.arg1));
+    case box::SetContent:        return BoxSetContent(s, Arg1<Window*>(m));
     case box::RemoveContent:     return BoxSetContent(s, nullptr);
-    case frm::Forget:            return BoxForget(s, reinterpret_cast<Window*>(m.arg1));
+    case frm::Forget:            return BoxForget(s, Arg1<Window*>(m));
     case win::WheelForward:      ScrollSetPos(s->vbar, s->posY - 3 * s->lineY); return kHandled;
     case win::WheelBackward:     ScrollSetPos(s->vbar, s->posY + 3 * s->lineY); return kHandled;
     case scroll::SetRange:
     case scroll::SetPos:
     case scroll::GetPos:
     case scroll::Line:
-    case scroll::Page:           return Reply(s, ObjSend2(s->vbar, m.number, m.arg1, m.arg2));   // the vertical bar's
+    case scroll::Page:           return Reply(s, ObjSend2(s->vbar, m.number, Arg1(m), Arg2(m)));   // the vertical bar's
     default:                     return kNotHandled;
     }
 }

@@ -50,15 +50,15 @@ uint8_t SplitterDraw(Splitter* s, Painter* p) {
 uint8_t SplitterHandler(Object* self) {
     auto* s = static_cast<Splitter*>(self);
     Message& m = Msg(self);
-    auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
+    auto* r = Arg1<const PointerRecord*>(m);
     switch (m.number) {
-    case msg::Init:            return SplitterInit(s, reinterpret_cast<const SplitterRecord*>(m.arg1));
+    case msg::Init:            return SplitterInit(s, Arg1<const SplitterRecord*>(m));
     case splitter::MakeHandle: return kHandled;   // the bar is its own handle
     case win::LeftDown:        return SplitterGrab(s, s->vertical ? r->x : r->y);
     case win::PointerMove:     return SplitterMove(s, r);
     case win::LeftUp:          return SplitterGrab(s, -1);
     case win::CancelCapture:   s->grab = -1; return kHandled;
-    case win::Draw:            return SplitterDraw(s, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:            return SplitterDraw(s, Arg1<Painter*>(m));
     default:                   return kNotHandled;
     }
 }

@@ -41,11 +41,11 @@ uint8_t TabButtonHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
     case msg::Init:                t->align = label::Centre; return kHandled;
-    case tabbutton::SetSelected:   t->selected = m.arg1 != 0; Repaint(t); return kHandled;
+    case tabbutton::SetSelected:   t->selected = Arg1<bool>(m); Repaint(t); return kHandled;
     case win::PointerEntered:
     case win::PointerLeft:         Repaint(t); return kHandled;
     case win::LeftDown:            return TabButtonPress(t);
-    case win::Draw:                return TabButtonDraw(t, reinterpret_cast<Painter*>(m.arg1));
+    case win::Draw:                return TabButtonDraw(t, Arg1<Painter*>(m));
     default:                       return kNotHandled;
     }
 }
@@ -162,17 +162,17 @@ uint8_t TabControlHandler(Object* self) {
     auto* t = static_cast<TabControl*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:          return TabsInit(t, reinterpret_cast<const TabControlRecord*>(m.arg1));
+    case msg::Init:          return TabsInit(t, Arg1<const TabControlRecord*>(m));
     case msg::Release:       return TabsRelease(t);
-    case win::Draw:          return TabsDraw(t, reinterpret_cast<Painter*>(m.arg1));
-    case tabs::Select:       return TabsSelect(t, int32_t(uint32_t(m.arg1)));
-    case tabs::Add:          return TabsAdd(t, reinterpret_cast<const TabRecord*>(m.arg1));
+    case win::Draw:          return TabsDraw(t, Arg1<Painter*>(m));
+    case tabs::Select:       return TabsSelect(t, int32_t(Arg1<uint32_t>(m)));
+    case tabs::Add:          return TabsAdd(t, Arg1<const TabRecord*>(m));
     case tabs::Current:      return Reply(t, uint32_t(t->current));
     case tabs::Count:        return Reply(t, t->count);
-    case tabs::PutPage:      return TabsPutPage(t, reinterpret_cast<Window*>(m.arg1));
-    case tabs::TabAt:        return Reply(t, m.arg1 < t->count ? U(t->tabs[m.arg1]) : 0);
-    case frm::Forget:        return TabsForget(t, reinterpret_cast<Window*>(m.arg1));
-    case frm::Key:           return TabsKey(t, uint32_t(m.arg1));
+    case tabs::PutPage:      return TabsPutPage(t, Arg1<Window*>(m));
+    case tabs::TabAt:        return Reply(t, Arg1(m) < t->count ? U(t->tabs[Arg1(m)]) : 0);
+    case frm::Forget:        return TabsForget(t, Arg1<Window*>(m));
+    case frm::Key:           return TabsKey(t, Arg1<uint32_t>(m));
     case win::FocusGained:
     case win::FocusLost:     return TabsFocusChanged(t);
     default:                 return kNotHandled;

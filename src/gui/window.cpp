@@ -262,15 +262,15 @@ bool RuleRest(Window* w, int32_t* f, Window* p, int32_t* pf, int32_t* own, int32
 
 uint8_t WindowLayout(Window* w, Message& m) {
     Window* p = Parent(w);
-    auto* a = reinterpret_cast<Window*>(m.arg1);
-    auto mg = int32_t(uint32_t(m.arg1));   // a margin when argument 1 is a number
-    auto g = int32_t(uint32_t(m.arg2));
+    auto* a = Arg1<Window*>(m);
+    auto mg = int32_t(Arg1<uint32_t>(m));   // a margin when argument 1 is a number
+    auto g = int32_t(Arg2<uint32_t>(m));
     if (!p) return kHandled;
     switch (m.number) {
     case win::Below:        RuleSum(w, &w->top, a, &a->top, &a->height, 0); break;
     case win::BelowGap:     RuleSum(w, &w->top, a, &a->top, &a->height, g); break;
     case win::WatchSize:
-        BindRule(w, &w->watch).Watch(uint16_t(m.arg1)).Watched(w, Field(w->width)).Watched(w, Field(w->height)).Bind();
+        BindRule(w, &w->watch).Watch(Arg1<uint16_t>(m)).Watched(w, Field(w->width)).Watched(w, Field(w->height)).Bind();
         break;
     case win::SameHeight:   Rule(w, &w->height, a, &a->height); break;
     case win::AlignLeft:    Rule(w, &w->left, a, &a->left); break;
@@ -360,17 +360,17 @@ uint8_t WindowHandler(Object* self) {
     case win::Repaint:            return WindowRepaint(w);
     case win::Paint:              return PaintTree(w, Arg1<Painter*>(self));
     case win::SetCursor:          return WindowSetCursor(w, Arg1<uint32_t>(self));
-    case win::Enable:             return WindowEnable(w, m.arg1 != 0);
+    case win::Enable:             return WindowEnable(w, Arg1<bool>(m));
     case win::FocusGained:
     case win::FocusLost:          return WindowFocusChange(w);
     case win::Invalidate:         return WindowInvalidate(w, Arg1<const Rect*>(self));
     case win::Draw:               return kHandled;
     case win::SetRect:            return WindowSetRect(w, Arg1<const Rect*>(self));
-    case win::SetLeft:            SetField(w, &w->left, int32_t(m.arg1)); return kHandled;
-    case win::SetTop:             SetField(w, &w->top, int32_t(m.arg1)); return kHandled;
-    case win::SetWidth:           SetField(w, &w->width, int32_t(m.arg1)); return kHandled;
-    case win::SetHeight:          SetField(w, &w->height, int32_t(m.arg1)); return kHandled;
-    case win::Show:               return WindowShow(w, m.arg1 != 0);
+    case win::SetLeft:            SetField(w, &w->left, Arg1<int32_t>(m)); return kHandled;
+    case win::SetTop:             SetField(w, &w->top, Arg1<int32_t>(m)); return kHandled;
+    case win::SetWidth:           SetField(w, &w->width, Arg1<int32_t>(m)); return kHandled;
+    case win::SetHeight:          SetField(w, &w->height, Arg1<int32_t>(m)); return kHandled;
+    case win::Show:               return WindowShow(w, Arg1<bool>(m));
     case win::IsShown:            return WindowIsShown(w);
     case win::IsEnabled:          return WindowIsEnabled(w);
     case frm::Flush:              ToFrame(w, frm::Flush); return kHandled;

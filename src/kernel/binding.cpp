@@ -136,29 +136,29 @@ bool ClosesCycle(Binding* b) {
 }  // namespace
 
 uint8_t BindingLinkDependent(Object* self, Message& m) {
-    Binding* b = Get(self, reinterpret_cast<uint32_t*>(m.arg1));
-    Node* link = NodeAlloc(&b->dependants, sizeof(Node), m.arg2);
+    Binding* b = Get(self, Arg1<uint32_t*>(m));
+    Node* link = NodeAlloc(&b->dependants, sizeof(Node), Arg2(m));
     link->parent = b;
     return Reply(self, U(link));
 }
 
 uint8_t BindingDropIfUnused(Object* self, Message& m) {
-    Binding* b = AsBinding(m.arg1);
+    Binding* b = AsBinding(Arg1(m));
     if (!b->dependants && !b->items && !(b->flags & kBindBusy)) NodeFree(b);
     return Reply(self, 0);
 }
 
 uint8_t BindingPropagate(Object* self, Message& m) {
-    EachLink(&AsBinding(m.arg1)->dependants, [](Node* link) {
+    EachLink(&AsBinding(Arg1(m))->dependants, [](Node* link) {
         if (Binding* dep = AsBinding(link->tag)) RecordRecompute(dep);
     });
     return Reply(self, 0);
 }
 
 uint8_t BindingCascade(Object* self, Message& m) {
-    auto message = uint16_t(m.arg1);
+    auto message = Arg1<uint16_t>(m);
     ObjSend0(self, message);
-    if (Binding* b = Find(self, reinterpret_cast<uint32_t*>(m.arg2))) {
+    if (Binding* b = Find(self, Arg2<uint32_t*>(m))) {
         EachLink(&b->dependants, [message](Node* link) {
             if (Binding* dep = AsBinding(link->tag)) Cascade(dep->owner, message, dep->key);
         });
@@ -167,7 +167,7 @@ uint8_t BindingCascade(Object* self, Message& m) {
 }
 
 uint8_t BindingUnbind(Object* self, Message& m) {
-    Binding* b = AsBinding(m.arg1);
+    Binding* b = AsBinding(Arg1(m));
     if (b->items) {
         for (unsigned i = 0; i < b->sourceCount; ++i) {
             auto* link = reinterpret_cast<Node*>(b->items[i]);
@@ -230,9 +230,9 @@ uint8_t BindingRecompute(Object* self, Message&) {
     return Reply(self, 0);
 }
 
-uint8_t BindingGet(Object* self, Message& m) { return Reply(self, U(Get(self, reinterpret_cast<uint32_t*>(m.arg1)))); }
+uint8_t BindingGet(Object* self, Message& m) { return Reply(self, U(Get(self, Arg1<uint32_t*>(m)))); }
 
-uint8_t BindingFind(Object* self, Message& m) { return Reply(self, U(Find(self, reinterpret_cast<uint32_t*>(m.arg1)))); }
+uint8_t BindingFind(Object* self, Message& m) { return Reply(self, U(Find(self, Arg1<uint32_t*>(m)))); }
 
 // Every record is marked first, so that unbinding dependants (which may drop records of this
 // same object) leaves the records of this object to the loop below.

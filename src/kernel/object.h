@@ -112,11 +112,17 @@ template <class... T> uintptr_t ObjSendList(Object* o, uint32_t code, uint8_t co
 }
 uintptr_t ObjCallFrom(Object* o, Handler h);
 
-// Typed helpers for handlers: the message being handled and its arguments.
+// Typed helpers for handlers: the message being handled and its arguments. Every handler reads
+// its arguments with these, from the message (Arg1<const char*>(m)) or from the object that
+// handles it (Arg1<Buffer*>(self)); without a type they give the word as it was sent. Pointers,
+// numbers, characters and truth values come out as the sender's conversion put them in.
 inline Message& Msg(Object* self) { return *self->current; }
-template <class T> inline T Arg1(Object* self) { return (T)self->current->arg1; }
-template <class T> inline T Arg2(Object* self) { return (T)self->current->arg2; }
-template <class T> inline T Arg3(Object* self) { return (T)self->current->arg3; }
+template <class T = uintptr_t> inline T Arg1(const Message& m) { return (T)m.arg1; }
+template <class T = uintptr_t> inline T Arg2(const Message& m) { return (T)m.arg2; }
+template <class T = uintptr_t> inline T Arg3(const Message& m) { return (T)m.arg3; }
+template <class T = uintptr_t> inline T Arg1(Object* self) { return Arg1<T>(*self->current); }
+template <class T = uintptr_t> inline T Arg2(Object* self) { return Arg2<T>(*self->current); }
+template <class T = uintptr_t> inline T Arg3(Object* self) { return Arg3<T>(*self->current); }
 inline uint8_t Reply(Object* self, uintptr_t value) {
     self->current->result = value;
     return kHandled;

@@ -27,26 +27,26 @@ uint8_t RootDetach(Object* self) {
 // Before-hooks become the first member of the ring, after-hooks the last, so dispatch can walk
 // each group from its own end.
 uint8_t RootAddHook(Object* self, Message& m) {
-    auto* h = static_cast<Hook*>(NodeAlloc(&self->hooks, sizeof(Hook), m.arg1 & 0xFFFF));
-    h->notify = uint32_t(m.arg1 >> 16) & 0xFFFF;
-    h->target = reinterpret_cast<Object*>(m.arg2);
-    h->flags = uint8_t(m.arg3);
+    auto* h = static_cast<Hook*>(NodeAlloc(&self->hooks, sizeof(Hook), Arg1(m) & 0xFFFF));
+    h->notify = uint32_t(Arg1(m) >> 16) & 0xFFFF;
+    h->target = Arg2<Object*>(m);
+    h->flags = Arg3<uint8_t>(m);
     if (h->flags & kHookAfter) self->hooks = h->next;   // the ring's last member
     return kHandled;
 }
 
 uint8_t RootRemoveHook(Object* self, Message& m) {
-    HookKey key{reinterpret_cast<Object*>(m.arg1), uint16_t(m.arg2 & 0xFFFF), uint16_t((m.arg2 >> 16) & 0xFFFF)};
+    HookKey key{Arg1<Object*>(m), uint16_t(Arg2(m) & 0xFFFF), uint16_t((Arg2(m) >> 16) & 0xFFFF)};
     if (Node* n = RingFind(self->hooks, HookMatches, U(&key))) NodeFree(n);
     return kHandled;
 }
 
 uint8_t RootAddHandler(Object* self, Message& m) {
     unsigned count = self->classCount;
-    unsigned pos = m.arg2 > count ? count : unsigned(m.arg2);
+    unsigned pos = Arg2(m) > count ? count : Arg2<unsigned>(m);
     auto* list = MemNew<Handler>(count + 2);
     for (unsigned i = 0, j = 0; i <= count; ++i) {
-        if (i == pos) list[j++] = reinterpret_cast<Handler>(m.arg1);
+        if (i == pos) list[j++] = Arg1<Handler>(m);
         if (i < count) list[j++] = self->handlers[i];
     }
     MemFree(self->handlers);

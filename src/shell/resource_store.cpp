@@ -107,12 +107,12 @@ uint8_t ResourceStoreHandler(Object* o) {
     Message& m = Msg(o);
     switch (m.number) {
     case msg::Init:                 return Open(self, Arg1<const char*>(o));
-    case resources::GetItem:        return Reply(o, U(Item(self, Id(m.arg1), nullptr)));
-    case resources::GetNumber:      return Reply(o, Element(self, Id(m.arg1), 0));
-    case resources::GetElement:     return Reply(o, Element(self, Id(m.arg1), uint32_t(m.arg2)));
-    case resources::SetNumber:      return SetNumber(self, Id(m.arg1), uint32_t(m.arg2), m.arg3 != 0);
-    case resources::SetText:        return SetText(self, Id(m.arg1), Arg2<const char*>(o), m.arg3 != 0);
-    case resources::SetElement:     return SetElement(self, Id(m.arg1), uint32_t(m.arg2), uint32_t(m.arg3));
+    case resources::GetItem:        return Reply(o, U(Item(self, Id(Arg1(m)), nullptr)));
+    case resources::GetNumber:      return Reply(o, Element(self, Id(Arg1(m)), 0));
+    case resources::GetElement:     return Reply(o, Element(self, Id(Arg1(m)), Arg2<uint32_t>(m)));
+    case resources::SetNumber:      return SetNumber(self, Id(Arg1(m)), Arg2<uint32_t>(m), Arg3<bool>(m));
+    case resources::SetText:        return SetText(self, Id(Arg1(m)), Arg2<const char*>(o), Arg3<bool>(m));
+    case resources::SetElement:     return SetElement(self, Id(Arg1(m)), Arg2<uint32_t>(m), Arg3<uint32_t>(m));
     case resources::SaveUser:       return SaveUser(self), kHandled;
     default:                        return kNotHandled;
     }

@@ -60,10 +60,10 @@ uint8_t StringListHandler(Object* o) {
     case msg::Init:                 return Init(self, Arg1<const char*>(o));
     case string_list::AddText:      return Insert(self, Arg1<const char*>(o), RecordCount(self));
     case string_list::AddStr:       return Insert(self, StrText(Arg1<Str*>(o)), RecordCount(self));
-    case string_list::Remove:       return Remove(self, uint32_t(m.arg1));
-    case string_list::GetText:      return Reply(o, U(TextAt(self, uint32_t(m.arg1))));
-    case string_list::GetItem:      return Reply(o, U(At(self, uint32_t(m.arg1))));
-    case string_list::Insert:       return Insert(self, Arg1<const char*>(o), uint32_t(m.arg2));
+    case string_list::Remove:       return Remove(self, Arg1<uint32_t>(m));
+    case string_list::GetText:      return Reply(o, U(TextAt(self, Arg1<uint32_t>(m))));
+    case string_list::GetItem:      return Reply(o, U(At(self, Arg1<uint32_t>(m))));
+    case string_list::Insert:       return Insert(self, Arg1<const char*>(o), Arg2<uint32_t>(m));
     case string_list::Sort:         return RecordSort(self, CompareNoCase), kHandled;
     default:                        return kNotHandled;
     }

@@ -106,7 +106,7 @@ uint8_t TextTableHandler(Object* o) {
     case msg::Init:     return Init(self);
     case msg::Release:  return Release(self);
     case texts::Load:   return Load(self, Arg1<const char*>(o), Arg2<const char*>(o));
-    case texts::Get:    return Get(self, uint32_t(m.arg1));
+    case texts::Get:    return Get(self, Arg1<uint32_t>(m));
     default:            return kNotHandled;
     }
 }

@@ -36,9 +36,9 @@ uint8_t PartnerFlush(Buffer* b) {
 uint8_t PartnerHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::StreamFill:     return PartnerFill(static_cast<Partner*>(self), AsBuffer(reinterpret_cast<Object*>(m.arg1)));
-    case msg::StreamFlush:    return PartnerFlush(AsBuffer(reinterpret_cast<Object*>(m.arg1)));
-    case msg::StreamProgress: return gProgress.push_back(uint32_t(m.arg1)), kHandled;
+    case msg::StreamFill:     return PartnerFill(static_cast<Partner*>(self), AsBuffer(Arg1<Object*>(m)));
+    case msg::StreamFlush:    return PartnerFlush(AsBuffer(Arg1<Object*>(m)));
+    case msg::StreamProgress: return gProgress.push_back(Arg1<uint32_t>(m)), kHandled;
     default:                  return kNotHandled;
     }
 }

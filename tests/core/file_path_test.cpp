@@ -236,8 +236,8 @@ Reports gReports;
 uint8_t ReportCatcher(Object* self) {
     Message& m = Msg(self);
     if (m.number != app::Report) return kNotHandled;
-    EXPECT_EQ(m.arg2, kReportKindFolder);
-    gReports.got.emplace_back(m.arg1, reinterpret_cast<const char*>(m.arg3));
+    EXPECT_EQ(Arg2(m), kReportKindFolder);
+    gReports.got.emplace_back(Arg1(m), Arg3<const char*>(m));
     return kHandled;
 }
 

@@ -132,7 +132,7 @@ TEST_F(StoreFile, DamagedFilesAreRefusedAndKept) {
 uint8_t DieHalfway(Object* self) {
     if (Msg(self).number != store::WriteTo) return kNotHandled;
     auto* s = static_cast<ItemStore*>(self);
-    auto* f = reinterpret_cast<File*>(Msg(self).arg1);
+    auto* f = Arg1<File*>(self);
     std::string bytes = Le32(s->total) + Le32(s->count) + std::string(reinterpret_cast<char*>(s->data), s->total);
     FileWriteAt(f, bytes.data(), bytes.size() / 2, 0);
     std::_Exit(3);

@@ -33,7 +33,7 @@ uint8_t CounterHandler(Object* self) {
     if (m.number < 10000) return kNotHandled;
     ++c->count;
     c->last = m.number;
-    c->from = reinterpret_cast<Object*>(m.arg1);
+    c->from = Arg1<Object*>(m);
     return kHandled;
 }
 const ClassDesc kCounterClass{sizeof(Counter), 0, &kRootClass, CounterHandler, kInitBaseZero};
@@ -297,8 +297,8 @@ uint8_t RowOwnerHandler(Object* self) {
     switch (m.number) {
     case list::AskCount: return Reply(self, uint32_t(o->rows));
     case list::AskCell:
-        gAsked.insert({m.arg1, m.arg2});
-        cell = "r" + std::to_string(m.arg1) + "c" + std::to_string(m.arg2);
+        gAsked.insert({Arg1(m), Arg2(m)});
+        cell = "r" + std::to_string(Arg1(m)) + "c" + std::to_string(Arg2(m));
         return Reply(self, uintptr_t(cell.c_str()));
     case 10005: ++o->selections; return kHandled;
     default: return kNotHandled;
@@ -429,7 +429,7 @@ struct Row : Object {
 };
 uint8_t RowHandler(Object* self) {
     if (Msg(self).number != list::RowText) return kNotHandled;
-    return Reply(self, Msg(self).arg1 == 0 ? uintptr_t(static_cast<Row*>(self)->name) : uintptr_t("-"));
+    return Reply(self, !Arg1<bool>(self) ? uintptr_t(static_cast<Row*>(self)->name) : uintptr_t("-"));
 }
 const ClassDesc kRowClass{sizeof(Row), 0, &kRootClass, RowHandler, kInitBaseZero};
 

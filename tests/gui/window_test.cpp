@@ -130,8 +130,8 @@ uintptr_t gResult;
 Object* gResultFrom;
 uint8_t ResultSink(Object* self) {
     if (Msg(self).number != 10500) return kNotHandled;
-    gResult = Msg(self).arg1;
-    gResultFrom = reinterpret_cast<Object*>(Msg(self).arg2);
+    gResult = Arg1(self);
+    gResultFrom = Arg2<Object*>(self);
     return kHandled;
 }
 
@@ -285,7 +285,7 @@ TEST_F(GuiTest, DisabledWindowsTakeTheDimmedOrTheEmbossedLook) {
 }
 
 uint8_t CloseOnPost(Object* self) {
-    if (Msg(self).number != frm::SystemMessage || Msg(self).arg1 != 1500) return kNotHandled;
+    if (Msg(self).number != frm::SystemMessage || Arg1(self) != 1500) return kNotHandled;
     FrameClose(AsFrame(self));
     return kHandled;
 }

@@ -186,7 +186,7 @@ TEST(Kernel, DestroyFromInsideAHandlerWaitsForTheDispatch) {
 uint8_t ParentDestroyer(Object* self) {
     if (Msg(self).number == 71) {
         Object* parent = Parent(self);
-        if (Msg(self).arg1) ObjDestroy(self);
+        if (Arg1<bool>(self)) ObjDestroy(self);
         ObjDestroy(parent);
         gLog.push_back(self->classId == kTornDown && !Parent(self) ? "k detached" : "k attached");
         return kHandled;
@@ -284,7 +284,7 @@ uint8_t ArgsHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
     case 80: return Reply(self, ObjSend0(self, 81 | send::Reuse) + 1);
-    case 81: return Reply(self, m.arg1 * 100 + m.arg2 * 10 + m.arg3);
+    case 81: return Reply(self, Arg1(m) * 100 + Arg2(m) * 10 + Arg3(m));
     case 90: return Reply(self, m.list[0] * 100 + m.list[1] * 10 + *reinterpret_cast<int*>(m.list[2]));
     case 91: return Reply(self, m.list[0] + m.list[1]);
     default: return NamedHandler(self);
