@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "builder/build.h"
 #include "builder/build_actions.h"
 #include "builder/icon_image.h"
@@ -20,12 +21,6 @@
 #include "kernel/root.h"
 
 namespace {
-
-uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 // Byte 0 of a number item, 0 when it is missing.
 uint8_t ItemByte(Build* b, uint32_t id) {
@@ -45,15 +40,15 @@ void ReadOptions(Build* b) {
     uint32_t size = 0;
     const uint8_t* o = ScriptItem(b, crp::Options, &size);
     if (o && size >= sizeof b->options) std::memcpy(b->options, o, sizeof b->options);
-    b->diskSize = Thousands(U32At(b->options));
+    b->diskSize = Thousands(LoadLe32(b->options));
     b->typeDisks = b->options[4];
     b->sfx = b->options[6];
-    b->firstReserve = Thousands(U32At(b->options + 8));
+    b->firstReserve = Thousands(LoadLe32(b->options + 8));
     b->clearFloppy = b->options[12];
     b->level = b->options[13];
     b->volumeLimit = b->typeDisks == 0 ? kNoSplitLimit : b->typeDisks == 1 ? kFloppyLimit : b->diskSize;
-    PutU32(b->options, b->diskSize);
-    PutU32(b->options + 8, b->firstReserve);
+    StoreLe32(b->options, b->diskSize);
+    StoreLe32(b->options + 8, b->firstReserve);
     b->solid = ItemByte(b, crp::Solid);
     b->twoBytes = ItemByte(b, crp::TwoBytes);
     b->packOutput = b->sfx && b->typeDisks == 0 ? ItemByte(b, crp::PackOutput) : 0;
@@ -186,9 +181,9 @@ bool WriteSetupExecutable(Build* b) {
     b->packedTotal += total;
     b->exeSize = total;
     uint8_t fields[12];
-    PutU32(fields, s);
-    PutU32(fields + 4, total - s);
-    PutU32(fields + 8, uint32_t(u));
+    StoreLe32(fields, s);
+    StoreLe32(fields + 4, total - s);
+    StoreLe32(fields + 8, uint32_t(u));
     PlatformSeek(b->exe, kStubModule, seek::Start);
     bool ok = PlatformWrite(b->exe, fields, 12) == 12;
     PlatformSeek(b->exe, kStubNameDisk, seek::Start);

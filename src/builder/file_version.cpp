@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
+
 namespace {
 
 constexpr uint32_t kResourceVersion = 16;
@@ -15,12 +17,12 @@ struct Reader {
     uint32_t U32(uint32_t at) {
         uint8_t b[4] = {};
         if (ok && !read(context, at, b, 4)) ok = false;
-        return ok ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24 : 0;
+        return ok ? LoadLe32(b) : 0;
     }
     uint16_t U16(uint32_t at) {
         uint8_t b[2] = {};
         if (ok && !read(context, at, b, 2)) ok = false;
-        return ok ? uint16_t(b[0] | b[1] << 8) : 0;
+        return ok ? LoadLe16(b) : 0;
     }
 };
 

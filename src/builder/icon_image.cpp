@@ -1,13 +1,6 @@
 #include "builder/icon_image.h"
 
-namespace {
-
-uint32_t U32At(const uint8_t* b) {
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-}  // namespace
-
+#include "base/byte_order.h"
 bool LargestIconImage(const uint8_t* icon, uint32_t size, uint32_t* offset, uint32_t* length) {
     if (size < 6) return false;
     uint32_t count = uint32_t(icon[4] | icon[5] << 8);
@@ -15,10 +8,10 @@ bool LargestIconImage(const uint8_t* icon, uint32_t size, uint32_t* offset, uint
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t entry = 6 + 16 * i;
         if (entry + 16 > size) break;
-        uint32_t imageSize = U32At(icon + entry + 8);
+        uint32_t imageSize = LoadLe32(icon + entry + 8);
         if (!found || imageSize > *length) {
             *length = imageSize;
-            *offset = U32At(icon + entry + 12);
+            *offset = LoadLe32(icon + entry + 12);
             found = true;
         }
     }

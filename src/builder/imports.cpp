@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "builder/icon_image.h"
 #include "builder/paths.h"
 #include "base/memory.h"
@@ -127,7 +128,7 @@ uintptr_t ImportRegLine(LineRecord* line) {
     } else if (type == kNumberType) {
         uint32_t number = 0;
         for (size_t i = 6; i < 14 && v[i]; ++i) number = number * 16 + HexValue(v[i]);
-        for (int i = 0; i < 4; ++i) data += char(number >> 8 * i);
+        AppendLe32(data, number);
     } else {
         const char* colon = std::strchr(v, ':');
         std::string digits = colon ? colon + 1 : "";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "builder/paths.h"
 #include "base/text.h"
 
@@ -50,8 +51,7 @@ const char* RecordTextAt(RecordView r, size_t offset, size_t* next) {
 
 uint32_t RecordU32At(RecordView r, size_t offset) {
     if (offset + 4 > r.length) return 0;
-    const uint8_t* b = r.bytes + offset;
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return LoadLe32(r.bytes + offset);
 }
 
 namespace {
@@ -132,7 +132,7 @@ void RewriteDlgProcess(RecordWriter* w, RecordView r, uint32_t dpi) {
             if (size < 8) size = 8;
             uint32_t height = uint32_t((uint64_t(size) * dpi + 36) / 72);
             uint32_t written = uint32_t(0) - height;
-            for (int i = 0; i < 4; ++i) w->bytes[at + 72 + i] = uint8_t(written >> (8 * i));
+            StoreLe32(w->bytes + at + 72, written);
         }
         RecordTextAt(r, at + 84, &at);
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "builder/build.h"
 #include "builder/paths.h"
 #include "builder/texts.h"
@@ -38,10 +39,6 @@ void VolumeBytes(Build* b, const uint8_t* bytes, uint32_t n) {
     }
 }
 
-void U32Bytes(uint8_t* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (8 * i));
-}
-
 void OpenVolume(Build* b) {
     bool first = b->volumeNumber == 0;
     if (b->volume != kNoFile) CloseVolume(b);
@@ -66,7 +63,7 @@ void OpenVolume(Build* b) {
         b->volumeBytes += b->sizeFieldOffset;
     }
     uint8_t field[4];
-    U32Bytes(field, b->sizeFieldOffset);
+    StoreLe32(field, b->sizeFieldOffset);
     PlatformSeek(b->volume, b->sizeFieldOffset, seek::Start);
     WriteOrFail(b, b->volume, field, 4, b->volumePath);
     if (first) {
@@ -142,13 +139,13 @@ bool FillFromFile(Buffer* in, FileHandle file, uint32_t* left, bool stop) {
 }
 
 void SetupHeaderBytes(const SetupHeader& h, uint8_t out[16]) {
-    U32Bytes(out, h.processTotal);
-    U32Bytes(out + 4, h.unpackedTotal);
+    StoreLe32(out, h.processTotal);
+    StoreLe32(out + 4, h.unpackedTotal);
     out[8] = uint8_t(h.volumes);
     out[9] = uint8_t(h.volumes >> 8);
     out[10] = h.password;
     out[11] = h.twoBytes;
-    U32Bytes(out + 12, h.passwordCrc);
+    StoreLe32(out + 12, h.passwordCrc);
 }
 
 void CreateStreamObjects(Build* b) {
@@ -178,7 +175,7 @@ void CloseVolume(Build* b) {
     if (b->volume == kNoFile) return;
     int64_t size = PlatformFileSize(b->volume);
     uint8_t field[4];
-    U32Bytes(field, uint32_t(size));
+    StoreLe32(field, uint32_t(size));
     PlatformSeek(b->volume, b->sizeFieldOffset, seek::Start);
     WriteOrFail(b, b->volume, field, 4, b->volumePath);
     PlatformClose(b->volume);

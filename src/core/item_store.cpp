@@ -2,25 +2,17 @@
 // item_store_file.cpp.
 #include "core/item_store.h"
 
+#include "base/byte_order.h"
 #include "base/memory.h"
 #include "base/text.h"
 #include "core/item_store_io.h"
 #include "kernel/root.h"
 
-uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-void PutU32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
 bool StoreItemAt(const ItemStore* s, uint32_t& offset, StoreItem& item) {
     if (uint64_t(offset) + kItemHeaderSize > s->total) return false;
     uint8_t* header = s->data + offset;
-    item.id = GetU32(header);
-    item.size = GetU32(header + 4);
+    item.id = LoadLe32(header);
+    item.size = LoadLe32(header + 4);
     item.data = header + kItemHeaderSize;
     offset += kItemHeaderSize + item.size;
     return true;
@@ -63,8 +55,8 @@ uint8_t Add(ItemStore* s, uint32_t id, const uint8_t* data, uint32_t size) {
     }
     Remove(s, id);
     uint8_t header[kItemHeaderSize] = {};
-    PutU32(header, id);
-    PutU32(header + 4, size);
+    StoreLe32(header, id);
+    StoreLe32(header + 4, size);
     BufferAppend(s, header, kItemHeaderSize);
     if (size) BufferAppend(s, data, size);
     s->total = s->used;
@@ -106,16 +98,16 @@ uint8_t ItemStoreHandler(Object* self) {
     ItemStore* s = AsStore(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case store::Add:      return Add(s, uint32_t(m.arg1), reinterpret_cast<const uint8_t*>(m.arg2), uint32_t(m.arg3));
-    case store::Remove:   return Remove(s, uint32_t(m.arg1));
-    case store::Find:     return Find(s, uint32_t(m.arg1));
-    case store::ReadFrom: return StoreReadFromFile(s, reinterpret_cast<Object*>(m.arg1), uint32_t(m.arg2), uint32_t(m.arg3));
-    case store::Load:     return StoreLoadFile(s, reinterpret_cast<const char*>(m.arg1), uint32_t(m.arg2));
+    case store::Add:      return Add(s, Arg1<uint32_t>(m), Arg2<const uint8_t*>(m), Arg3<uint32_t>(m));
+    case store::Remove:   return Remove(s, Arg1<uint32_t>(m));
+    case store::Find:     return Find(s, Arg1<uint32_t>(m));
+    case store::ReadFrom: return StoreReadFromFile(s, Arg1<Object*>(m), Arg2<uint32_t>(m), Arg3<uint32_t>(m));
+    case store::Load:     return StoreLoadFile(s, Arg1<const char*>(m), Arg2<uint32_t>(m));
     case store::MaxId:    return MaxId(s);
-    case store::ItemSize: return ItemSize(s, uint32_t(m.arg1));
-    case store::WriteTo:  return StoreWriteToFile(s, reinterpret_cast<Object*>(m.arg1), uint32_t(m.arg2));
-    case store::Save:     return StoreSaveFile(s, reinterpret_cast<const char*>(m.arg1));
-    case store::Put:      return Put(s, uint32_t(m.arg1), reinterpret_cast<const void*>(m.arg2));
+    case store::ItemSize: return ItemSize(s, Arg1<uint32_t>(m));
+    case store::WriteTo:  return StoreWriteToFile(s, Arg1<Object*>(m), Arg2<uint32_t>(m));
+    case store::Save:     return StoreSaveFile(s, Arg1<const char*>(m));
+    case store::Put:      return Put(s, Arg1<uint32_t>(m), Arg2<const void*>(m));
     case store::Reset:    return StoreEmpty(s, false);
     default:              return kNotHandled;
     }

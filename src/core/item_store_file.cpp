@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/byte_order.h"
 #include "base/msgbox.h"
 #include "core/file.h"
 #include "core/item_store_io.h"
@@ -38,7 +39,7 @@ uint8_t StoreReadFromFile(ItemStore* s, Object* file, uint32_t offset, uint32_t 
         return Refuse(s, file, flags, "it ends before the store header at offset %u", offset);
     uint8_t header[kStoreHeaderSize];
     FileReadAt(f, header, kStoreHeaderSize, offset);
-    uint32_t total = GetU32(header), count = GetU32(header + 4);
+    uint32_t total = LoadLe32(header), count = LoadLe32(header + 4);
     if (uint64_t(offset) + kStoreHeaderSize + total > size)
         return Refuse(s, file, flags, "its item area of %u bytes runs past the end of the file", total);
 
@@ -74,8 +75,8 @@ uint8_t StoreLoadFile(ItemStore* s, const char* name, uint32_t flags) {
 uint8_t StoreWriteToFile(ItemStore* s, Object* file, uint32_t offset) {
     File* f = static_cast<File*>(file);
     uint8_t header[kStoreHeaderSize];
-    PutU32(header, s->total);
-    PutU32(header + 4, s->count);
+    StoreLe32(header, s->total);
+    StoreLe32(header + 4, s->count);
     FileWriteAt(f, header, kStoreHeaderSize, offset);
     BufferWriteToFileAt(s, f, s->total, offset + kStoreHeaderSize);
     return kHandled;

@@ -5,9 +5,6 @@
 
 #include "core/item_store.h"
 
-uint32_t GetU32(const uint8_t* p);
-void PutU32(uint8_t* p, uint32_t v);
-
 // Empties the store; `damaged` marks it as the result of a refused load.
 uint8_t StoreEmpty(ItemStore* s, bool damaged);
 

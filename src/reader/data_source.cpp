@@ -3,15 +3,12 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "format/crc32.h"
 #include "core/stream.h"
 #include "kernel/root.h"
 
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool ReadAt(FileHandle h, uint64_t offset, void* dest, size_t n) {
     return PlatformSeek(h, int64_t(offset), seek::Start) == int64_t(offset) &&
@@ -29,9 +26,9 @@ bool CheckSizeField(DataChain& c, FileHandle h, const std::string& path, uint64_
     uint8_t field[setup::kSizeField];
     if (fileSize < sizeFieldAt + frame || !ReadAt(h, sizeFieldAt, field, sizeof field))
         return Fail(c, "volume " + std::to_string(c.volume) + " (" + path + ") is cut short");
-    if (Le32(field) != fileSize)
+    if (LoadLe32(field) != fileSize)
         return Fail(c, "volume " + std::to_string(c.volume) + " (" + path + "): its size field says " +
-                           std::to_string(Le32(field)) + " bytes, the file has " +
+                           std::to_string(LoadLe32(field)) + " bytes, the file has " +
                            std::to_string(fileSize));
     c.remaining = fileSize - sizeFieldAt - frame;
     c.volumes.push_back({path, fileSize, c.remaining});
@@ -161,12 +158,12 @@ bool ChainOpenFirst(DataChain& c, FileHandle setup, const std::string& setupPath
     uint8_t raw[setup::kHeaderSize];
     if (!ReadAt(h, sizeFieldAt + setup::kSizeField, raw, sizeof raw))
         return Fail(c, "cannot read the setup header");
-    header.processTotal = Le32(raw);
-    header.unpackedTotal = Le32(raw + 4);
+    header.processTotal = LoadLe32(raw);
+    header.unpackedTotal = LoadLe32(raw + 4);
     header.volumes = uint16_t(raw[8] | raw[9] << 8);
     header.password = raw[10];
     header.twoBytes = raw[11];
-    header.passwordCheck = Le32(raw + 12);
+    header.passwordCheck = LoadLe32(raw + 12);
     if (header.volumes == 0) return Fail(c, "the setup header counts no volume");
     c.volumeCount = header.volumes;
     return true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "format/crc32.h"
 #include "compress/stream_format.h"
 #include "compress/stream_reader.h"
@@ -16,10 +17,6 @@ namespace {
 
 constexpr uint32_t kInputSize = 100000;
 constexpr uint32_t kContentSize = 1 << 20;   // fewer, larger writes when extracting
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Everything one reading holds; the kernel objects belong to `root`.
 struct Reading {
@@ -55,7 +52,7 @@ bool ReadStream(Reading& r, StreamReader* reader, Buffer* output, uint32_t limit
     uint64_t at = r.Position();
     if (!EnsureBytes(r.input, kStreamHeaderSize))
         return r.Fail("the data ends before " + what + " (position " + std::to_string(at) + ")");
-    uint32_t length = Le32(r.input->cursor);
+    uint32_t length = LoadLe32(r.input->cursor);
     if (checkExpected && length != expected)
         return r.Fail(what + " holds a stream of " + std::to_string(length) + " bytes where " +
                       std::to_string(expected) + " are due");
@@ -91,9 +88,9 @@ bool ReadStub(Reading& r) {
     if (!zero) return r.Fail("the volume name pattern at offset 928 has no end");
     s.namePattern.assign(reinterpret_cast<const char*>(fields), size_t(zero - fields));
     const uint8_t* sizes = fields + (setup::kModuleFieldsAt - setup::kNamePatternAt);
-    s.stubSize = Le32(sizes);
-    s.packedModule = Le32(sizes + 4);
-    s.moduleSize = Le32(sizes + 8);
+    s.stubSize = LoadLe32(sizes);
+    s.packedModule = LoadLe32(sizes + 4);
+    s.moduleSize = LoadLe32(sizes + 8);
     if (s.stubSize < setup::kStubMinimum || uint64_t(s.stubSize) + s.packedModule > s.setupSize)
         return r.Fail(r.out.setupPath + " is not a setup: its module fields (stub " +
                       std::to_string(s.stubSize) + " bytes, module " +

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "base/text.h"
 #include "script/command_table.h"
 #include "script/script_args.h"
@@ -33,11 +34,13 @@ struct RecordWriter {
         Bytes(&b, 1);
     }
     void U16(uint32_t v) {
-        uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        uint8_t b[2];
+        StoreLe16(b, v);
         Bytes(b, 2);
     }
     void U32(uint32_t v) {
-        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        uint8_t b[4];
+        StoreLe32(b, v);
         Bytes(b, 4);
     }
     void Text(ArgText t) {
@@ -52,12 +55,11 @@ struct RecordWriter {
     }
     void PutU16(uint32_t at, uint32_t v) {
         if (overflow) return;
-        out.bytes[at] = uint8_t(v);
-        out.bytes[at + 1] = uint8_t(v >> 8);
+        StoreLe16(out.bytes + at, v);
     }
     void PutU32(uint32_t at, uint32_t v) {
         if (overflow) return;
-        for (int i = 0; i < 4; ++i) out.bytes[at + i] = uint8_t(v >> (8 * i));
+        StoreLe32(out.bytes + at, v);
     }
 };
 
@@ -119,11 +121,9 @@ void ProcessEntry(RecordWriter& w, const ArgList& entry, bool image) {
         for (int i = 0; i < 4; ++i) block[68 + i] = uint8_t(ArgDecimal(entry.Arg(4 + i)));
         uint32_t size = uint32_t(ArgDecimal(entry.Arg(8))) & 0xFFFF;
         uint32_t fore = ColourRef(entry.Arg(10)), back = ColourRef(entry.Arg(9));
-        for (int i = 0; i < 4; ++i) {
-            block[72 + i] = uint8_t(size >> (8 * i));
-            block[76 + i] = uint8_t(fore >> (8 * i));
-            block[80 + i] = uint8_t(back >> (8 * i));
-        }
+        StoreLe32(block + 72, size);
+        StoreLe32(block + 76, fore);
+        StoreLe32(block + 80, back);
     }
     w.Bytes(block, sizeof block);
     w.Text(Unquoted(entry.Arg(2)));

@@ -1,5 +1,7 @@
 #include "script/options_block.h"
 
+#include "base/byte_order.h"
+
 uint8_t ClampCompressLevel(int32_t value) {
     uint8_t level = uint8_t(value);
     if (level == 0) return 1;
@@ -7,10 +9,8 @@ uint8_t ClampCompressLevel(int32_t value) {
 }
 
 void PackOptionsBlock(const OptionsBlock& o, uint8_t out[kOptionsBlockSize]) {
-    for (int i = 0; i < 4; ++i) {
-        out[i] = uint8_t(o.diskSize >> (8 * i));
-        out[8 + i] = uint8_t(o.firstDiskReserv >> (8 * i));
-    }
+    StoreLe32(out, o.diskSize);
+    StoreLe32(out + 8, o.firstDiskReserv);
     out[4] = o.typeDisks;
     out[5] = o.includeExeSize;
     out[6] = o.sfxSetup;
