@@ -25,7 +25,7 @@ uint8_t FruitHandler(Object* self) {
     Message& m = Msg(self);
     switch (m.number) {
     case list::AskCount: return Reply(self, kFruitRows);
-    case list::AskCell:  return Reply(self, uintptr_t(m.arg2 == 0 ? kFruit[m.arg1] : "1 KB"));
+    case list::AskCell:  return Reply(self, uintptr_t(!Arg2<bool>(m) ? kFruit[Arg1(m)] : "1 KB"));
     case kSelect:        ++o->selections; return kHandled;
     case kSort:          ++o->sorts; return kHandled;
     default:             return kNotHandled;

@@ -31,7 +31,7 @@ uint8_t CountingHandler(Object* self) {
     switch (Msg(self).number) {
     case listed::AddRow:     ++o->adds; return kHandled;
     case listed::EditRow:    ++o->edits; return kHandled;
-    case listed::StoreText:  gStored = reinterpret_cast<const char*>(Msg(self).arg2); return kHandled;
+    case listed::StoreText:  gStored = reinterpret_cast<const char*>(Arg2(self)); return kHandled;
     default:                 return kNotHandled;
     }
 }

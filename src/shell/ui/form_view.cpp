@@ -193,7 +193,7 @@ uint8_t FormHandler(Object* self) {
     FormView* f = AsForm(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:     return FormInit(f, reinterpret_cast<const FormViewRecord*>(m.arg1));
+    case msg::Init:     return FormInit(f, Arg1<const FormViewRecord*>(m));
     case msg::Release:  return FormRelease(f);
     default:            return kNotHandled;
     }

@@ -127,7 +127,7 @@ uint8_t EditorCommitNow(ListEditor* e) {
 uint8_t InnerHandler(Object* self) {
     Message& m = Msg(self);
     if (m.number != frm::Key) return kNotHandled;
-    return TakeKey(AsEditor(Parent(self)), uint32_t(m.arg1)) ? Reply(self, 0) : kNotHandled;
+    return TakeKey(AsEditor(Parent(self)), Arg1<uint32_t>(m)) ? Reply(self, 0) : kNotHandled;
 }
 const ClassDesc kInnerListClass{sizeof(ListView), 1440, &kListViewClass, InnerHandler, kInitBaseParam};
 
@@ -176,12 +176,12 @@ uint8_t EditorHandler(Object* self) {
     ListEditor* e = AsEditor(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case msg::Init:               return EditorInit(e, reinterpret_cast<const ListEditorRecord*>(m.arg1));
+    case msg::Init:               return EditorInit(e, Arg1<const ListEditorRecord*>(m));
     case msg::Release:            return EditorRelease(e);
-    case frm::Key:                return TakeKey(e, uint32_t(m.arg1)) ? Reply(e, 0) : kNotHandled;
+    case frm::Key:                return TakeKey(e, Arg1<uint32_t>(m)) ? Reply(e, 0) : kNotHandled;
     case list::AskCount:          return Reply(e, Rows(e).Count());
-    case list::AskCell:           return EditorCell(e, uint32_t(m.arg1), uint32_t(m.arg2));
-    case list::AskRowDisabled:    return Reply(e, Rows(e).Disabled(uint32_t(m.arg1)));
+    case list::AskCell:           return EditorCell(e, Arg1<uint32_t>(m), Arg2<uint32_t>(m));
+    case list::AskRowDisabled:    return Reply(e, Rows(e).Disabled(Arg1<uint32_t>(m)));
     case listed::AddRow:          return EditorOpen(e, ListButton::Add, listed::AddRow);
     case listed::Delete:          return EditorDelete(e);
     case listed::Up:              return Changed(e, Rows(e).MoveUp());
@@ -190,11 +190,11 @@ uint8_t EditorHandler(Object* self) {
     case listed::EditRow:         return EditorOpen(e, ListButton::Edit, listed::EditRow);
     case listed::Duplicate:       return Changed(e, Rows(e).Duplicate());
     case listed::UpdateButtons:   return EditorUpdateButtons(e);
-    case listed::AddFromText:     Rows(e).AddFromText(reinterpret_cast<const char*>(m.arg1)); return Changed(e);
+    case listed::AddFromText:     Rows(e).AddFromText(Arg1<const char*>(m)); return Changed(e);
     case listed::Commit:          return EditorCommitNow(e);
     case listed::Refresh:         return EditorRefreshNow(e);
-    case listed::ReplaceRow:      return Changed(e, Rows(e).ReplaceCells(reinterpret_cast<const char*>(m.arg1)));
-    case listed::PressButton:     return EditorPressButton(e, ListButton(m.arg1));
+    case listed::ReplaceRow:      return Changed(e, Rows(e).ReplaceCells(Arg1<const char*>(m)));
+    case listed::PressButton:     return EditorPressButton(e, ListButton(Arg1(m)));
     default:                      return kNotHandled;
     }
 }

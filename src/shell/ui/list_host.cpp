@@ -39,12 +39,12 @@ uint8_t HostHandler(Object* self) {
     switch (m.number) {
     case msg::Init:           h->shown = new std::string; return kHandled;
     case msg::Release:        delete h->shown; h->shown = nullptr; return kNotHandled;
-    case listed::AddRow:      return HostOpen(h, EditorArg(m.arg2), true);
-    case listed::EditRow:     return HostOpen(h, EditorArg(m.arg2), false);
-    case listed::CellText:    return HostCell(h, EditorArg(m.arg1), uint32_t(m.arg2), uint32_t(m.arg3));
-    case listed::GetWidth:    return Reply(h, ResourceElement(Resources(), EditorArg(m.arg1)->spec->widthSetting, uint32_t(m.arg2)));
-    case listed::StoreWidth:  return HostStoreWidth(h, EditorArg(m.arg1), uint32_t(m.arg2), uint32_t(m.arg3));
-    case listed::StoreText:   return HostStoreText(h, EditorArg(m.arg1), reinterpret_cast<const char*>(m.arg2));
+    case listed::AddRow:      return HostOpen(h, EditorArg(Arg2(m)), true);
+    case listed::EditRow:     return HostOpen(h, EditorArg(Arg2(m)), false);
+    case listed::CellText:    return HostCell(h, EditorArg(Arg1(m)), Arg2<uint32_t>(m), Arg3<uint32_t>(m));
+    case listed::GetWidth:    return Reply(h, ResourceElement(Resources(), EditorArg(Arg1(m))->spec->widthSetting, Arg2<uint32_t>(m)));
+    case listed::StoreWidth:  return HostStoreWidth(h, EditorArg(Arg1(m)), Arg2<uint32_t>(m), Arg3<uint32_t>(m));
+    case listed::StoreText:   return HostStoreText(h, EditorArg(Arg1(m)), Arg2<const char*>(m));
     default:                  return kNotHandled;
     }
 }
