@@ -355,3 +355,24 @@ TEST_F(ItemEditorTest, PercentIsBroughtInsideItsRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemEditorTest, ClosingStoresThePlacementAndTheNextOpensThere) {
+    ListEditor* e = Make(lists::Fonts, "0");
+    ItemEditor* d = Open(e, true);
+    FrameMove(d, 150, 90, 500, 420);
+    ButtonClick(d->buttons[1]);
+    EXPECT_EQ(ResourceNumber(Resources(), itemeditor::SettingWidth), 500u);
+    EXPECT_EQ(ResourceNumber(Resources(), itemeditor::SettingHeight), 420u);
+    EXPECT_EQ(ResourceNumber(Resources(), itemeditor::SettingLeft), 150u);
+    EXPECT_EQ(ResourceNumber(Resources(), itemeditor::SettingTop), 90u);
+    EXPECT_EQ(ResourceNumber(Resources(), itemeditor::SettingMaximised), 0u);
+    ObjDestroy(d);
+    d = ItemEditorCreate(frame, e, false);
+    EXPECT_EQ(d->width, 500);
+    EXPECT_EQ(d->height, 420);
+    ObjDestroy(d);
+}
+
+}  // namespace

@@ -167,6 +167,8 @@ void SendRulesOnce(ItemEditor* d) {
     }
 }
 
+void StorePlacement(ItemEditor* d);
+
 uint8_t ItemEditorHandler(Object* self) {
     ItemEditor* d = AsItemEditor(self);
     Message& m = Msg(self);
@@ -175,13 +177,18 @@ uint8_t ItemEditorHandler(Object* self) {
     case itemeditor::Add:     return OnAdd(d);
     case itemeditor::Cancel:  FrameEndModal(d, 0); return kHandled;
     case itemeditor::Help:    return OnHelp(d);
+    case frm::Close:
+    case frm::EndModal:       StorePlacement(d); return kNotHandled;   // while it still shows
     default:                  return OnCommand(d, m.number);
     }
 }
 
 void StorePlacement(ItemEditor* d) {
     ResourceStore* r = Resources();
-    if (!d->maximised && d->system) {
+    if (!d->system) return;
+    // A window shown maximised by setting 2017 reports so until the user restores it.
+    d->maximised = FrameMaximised(d) ? 1 : 0;
+    if (!d->maximised && !FrameMinimised(d)) {
         DisplayRect at = DisplayClientRect(d->system);
         SetResourceNumber(r, itemeditor::SettingWidth, uint32_t(d->width), false);
         SetResourceNumber(r, itemeditor::SettingHeight, uint32_t(d->height), false);
@@ -235,6 +242,5 @@ ItemEditor* ItemEditorCreate(Frame* owner, ListEditor* editor, bool newRow) {
 void ItemEditorRun(Frame* owner, ListEditor* editor, bool newRow) {
     ItemEditor* d = ItemEditorCreate(owner, editor, newRow);
     FrameRunModal(d, owner);
-    StorePlacement(d);
     ObjDestroy(d);
 }
