@@ -22,7 +22,7 @@ struct FormSlot {
     Label* label;
     Button* buttons[2];
     int32_t right;          // fixed-width controls: where the control ends; -1 stretches
-    int32_t besideUsed;     // pixels taken by fields already placed beside it
+    int32_t besideUsed;     // fields already placed beside it
 };
 
 struct FormState {
@@ -60,12 +60,13 @@ int32_t ButtonCount(const FieldSpec& s) {
     return n;
 }
 
-// Room the fields placed beside field `number` take on its row.
+// The fields placed beside field `number` stand in a column to the right of its control, the
+// first on its row and each further one below: the column is as wide as the widest of them.
 int32_t BesideWidth(const FieldSpec* begin, const FieldSpec* end, uint8_t number) {
     int32_t w = 0;
     for (const FieldSpec* s = begin; s != end; ++s)
-        if (s->place == FieldPlace::Beside && s->beside == number) w += Scaled(kGap) + CheckWidth(*s);
-    return w;
+        if (s->place == FieldPlace::Beside && s->beside == number && CheckWidth(*s) > w) w = CheckWidth(*s);
+    return w ? w + Scaled(kGap) : 0;
 }
 
 int32_t LabelColumn(const FieldSpec* begin, const FieldSpec* end) {
@@ -132,23 +133,22 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
         if (s->place == FieldPlace::Beside) {
             FormSlot* ref = Slot(f, s->beside);
             if (!ref) continue;
-            int32_t w = CheckWidth(*s);
-            slot.control = MakeButton(f, &kCheckBoxClass, 0, ref->control->top, w, rowH, LabelOf(*s), s->sends, f->target);
-            if (ref->right >= 0) {
-                SetLeft(slot.control, ref->right + Scaled(kGap) + ref->besideUsed);
-            } else {   // beside a stretching field: from the right edge inwards
-                int32_t fromRight = BesideWidth(begin, end, s->beside) - ref->besideUsed - Scaled(kGap) - w;
-                BindRightMargin(slot.control, edge + fromRight);
-            }
-            ref->besideUsed += Scaled(kGap) + w;
+            int32_t w = BesideWidth(begin, end, s->beside) - Scaled(kGap);
+            int32_t top = ref->control->top + ref->besideUsed * RowStep();
+            slot.control = MakeButton(f, &kCheckBoxClass, 0, top, w, rowH, LabelOf(*s), s->sends, f->target);
+            if (ref->right >= 0) SetLeft(slot.control, ref->right + Scaled(kGap));
+            else BindRightMargin(slot.control, edge);
+            ++ref->besideUsed;
+            if (at.y < top + RowStep()) at.y = top + RowStep();
             slots.push_back(slot);
             continue;
         }
-        int32_t x = s->label || s->kind == FieldKind::Check ? left + labels : left;
+        // Controls inside and outside group boxes share one column.
+        int32_t x = s->label || s->kind == FieldKind::Check ? Scaled(kIndent) + Scaled(kGroupInset) + labels : left;
         if (s->kind == FieldKind::Check) {
             slot.control = MakeButton(f, &kCheckBoxClass, x, at.y, CheckWidth(*s), rowH, LabelOf(*s), s->sends, f->target);
         } else {
-            if (s->label) slot.label = MakeLabel(f, left, at.y, labels - Scaled(kGap), rowH, LabelOf(*s));
+            if (s->label) slot.label = MakeLabel(f, left, at.y, x - left - Scaled(kGap), rowH, LabelOf(*s));
             int32_t buttons = ButtonCount(*s);
             int32_t reserve = buttons * (PickerSize() + Scaled(4)) + BesideWidth(begin, end, s->number);
             int32_t width = s->width ? Scaled(s->width) : 100;
