@@ -6,6 +6,7 @@
 
 #include "format/crc32.h"
 #include "core/app.h"
+#include "platform/files.h"
 #include "shell/build_command.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     int code = 1;
     if (ProjectArgument(project)) {
         code = BuildProjectFile(project.c_str());
+    } else if (argc > 1 && PlatformGetAttributes(project.c_str()) < 0) {
+        std::fprintf(stderr, "parcelwright: %s: no such file\n", argv[1]);
     } else if (argc > 1) {
         // Without a project file the program would open its main window, which this build lacks;
         // a mistyped path is the likelier intent, so name it.

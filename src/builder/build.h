@@ -6,6 +6,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "builder/build_host.h"
 #include "builder/macros.h"
@@ -47,8 +49,15 @@ struct PathSet {
     uint32_t slotCount, count;
 };
 
-// How a build ended.
-enum class BuildEnd : uint8_t { Running, Done, Failed, Aborted };
+// How a build ended: Aborted by a cancel, Declined by the answer No to a question of the build.
+enum class BuildEnd : uint8_t { Running, Done, Failed, Aborted, Declined };
+
+// What the build command knows beyond the compiled script.
+struct BuildRequest {
+    const char* scriptName;                     // how an error names the script; none: no line
+    const std::vector<uint32_t>* recordLines;   // script line of record crp::FirstRecord + i
+    const std::vector<std::string>* defines;    // "NAME=VALUE": build-time macros set first
+};
 
 struct Build {
     Object* container;
@@ -106,12 +115,17 @@ struct Build {
     IfStack ifs;
     uint8_t cancelled;              // asked at a gate; the abort path follows
     BuildEnd end;
+    BuildRequest request;
+    uint32_t currentRecord;         // of the scenario pass, for the script line of an error
 };
 
 struct BuildResult {
     BuildEnd end;
     uint32_t unpackedTotal;   // sizes of the packed files
     uint32_t packedTotal;     // bytes of the setup executable and the volumes
+    uint32_t files;           // packed files
+    std::string setupPath;
+    std::vector<std::string> volumePaths;   // volume files beside the setup executable
 };
 
 // --- driver ---
@@ -119,7 +133,7 @@ struct BuildResult {
 // terminated, optional) are the files the build is made from (the script, the compiled script):
 // a setup that would replace one is refused.
 BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, PackingLog* log, uint32_t dpi,
-                     const char* const* inputs = nullptr);
+                     const char* const* inputs = nullptr, const BuildRequest* request = nullptr);
 // The compiled-script text item, expanded into the shared text area.
 const char* ExpandedItem(Build* b, uint32_t id);
 // Raw data of an item and its size; null when missing.
@@ -129,8 +143,18 @@ bool BuildGoOn(Build* b);
 // Ends the build on the abort path: the current volume and the setup executable are deleted,
 // earlier volumes stay.
 void BuildAbort(Build* b);
-// Reports an error that stops the build, then takes the abort path.
+// Reports an error that stops the build, then takes the abort path. The message begins with
+// the script line of the command under way ("setup.ini:12: ") when it is known.
 void BuildFail(Build* b, const char* format, const char* argument);
+// The same for a file the system refused: its reason follows the message (take it right after
+// the failure: `reason` is PlatformErrorText()).
+void BuildFailFile(Build* b, const char* format, const char* path, const std::string& reason);
+// "setup.ini:12: " for the command under way, when the build command knows its line; else "".
+std::string ScriptPlace(Build* b);
+// A UI text with its one "%s" filled in.
+std::string FormatText(const char* format, const char* argument);
+// The message of a refused file: the format with the path, then ": " and the system's reason.
+std::string FileMessage(Build* b, const char* format, const char* path, const std::string& reason);
 void ShowStatus(Build* b, const char* text);
 void ShowNumber(Build* b, uint16_t control, uint32_t value);
 void ShowBar(Build* b, uint16_t operation, uint32_t value);
@@ -147,6 +171,8 @@ void DiskPrompt(Build* b, bool first, bool mayClear);
 // Where volume `number` is written: a temporary name beside its final one, or the final one on a
 // removable drive.
 void VolumeFileName(Build* b, uint32_t number, char* out, size_t room);
+// The final path of volume `number` (from 1) in the output folder.
+std::string FinalVolumePath(Build* b, uint32_t number);
 // Before the first byte: refuses a setup that would replace an input, makes the output folder,
 // removes what killed builds left there; on a removable drive the first disk prompt and the old
 // volumes. False when the build ends.

@@ -49,14 +49,22 @@ TerminalView* gTerminal = nullptr;
 MsgBoxPresenter gPrevious = nullptr;
 
 // Boxes of the worker end the progress line first, so their text starts on a line of its own.
+// Nobody answers a question at the terminal: the answer taken and how to give the other are told.
 int BreakLinePresenter(BoxKind kind, const char* caption, const char* text) {
     if (gTerminal) TerminalViewBreak(gTerminal);
-    return gPrevious(kind, caption, text);
+    int answer = gPrevious(kind, caption, text);
+    const char* taken = answer == answer::Yes ? "Yes" : answer == answer::No ? "No" : answer == answer::Abort ? "Abort"
+                        : answer == answer::Ignore ? "Ignore" : nullptr;
+    if (gPrevious == ConsolePresenter && taken && (kind == BoxKind::YesNo || kind == BoxKind::AbortRetryIgnore))
+        std::fprintf(stderr, "%s: answered %s (--yes or PARCELWRIGHT_ANSWER=yes answers %s, --no or "
+                             "PARCELWRIGHT_ANSWER=no %s)\n",
+                     caption, taken, kind == BoxKind::YesNo ? "Yes" : "Ignore", kind == BoxKind::YesNo ? "No" : "Abort");
+    return answer;
 }
 
 // Runs the build on a worker thread while this thread waits, then writes the report.
 BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* log, const char* scriptPath,
-                         const std::vector<std::string>& warnings) {
+                         const std::vector<std::string>& warnings, const BuildRequest& request) {
     BuildGate ownGate;
     BuildGate* gate = s.gate ? s.gate : &ownGate;
     BuildView view{};
@@ -76,7 +84,7 @@ BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* l
     WithExtension(scriptPath, ".crp", compiled, sizeof compiled);
     const char* inputs[] = {scriptPath, compiled, s.sourcePath, nullptr};
     std::thread worker([&] {
-        result = RunBuild(store, view, gate, log, s.dpi, inputs);
+        result = RunBuild(store, view, gate, log, s.dpi, inputs, &request);
         if (view.finished) view.finished(view.context);
         finished = true;
     });
@@ -108,7 +116,7 @@ bool CheckBeforeCompile(const char* script, const BuildSettings& s, std::vector<
     CheckScriptFile(script, ScriptCheckOptions{LanguageFileExists, nullptr}, warnings);
     for (const ScriptWarning& w : warnings) {
         lines.push_back(WarningLine(s.scriptName ? s.scriptName : script, w));
-        std::fprintf(stderr, "%s\n", lines.back().c_str());
+        if (s.verbosity != BuildVerbosity::Quiet) std::fprintf(stderr, "%s\n", lines.back().c_str());
     }
     return !(s.strict && !warnings.empty());
 }
@@ -148,10 +156,12 @@ BuildOutcome BuildScript(const char* scriptPath, const BuildSettings* settings) 
     Extension(script, ext, sizeof ext);
     WithExtension(script, ".crp", compiled, sizeof compiled);
     std::vector<std::string> warnings;
+    std::vector<uint32_t> recordLines;
+    BuildRequest request{s.scriptName ? s.scriptName : scriptPath, &recordLines, s.defines};
     bool refused = false;
     if (std::strncmp(ext, "ini", 3) == 0) {
         refused = !CheckBeforeCompile(script, s, warnings);
-        if (!refused) CompileScript(script);
+        if (!refused) CompileScript(script, nullptr, &recordLines);
         CopyText(script, sizeof script, compiled);
         Extension(script, ext, sizeof ext);
     }
@@ -160,7 +170,7 @@ BuildOutcome BuildScript(const char* scriptPath, const BuildSettings* settings) 
         // A damaged compiled script is refused as a whole (the store says why); nothing is built.
         if (StoreLoad(store, script)) {
             AddMissingItems(store);
-            outcome = RunOnWorker(store, s, &log, scriptPath, warnings);
+            outcome = RunOnWorker(store, s, &log, scriptPath, warnings, request);
         }
         ObjDestroy(store);
     }

@@ -11,6 +11,9 @@
 
 #include "builder/build.h"
 
+// What a terminal build tells: errors only, progress and summary, or every packed file too.
+enum class BuildVerbosity : uint8_t { Normal, Quiet, Verbose };
+
 struct BuildSettings {
     const BuildView* view;     // none: progress on the terminal (standard error)
     BuildGate* gate;           // none: the build's own (Ctrl+C cancels while it runs)
@@ -23,6 +26,8 @@ struct BuildSettings {
     void* modalContext;
     const char* scriptName;    // how the script check's warnings name the script; none: its path
     bool strict;               // a script that draws a warning is not built
+    const std::vector<std::string>* defines;   // "NAME=VALUE" build-time macros (-D)
+    BuildVerbosity verbosity;  // of the terminal (no view)
 };
 
 struct BuildOutcome {

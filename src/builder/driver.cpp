@@ -78,14 +78,12 @@ void PlaceOutput(Build* b) {
     JoinText(b->setupPath, sizeof b->setupPath, {b->outputFolder, Separator(b->outputFolder), NamePart(exe)});
 }
 
-// A file the build reads whole and cannot go without: an error box with its path, then the
-// fatal report (the partial output is removed first).
+// A file the build reads whole and cannot go without (the stub, the icon, the engine module):
+// refused, it stops the build with its path and the system's reason.
 FileHandle OpenRequired(Build* b, const char* path) {
     FileHandle h = PlatformOpen(path, open_mode::ReadOnly);
-    if (h != kNoFile) return h;
-    MsgBox(0, "%s", path);
-    DeleteOutput(b);
-    FatalError("CreateFile");
+    if (h == kNoFile) BuildFailFile(b, TextOf(text::CannotOpen), path, PlatformErrorText());
+    return h;
 }
 
 void CopyInto(Build* b, FileHandle from, const char* path) {
@@ -125,7 +123,8 @@ bool WriteSetupExecutable(Build* b) {
     if (!b->inPlace) PlatformDeleteFile(b->setupPart);
     b->exe = PlatformOpen(b->setupPart, open_mode::Exclusive | (b->inPlace ? open_mode::Create : open_mode::CreateNew));
     if (b->exe == kNoFile) {
-        MsgBox(mb::Info, TextOf(text::CannotCreateSetup), b->setupPath);
+        std::string reason = PlatformErrorText();
+        MsgBox(mb::Info, "%s", FileMessage(b, TextOf(text::CannotCreateSetup), b->setupPath, reason).c_str());
         b->setupPart[0] = 0;   // not ours: nothing to delete
         b->end = BuildEnd::Failed;
         return false;
@@ -138,6 +137,7 @@ bool WriteSetupExecutable(Build* b) {
     uint32_t iconSize = 0;
     if (iconPath[0]) {
         FileHandle h = OpenRequired(b, iconPath);
+        if (h == kNoFile) return false;
         int64_t size = PlatformFileSize(h);
         iconSize = size > 0 && size < (int64_t(1) << 30) ? uint32_t(size) : 0;
         icon = static_cast<uint8_t*>(MemAlloc(iconSize + 1));
@@ -150,6 +150,10 @@ bool WriteSetupExecutable(Build* b) {
         }
     }
     FileHandle from = OpenRequired(b, stub);
+    if (from == kNoFile) {
+        MemFree(icon);
+        return false;
+    }
     CopyInto(b, from, stub);
     PlatformClose(from);
     if (icon) {
@@ -160,6 +164,7 @@ bool WriteSetupExecutable(Build* b) {
     char module[kPathRoom];
     ModulePath(b, module, sizeof module);
     FileHandle engine = OpenRequired(b, module);
+    if (engine == kNoFile) return false;
     uint32_t s = uint32_t(PlatformFileSize(b->exe));
     int64_t u = PlatformFileSize(engine);
     Object* packer = CompressorCreate(b->container);
@@ -217,6 +222,37 @@ void ItemText(Build* b, uint32_t id, char* out, size_t room) {
     out[n] = 0;
 }
 
+// The build-time macros given to the build command ("-D NAME=VALUE"): a bare name gains its
+// "#" marks, so "-D version=1.2" sets "#version#".
+void DefineGiven(Build* b) {
+    if (!b->request.defines) return;
+    for (const std::string& d : *b->request.defines) {
+        size_t eq = d.find('=');
+        std::string name = d.substr(0, eq), value = eq == std::string::npos ? "" : d.substr(eq + 1);
+        if (name.empty()) continue;
+        if (name.front() != '#') name = "#" + name + "#";
+        DefineMacro(&b->macros, name.c_str(), value.c_str());
+    }
+}
+
+}  // namespace
+
+std::string ScriptPlace(Build* b) {
+    const std::vector<uint32_t>* lines = b->request.recordLines;
+    if (!b->request.scriptName || !lines || b->currentRecord < crp::FirstRecord) return "";
+    uint32_t index = b->currentRecord - crp::FirstRecord;
+    if (index >= lines->size() || !(*lines)[index]) return "";
+    return std::string(b->request.scriptName) + ":" + std::to_string((*lines)[index]) + ": ";
+}
+
+std::string FormatText(const char* format, const char* argument) {
+    char text[2048];
+    std::snprintf(text, sizeof text, format, argument);
+    return text;
+}
+
+namespace {
+
 void Prepare(Build* b) {
     ReadOptions(b);
     char password[kMacroTextSize];
@@ -236,6 +272,7 @@ void Prepare(Build* b) {
     char dateFormat[kMacroTextSize];
     ItemText(b, crp::DateFormat, dateFormat, sizeof dateFormat);
     DefineBuiltins(&b->macros, dateFormat, places);
+    DefineGiven(b);
     PlaceOutput(b);
     CopyText(b->nameDisk, sizeof b->nameDisk, ExpandedItem(b, crp::NameDisk));
 }
@@ -269,7 +306,22 @@ void BuildAbort(Build* b) {
 
 void BuildFail(Build* b, const char* format, const char* argument) {
     if (b->end != BuildEnd::Running) return;
-    MsgBox(0, format, argument);
+    MsgBox(0, "%s%s", ScriptPlace(b).c_str(), FormatText(format, argument).c_str());
+    BuildAbort(b);
+    b->end = BuildEnd::Failed;
+}
+
+std::string FileMessage(Build* b, const char* format, const char* path, const std::string& reason) {
+    std::string text = FormatText(format, path);
+    // "The file X cannot be opened." becomes "The file X cannot be opened: REASON."
+    bool stop = !text.empty() && text.back() == '.';
+    if (stop) text.pop_back();
+    return ScriptPlace(b) + text + ": " + reason + (stop ? "." : "");
+}
+
+void BuildFailFile(Build* b, const char* format, const char* path, const std::string& reason) {
+    if (b->end != BuildEnd::Running) return;
+    MsgBox(0, "%s", FileMessage(b, format, path, reason).c_str());
     BuildAbort(b);
     b->end = BuildEnd::Failed;
 }
@@ -285,8 +337,9 @@ void ShowBar(Build* b, uint16_t operation, uint32_t value) {
 }
 
 BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, PackingLog* log, uint32_t dpi,
-                     const char* const* inputs) {
+                     const char* const* inputs, const BuildRequest* request) {
     auto* b = MemNew<Build>();
+    if (request) b->request = *request;
     b->container = ObjCreate(nullptr, &kRootClass, 0);
     b->script = script;
     b->view = view;
@@ -336,7 +389,9 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
         RunBuildActions(HostOf(b), BuildActions::Post);
     }
     if (b->end == BuildEnd::Running) b->end = BuildEnd::Done;
-    BuildResult result{b->end, b->unpackedTotal, b->packedTotal};
+    BuildResult result{b->end, b->unpackedTotal, b->packedTotal, b->fileCount, b->setupPath, {}};
+    for (uint32_t n = b->sfx ? 2 : 1; n <= b->volumeNumber && b->end == BuildEnd::Done; ++n)
+        result.volumePaths.push_back(FinalVolumePath(b, n));
     CloseSource(b);
     if (b->volume != kNoFile) PlatformClose(b->volume);
     PathSetFree(&b->packed);

@@ -77,11 +77,13 @@ void LanguageSelect(LanguageFiles* f, const char* entry) {
     f->chosen = OpenSection(part, "Language");
 }
 
-bool LanguageFileExists(void*, const char* name) {
+std::string LanguageFilePath(const char* name) {
     char path[1024];
     JoinText(path, sizeof path, {BuildProgramFolder(), Separator(BuildProgramFolder()), "Language\\", name});
-    return PlatformGetAttributes(path) >= 0;
+    return path;
 }
+
+bool LanguageFileExists(void*, const char* name) { return PlatformGetAttributes(LanguageFilePath(name).c_str()) >= 0; }
 
 const char* LanguageText(LanguageFiles* f, uint32_t k) {
     char key[16];

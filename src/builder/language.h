@@ -2,6 +2,7 @@
 // the uninstall text numbers of the installer engine.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The program's folder (default: the folder of the running program; tests point it elsewhere).
 void SetBuildProgramFolder(const char* folder);
@@ -19,8 +20,9 @@ void LanguageSelect(LanguageFiles* f, const char* entry);
 // installed, SetBuildTextLookup), else the English file's.
 const char* LanguageText(LanguageFiles* f, uint32_t k);
 
-// Whether "Language\" + name of the program's folder exists (the script check's question; the
-// context is unused).
+// The path of "Language\" + name in the program's folder.
+std::string LanguageFilePath(const char* name);
+// Whether that file exists (the script check's question; the context is unused).
 bool LanguageFileExists(void* context, const char* name);
 
 // The nonzero and zero numbers of section "Numbers" of "Resource\uninstal.num", in line order;

@@ -97,11 +97,17 @@ bool IsInput(const FileId& id, const char* const* inputs) {
 
 bool Rename(Build* b, const char* from, const char* to) {
     if (PlatformMoveFile(from, to, true)) return true;
-    BuildFail(b, TextOf(text::CannotWrite), to);
+    BuildFailFile(b, TextOf(text::CannotWrite), to, PlatformErrorText());
     return false;
 }
 
 }  // namespace
+
+std::string FinalVolumePath(Build* b, uint32_t number) {
+    char path[kPathRoom];
+    FinalVolumeName(b, number, path, sizeof path);
+    return path;
+}
 
 void VolumeFileName(Build* b, uint32_t number, char* out, size_t room) {
     FinalVolumeName(b, number, out, room);
@@ -125,7 +131,11 @@ bool PrepareOutputs(Build* b, const char* const* inputs) {
         DiskPrompt(b, true, true);
         DeleteOldVolumes(b, 0);
     }
-    MakeFolders(b->outputFolder);   // a folder that cannot be made: the setup cannot be created
+    if (!MakeFolders(b->outputFolder)) {
+        std::string reason = PlatformErrorText();
+        BuildFailFile(b, TextOf(text::CannotMakeFolder), b->outputFolder, reason);
+        return false;
+    }
     if (!b->inPlace) {
         PlatformRemoveStaleParts(b->outputFolder);
         CopyText(b->setupPart, sizeof b->setupPart, PlatformPartName(b->setupPath).c_str());

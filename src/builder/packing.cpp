@@ -117,9 +117,11 @@ void Destination(Command& c, const char* path, char* out, size_t room) {
 // Opens the file; false when it is not to be packed (the build ends, or the file is skipped).
 bool OpenWithRetry(Build* b, const char* path, uint32_t size) {
     while (!OpenSource(b, path, size)) {
-        int answer = MsgBox(mb::AbortRetryIgnore, TextOf(text::CannotOpen), path);
+        std::string message = FileMessage(b, TextOf(text::CannotOpen), path, PlatformErrorText());
+        int answer = MsgBox(mb::AbortRetryIgnore, "%s", message.c_str());
         if (answer == answer::Abort) {
             BuildAbort(b);
+            b->end = BuildEnd::Failed;   // the box told why
             return false;
         }
         // Ignore skips the file, so an unattended build that answers it never loops.
@@ -319,6 +321,10 @@ void PackFiles(Build* b, RecordView record) {
     if (c.prefetch) PrefetchDestroy(c.prefetch);
     if (b->end != BuildEnd::Running || b->cancelled) return;
     if (b->controlFile && b->foundFiles == 0) {
-        if (MsgBox(mb::YesNo, TextOf(text::NoFile), expanded) != answer::Yes) BuildAbort(b);
+        std::string question = ScriptPlace(b) + FormatText(TextOf(text::NoFile), expanded);
+        if (MsgBox(mb::YesNo, "%s", question.c_str()) != answer::Yes) {
+            BuildAbort(b);
+            b->end = BuildEnd::Declined;
+        }
     }
 }

@@ -57,6 +57,13 @@ void LanguageRecord(Build* b, RecordWriter* w) {
     LanguageFiles* files = LanguageFilesOpen();
     uint32_t texts = LanguageTextCount(files);
     for (uint32_t i = 0; i < count; ++i) {
+        // A missing file would give the language the program's own texts under its name.
+        std::string path = LanguageFilePath(entries[i]);
+        if (PlatformGetAttributes(path.c_str()) < 0) {
+            BuildFailFile(b, TextOf(text::CannotOpen), path.c_str(), PlatformErrorText());
+            LanguageFilesClose(files);
+            return;
+        }
         RecordU8(w, uint8_t(texts));
         char name[kPathRoom];
         LanguageName(entries[i], name, sizeof name);
@@ -256,8 +263,10 @@ void ScenarioPass(Build* b) {
         uint32_t length = 0;
         const uint8_t* bytes = ScriptItem(b, number, &length);
         if (!bytes || length < 3 || bytes[2] != 0) continue;
+        b->currentRecord = number;
         HandleRecord(b, w, RecordView{bytes, length});
     }
+    b->currentRecord = 0;
     if (b->end == BuildEnd::Running && !b->cancelled) {
         RecordStart(w, opcode::EndOfList);
         WriteRecordFrom(b, w);

@@ -19,7 +19,7 @@ Build* BuildOf(Object* o) { return reinterpret_cast<Build*>(o->tag); }
 
 void WriteOrFail(Build* b, FileHandle h, const void* bytes, size_t n, const char* path) {
     if (b->end != BuildEnd::Running) return;
-    if (n && PlatformWrite(h, bytes, n) != int64_t(n)) BuildFail(b, TextOf(text::CannotWrite), path);
+    if (n && PlatformWrite(h, bytes, n) != int64_t(n)) BuildFailFile(b, TextOf(text::CannotWrite), path, PlatformErrorText());
 }
 
 // Bytes of the data stream into the current volume, scrambled on a copy while scrambling is on.
@@ -54,7 +54,7 @@ void OpenVolume(Build* b) {
         if (first) b->volumeBytes += b->exeSize;   // the setup executable shares the first disk
     }
     if (b->volume == kNoFile) {
-        BuildFail(b, TextOf(text::CannotCreate), b->volumePath);
+        BuildFailFile(b, TextOf(text::CannotCreate), b->volumePath, PlatformErrorText());
         return;
     }
     if (first) b->volumeBytes += b->firstReserve;

@@ -41,6 +41,10 @@ bool PlatformHostPath(const char* path, std::string& host);
 // with backslashes).
 bool PlatformWindowsPath(const char* host, std::string& path);
 
+// The system's reason why the last refused call of this thread failed ("No such file or
+// directory"), for messages; to be taken right after the failure.
+std::string PlatformErrorText();
+
 // --- special folders (Windows form) ---
 
 std::string PlatformCurrentDir();                  // the current folder; "" when it has no drive

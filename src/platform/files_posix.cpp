@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <system_error>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -242,9 +243,14 @@ std::string PlatformModulePath() {
 
 // --- open files ---
 
+std::string PlatformErrorText() { return std::error_code(errno, std::generic_category()).message(); }
+
 FileHandle PlatformOpen(const char* path, uint32_t mode) {
     std::string host;
-    if (!PlatformHostPath(path, host)) return kNoFile;
+    if (!PlatformHostPath(path, host)) {
+        errno = ENODEV;   // a drive without a mapping
+        return kNoFile;
+    }
     int flags = (mode & open_mode::ReadOnly) ? O_RDONLY : O_RDWR;
     if (mode & (open_mode::Create | open_mode::OpenAlways)) flags |= O_CREAT;
     if (mode & open_mode::CreateNew) flags |= O_CREAT | O_EXCL;
@@ -254,10 +260,22 @@ FileHandle PlatformOpen(const char* path, uint32_t mode) {
     struct stat st;
     // Sharing: an exclusive open excludes every other, the others exclude only exclusive ones.
     // The file is truncated only once the lock is held, so a refused open changes nothing.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0 ||
-        flock(fd, ((mode & open_mode::Exclusive) ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 ||
-        ((mode & open_mode::Create) && ftruncate(fd, 0) != 0)) {
+    int reason = 0;
+    if (fstat(fd, &st) != 0)
+        reason = errno;
+    else if (S_ISDIR(st.st_mode))
+        reason = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        reason = ENXIO;   // a pipe or a device: only regular files are opened
+    else if (fcntl(fd, F_SETFL, 0) != 0)
+        reason = errno;
+    else if (flock(fd, ((mode & open_mode::Exclusive) ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+        reason = errno == EWOULDBLOCK ? EBUSY : errno;   // another handle holds it
+    else if ((mode & open_mode::Create) && ftruncate(fd, 0) != 0)
+        reason = errno;
+    if (reason) {
         close(fd);
+        errno = reason;   // the caller's message names the reason
         return kNoFile;
     }
     return FileHandle(fd) + 1;

@@ -27,3 +27,5 @@ bool PlatformShellOpen(const char* target);
 unsigned PlatformProcessId();
 // Whether a process of that number runs (a process of another user counts as running).
 bool PlatformProcessRuns(unsigned pid);
+// Sets a variable of this process's environment (and of the programs it starts).
+void PlatformSetEnvironment(const char* name, const char* value);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -100,3 +101,5 @@ unsigned PlatformProcessId() { return unsigned(getpid()); }
 bool PlatformProcessRuns(unsigned pid) {
     return pid != 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
+
+void PlatformSetEnvironment(const char* name, const char* value) { setenv(name, value, 1); }

@@ -96,6 +96,7 @@ struct SectionCompile {
     const char* section;
     uint32_t base;
     uint32_t count;
+    std::vector<uint32_t>* lines;
     RecordBuffer record;
 };
 
@@ -115,6 +116,11 @@ uintptr_t CompileLine(LineRecord* r) {
     case EncodeResult::Stored:
         ++c.count;
         StoreAdd(c.store, c.base + c.count, c.record.bytes, c.record.size);
+        if (c.lines) {
+            uint32_t index = c.base + c.count - crp::FirstRecord;
+            if (c.lines->size() <= index) c.lines->resize(index + 1);
+            (*c.lines)[index] = r->number;
+        }
         break;
     case EncodeResult::NotACommand: break;
     case EncodeResult::TooLong: return RefuseRecord(c, s->key);
@@ -126,8 +132,9 @@ uintptr_t CompileLine(LineRecord* r) {
 }
 
 void CompileSection(IniFile* script, IniFile* entries, ItemStore* store, const char* section,
-                    uint32_t listItem) {
+                    uint32_t listItem, std::vector<uint32_t>* lines) {
     SectionCompile* c = MemNew<SectionCompile>();
+    c->lines = lines;
     c->store = store;
     c->entries = {WalkEntrySection, entries};
     c->section = section;
@@ -155,23 +162,23 @@ void WalkEntrySection(void* source, const char* section, EntryVisit visit, void*
     IniWalkSection(entries, VisitEntryLine, U(&walk), kWantKey | kWantValue);
 }
 
-void CompileInto(IniFile* script, ItemStore* store, const char* compiledPath) {
+void CompileInto(IniFile* script, ItemStore* store, const char* compiledPath, std::vector<uint32_t>* recordLines) {
     CompileOptions(script, store);
     IniFile* entries = IniFileCreate(script, StrText(script));
-    CompileSection(script, entries, store, "PreSetup", crp::PreSetupList);
-    CompileSection(script, entries, store, "Scenario", crp::ScenarioList);
-    CompileSection(script, entries, store, "PostSetup", crp::PostSetupList);
+    CompileSection(script, entries, store, "PreSetup", crp::PreSetupList, recordLines);
+    CompileSection(script, entries, store, "Scenario", crp::ScenarioList, recordLines);
+    CompileSection(script, entries, store, "PostSetup", crp::PostSetupList, recordLines);
     ObjDestroy(entries);
     AddText(store, crp::OwnPath, compiledPath);
 }
 
-bool CompileScript(const char* scriptPath, const char* compiledPath) {
+bool CompileScript(const char* scriptPath, const char* compiledPath, std::vector<uint32_t>* recordLines) {
     FilePath* out = NewFilePath(compiledPath ? compiledPath : scriptPath);
     if (!compiledPath) PathSetExt(out, ".crp");
     IniFile* script = IniFileCreate(AppObject());
     TextFileLoad(script, scriptPath);
     ItemStore* store = StoreCreate(AppObject());
-    CompileInto(script, store, StrText(out));
+    CompileInto(script, store, StrText(out), recordLines);
     bool written = StoreSave(store, StrText(out));
     ObjDestroy(store);
     ObjDestroy(script);

@@ -3,6 +3,7 @@
 // [PreSetup], [Scenario] and [PostSetup], and each section's list of record numbers.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "script/command_encoder.h"
 
@@ -45,10 +46,13 @@ void WalkEntrySection(void* source, const char* section, EntryVisit visit, void*
 
 // Fills `store` from the script text held by `script`; the compiled file's own path goes into
 // item 17. A record the formats cannot hold ends the program with an error box (exit code 1)
-// before anything is written.
-void CompileInto(IniFile* script, ItemStore* store, const char* compiledPath);
+// before anything is written. With recordLines, element i receives the script line of record
+// crp::FirstRecord + i, so the build can name the line of a command that fails.
+void CompileInto(IniFile* script, ItemStore* store, const char* compiledPath,
+                 std::vector<uint32_t>* recordLines = nullptr);
 
 // Compiles the script file into `compiledPath` (none: the script path with the extension
 // ".crp"), overwriting what is there; false when that file cannot be created. A missing script
 // is fatal, as every read of a missing file.
-bool CompileScript(const char* scriptPath, const char* compiledPath = nullptr);
+bool CompileScript(const char* scriptPath, const char* compiledPath = nullptr,
+                   std::vector<uint32_t>* recordLines = nullptr);

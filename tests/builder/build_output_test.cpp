@@ -135,7 +135,7 @@ TEST(BuildOutput, AFailedRebuildKeepsThePreviousSetup) {
 
     m.Write("C:\\src\\d.bin", Pattern(30000, 'd'));
     plan.scenario.push_back(FilesRec("C:\\src\\missing.txt", "#setuppath#"));   // "go on?" is answered No
-    EXPECT_EQ(m.Build(plan).end, BuildEnd::Aborted);
+    EXPECT_EQ(m.Build(plan).end, BuildEnd::Declined);
     EXPECT_EQ(listing(), before);
 
     // A temporary of a process that no longer runs goes; the build's own output is unchanged.

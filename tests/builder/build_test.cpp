@@ -262,8 +262,8 @@ TEST(Build, ControlFileAsksOnlyWhenAPatternReachesNoFile) {
     m.Write("C:\\src\\a.txt", Text(100));
     std::filesystem::create_directories(m.root + "/empty");
     struct { const char* name; std::vector<Rec> scenario; BuildEnd end; } cases[] = {
-        {"missing source", {FilesRec("C:\\src\\none.txt", "#setuppath#")}, BuildEnd::Aborted},
-        {"only an empty folder", {FilesRec("C:\\empty", "#setuppath#")}, BuildEnd::Aborted},
+        {"missing source", {FilesRec("C:\\src\\none.txt", "#setuppath#")}, BuildEnd::Declined},
+        {"only an empty folder", {FilesRec("C:\\empty", "#setuppath#")}, BuildEnd::Declined},
         {"a folder's files", {FilesRec("C:\\src", "#setuppath#")}, BuildEnd::Done},
         {"packed before", {FilesRec("C:\\src\\*.*", "#setuppath#"), FilesRec("C:\\src\\a.txt", "#setuppath#")}, BuildEnd::Done},
         {"question off", {Rec(opcode::ControlFile).u8(0), FilesRec("C:\\src\\none.txt", "#setuppath#")}, BuildEnd::Done},
@@ -632,10 +632,10 @@ TEST(Build, FileRecordsCarryTheVersionResource) {
     EXPECT_EQ(U32(files[1]->record, 23), 0u);
 }
 
-// A file that the walk lists but that cannot be opened: Abort ends the build, Ignore (the
-// answer of an unattended build told "yes") leaves the file out.
+// A file that the walk lists but that cannot be opened: Abort ends the build as failed (the box
+// told why), Ignore (the answer of an unattended build told "yes") leaves the file out.
 TEST(Build, AFileThatCannotBeOpenedIsAbortedOrLeftOut) {
-    struct { const char* answer; BuildEnd end; } cases[] = {{"", BuildEnd::Aborted}, {"yes", BuildEnd::Done}};
+    struct { const char* answer; BuildEnd end; } cases[] = {{"", BuildEnd::Failed}, {"yes", BuildEnd::Done}};
     for (auto& c : cases) {
         Machine m;
         m.Write("C:\\src\\a.txt", Text(100));

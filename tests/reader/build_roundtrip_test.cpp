@@ -36,7 +36,8 @@ protected:
         tool = (program / "pwtool").string();
     }
 
-    // pwtool with the arguments, started in the repository as the example expects.
+    // pwtool with the arguments, started in the repository as the example expects (its paths are
+    // relative to the repository, so builds keep the current folder with --no-cd).
     int Run(const std::string& args) {
         std::string command = "cd " + Quote(kSource) + " && " + Quote(tool) + " " + args + " >" +
                               Quote(drives.Host("out.txt")) + " 2>" + Quote(drives.Host("err.txt"));
@@ -84,7 +85,7 @@ TEST_F(BuildRoundTrip, ExampleExtractsToItsSources) {
         s = SetOption(s, "TypeDisks", l.typeDisks);
         s = SetOption(s, "DiskSize", l.diskSize);
         drives.Write("c/build.ini", s);
-        ASSERT_EQ(Run("build " + Quote(drives.Host("c/build.ini"))), 0) << err;
+        ASSERT_EQ(Run("build --no-cd " + Quote(drives.Host("c/build.ini"))), 0) << err;
         std::string setup = Quote(drives.Host("c/out/hellonotes-setup.exe"));
         std::string password = *l.password ? std::string(" --password ") + l.password : "";
 
@@ -118,7 +119,7 @@ TEST_F(BuildRoundTrip, DamagedCopiesAreRefused) {
     s = SetOption(s, "TypeDisks", "2");
     s = SetOption(s, "DiskSize", "10");
     drives.Write("c/build.ini", s);
-    ASSERT_EQ(Run("build " + Quote(drives.Host("c/build.ini"))), 0) << err;
+    ASSERT_EQ(Run("build --no-cd " + Quote(drives.Host("c/build.ini"))), 0) << err;
     namespace fs = std::filesystem;
     auto flip = [](const std::string& path, uintmax_t at) {
         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
