@@ -56,6 +56,8 @@ struct Command {
     uint8_t temporary;
     std::vector<Entry> entries;
     Prefetch* prefetch;        // none: every file is packed on the build thread
+    RecordWriter* record;      // the records of all its entries: a zeroed block per entry costs
+                               // as much as packing a small file's record
 };
 
 struct ReadContext {
@@ -155,7 +157,7 @@ void PackFile(Command& c, size_t index, const char* destination) {
     int64_t attributes = PlatformGetAttributes(path);
     uint8_t compress = CompressByte(b->notCompress, path, c.compress) ? 1 : 0;
 
-    auto* w = MemNew<RecordWriter>();
+    RecordWriter* w = c.record;
     RecordStart(w, opcode::Files);
     RecordU32(w, attributes < 0 ? win_attr::Archive : uint32_t(attributes));
     RecordU32(w, size);
@@ -171,17 +173,13 @@ void PackFile(Command& c, size_t index, const char* destination) {
     // The record is packed before the file's reader becomes the input's source.
     BufferClearPartner(AsBuffer(b->input));
     WriteRecordFrom(b, w);
-    MemFree(w);
     BufferSetSource(AsBuffer(b->input), b->reader);
 
     PrefetchStream stream;
     bool ahead = compress && c.prefetch && PrefetchTake(c.prefetch, index, stream);
-    if (compress && !b->solid && !ahead) {
-        ObjDestroy(b->fileCompressor);
-        b->fileCompressor = CompressorCreate(b->container);
-        CompressorSetLevel(AsCompressor(b->fileCompressor), b->level);
-        CompressorSetProgress(AsCompressor(b->fileCompressor), b->volumeWriter, kProgressMask);
-    }
+    // Without Solid every file starts from a new compressor's state; resetting the one the
+    // build holds gives that state without new tables for every file.
+    if (compress && !b->solid && !ahead) CompressorReset(AsCompressor(b->fileCompressor));
     b->unpackedTotal += size;
     if (b->dlgProcess) b->header.processTotal += size;
     b->header.unpackedTotal = b->unpackedTotal;
@@ -245,11 +243,9 @@ void PackEntry(Command& c, size_t index) {
     char destination[kPathRoom];
     Destination(c, e.path.c_str(), destination, sizeof destination);
     if (e.folder) {
-        auto* w = MemNew<RecordWriter>();
-        RecordStart(w, opcode::DirCreate);
-        RecordText(w, destination);
-        WriteRecordFrom(b, w);
-        MemFree(w);
+        RecordStart(c.record, opcode::DirCreate);
+        RecordText(c.record, destination);
+        WriteRecordFrom(b, c.record);
         return;
     }
     PackFile(c, index, destination);
@@ -313,12 +309,14 @@ void PackFiles(Build* b, RecordView record) {
     b->foundFiles = 0;
     Collect(c, b->sourceFolder, NamePart(pattern), recursion && std::strchr(NamePart(pattern), '*'));
     c.prefetch = !b->solid && BuildThreads() > 1 ? PrefetchCreate(b->level) : nullptr;
+    c.record = MemNew<RecordWriter>();
     size_t ahead = 0;
     for (size_t i = 0; i < c.entries.size() && b->end == BuildEnd::Running && !b->cancelled; ++i) {
         if (c.prefetch) StartAhead(c, i, &ahead);
         PackEntry(c, i);
     }
     if (c.prefetch) PrefetchDestroy(c.prefetch);
+    MemFree(c.record);
     if (b->end != BuildEnd::Running || b->cancelled) return;
     if (b->controlFile && b->foundFiles == 0) {
         std::string question = ScriptPlace(b) + FormatText(TextOf(text::NoFile), expanded);

@@ -22,7 +22,6 @@ unsigned gThreads = 0;
 struct Job {
     std::string path;
     uint32_t size;
-    uint32_t level;
     FileHandle file = kNoFile;
     uint32_t left = 0;
     bool failed = false;
@@ -57,19 +56,25 @@ Object* JobPartner(Handler h) {
 
 // A worker's partners and Buffers serve all its jobs: a Buffer's block is a page allocation, and
 // giving pages back to the system flushes the address translations of every core.
+// Its compressor too, reset for every job: a fresh one's tables cost more than a small file.
 struct WorkerKit {
     Object* reader;
     Object* sink;
     Buffer* in;
     Buffer* out;
+    Compressor* packer;
 };
 
-WorkerKit KitCreate() {
-    return WorkerKit{JobPartner(JobReaderHandler), JobPartner(JobSinkHandler),
-                     BufferCreate(nullptr, kBufferSize), BufferCreate(nullptr, kBufferSize)};
+WorkerKit KitCreate(uint32_t level) {
+    WorkerKit k{JobPartner(JobReaderHandler), JobPartner(JobSinkHandler),
+                BufferCreate(nullptr, kBufferSize), BufferCreate(nullptr, kBufferSize),
+                CompressorCreate(nullptr)};
+    CompressorSetLevel(k.packer, level);
+    return k;
 }
 
 void KitDestroy(WorkerKit& k) {
+    ObjDestroy(k.packer);
     ObjDestroy(k.out);
     ObjDestroy(k.in);
     ObjDestroy(k.sink);
@@ -85,8 +90,8 @@ void RunJob(Job* job, WorkerKit& k) {
     job->left = job->size;
     k.reader->tag = reinterpret_cast<uintptr_t>(job);
     k.sink->tag = reinterpret_cast<uintptr_t>(job);
-    Compressor* packer = CompressorCreate(nullptr);
-    CompressorSetLevel(packer, job->level);
+    Compressor* packer = k.packer;
+    CompressorReset(packer);
     // Coupling starts each Buffer afresh, so every job reads in the build's chunks.
     BufferSetSource(k.in, k.reader);
     BufferSetSink(k.out, k.sink);
@@ -97,7 +102,6 @@ void RunJob(Job* job, WorkerKit& k) {
         job->failed = true;
         PrefetchStream().swap(job->stream);
     }
-    ObjDestroy(packer);
     BufferClearPartner(k.out);
     BufferClearPartner(k.in);
     PlatformClose(job->file);
@@ -128,7 +132,7 @@ struct Prefetch {
 namespace {
 
 void Work(Prefetch* p) {
-    WorkerKit kit = KitCreate();
+    WorkerKit kit = KitCreate(p->level);
     std::unique_lock<std::mutex> hold(p->lock);
     while (true) {
         p->work.wait(hold, [p] { return p->stopping || !p->queue.empty(); });
@@ -185,7 +189,6 @@ bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size) {
     auto job = std::make_unique<Job>();
     job->path = path;
     job->size = size;
-    job->level = p->level;
     Job* raw = job.get();
     p->inFlight += size;
     p->jobs[key] = std::move(job);

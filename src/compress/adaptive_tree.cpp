@@ -2,6 +2,9 @@
 #include "compress/adaptive_tree.h"
 
 #include <bit>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "base/memory.h"
 #include "kernel/root.h"
@@ -87,20 +90,55 @@ void BuildFromWeights(AdaptiveTree* t) {
     t->root = uint16_t(total - 1);
 }
 
+// A fresh tree of n symbols: leaves weigh 1..n, joined as the build joins them.
+void BuildFresh(TreeNode* nodes, uint16_t symbols) {
+    AdaptiveTree t{};
+    t.symbolCount = symbols;
+    t.nodes = nodes;
+    for (unsigned i = 0; i < 2u * symbols; ++i) {
+        nodes[i] = TreeNode{};
+        nodes[i].child[0] = kNoNode;
+        nodes[i].child[1] = kNoNode;
+        nodes[i].parent = kNoNode;
+    }
+    for (unsigned i = 0; i < symbols; ++i) {
+        nodes[i].index = uint16_t(i);
+        nodes[i].weight = int32_t(i + 1);
+    }
+    BuildFromWeights(&t);
+}
+
+// Every compressor and reader starts its three trees alike, and a build starts them once per
+// file: the fresh tables are built once per alphabet size and copied from then on.
+struct FreshTable {
+    uint16_t symbols;
+    const TreeNode* nodes;
+};
+
+const TreeNode* FreshNodes(uint16_t symbols) {
+    static std::mutex lock;
+    static std::vector<FreshTable> tables;
+    std::lock_guard<std::mutex> hold(lock);
+    for (const FreshTable& f : tables)
+        if (f.symbols == symbols) return f.nodes;
+    // Kept for the life of the process, like the alphabets themselves.
+    auto* nodes = new TreeNode[2 * size_t(symbols)];
+    BuildFresh(nodes, symbols);
+    tables.push_back(FreshTable{symbols, nodes});
+    return nodes;
+}
+
+void CopyFresh(AdaptiveTree* t) {
+    std::memcpy(t->nodes, FreshNodes(t->symbolCount), 2 * size_t(t->symbolCount) * sizeof(TreeNode));
+    t->nodeCount = 2 * int32_t(t->symbolCount) - 1;
+    t->root = uint16_t(t->nodeCount - 1);
+}
+
 uint8_t TreeInit(AdaptiveTree* t, uint16_t symbols) {
     t->symbolCount = symbols;
     t->rescaleLimit = kRescaleLimit;
     t->nodes = MemNew<TreeNode>(2 * size_t(symbols));
-    for (unsigned i = 0; i < 2u * symbols; ++i) {
-        t->nodes[i].child[0] = kNoNode;
-        t->nodes[i].child[1] = kNoNode;
-        t->nodes[i].parent = kNoNode;
-    }
-    for (unsigned i = 0; i < symbols; ++i) {
-        t->nodes[i].index = uint16_t(i);
-        t->nodes[i].weight = int32_t(i + 1);
-    }
-    BuildFromWeights(t);
+    CopyFresh(t);
     return kHandled;
 }
 
@@ -124,6 +162,8 @@ uint8_t TreeHandler(Object* self) {
 
 const ClassDesc kAdaptiveTreeClass{sizeof(AdaptiveTree), 384, &kRootClass, TreeHandler,
                                    kInitBaseZero};
+
+void TreeReset(AdaptiveTree* t) { CopyFresh(t); }
 
 void UpdateTreeFor(AdaptiveTree* t, unsigned symbol) {
     TreeNode* n = t->nodes;

@@ -44,6 +44,9 @@ inline AdaptiveTree* TreeCreate(Object* parent, uint16_t symbols) {
 inline void TreeBuild(AdaptiveTree* t) { ObjSend0(t, tree::BuildTree); }
 inline void TreeUpdate(AdaptiveTree* t, unsigned symbol) { ObjSend1(t, tree::UpdateTree, symbol); }
 
+// Back to the shape and weights of a fresh tree, as if destroyed and created anew.
+void TreeReset(AdaptiveTree* t);
+
 // The coders adapt after every symbol, so they call the rule directly instead of sending 385.
 void UpdateTreeFor(AdaptiveTree* t, unsigned symbol);
 // The pieces of the rule, for the encoder's walk that collects a code and updates at once:

@@ -33,6 +33,19 @@ uint8_t CompressorLevel(Compressor* z, uint32_t level) {
     return kHandled;
 }
 
+uint8_t CompressorResetState(Compressor* z) {
+    TreeReset(z->literalLength);
+    TreeReset(z->longLength);
+    TreeReset(z->distance);
+    MatchFinderReset(z->finder);
+    SetInitialRecent(z->recent);
+    z->bitBuffer = 0;
+    z->bitCount = 0;
+    z->byteCount = 0;
+    z->skip = 0;
+    return kHandled;
+}
+
 uint8_t CompressorProgress(Compressor* z, Object* target, uint32_t mask) {
     z->progressTarget = target;
     z->progressMask = mask;
@@ -88,6 +101,7 @@ uint8_t CompressorHandler(Object* self) {
     case compressor::Compress:      return CompressRequest(z, Arg1<Object*>(self), Arg2<Object*>(self), Arg3<uint32_t>(self));
     case compressor::SetProgress:   return CompressorProgress(z, Arg1<Object*>(self), Arg2<uint32_t>(self));
     case compressor::Decompress:    return DecompressRequest(z, Arg1<Object*>(self), Arg2<Object*>(self));
+    case compressor::Reset:         return CompressorResetState(z);
     default:                        return kNotHandled;
     }
 }

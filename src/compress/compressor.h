@@ -46,6 +46,7 @@ constexpr uint16_t SetLevel = 928;
 constexpr uint16_t Compress = 929;
 constexpr uint16_t SetProgress = 930;
 constexpr uint16_t Decompress = 931;
+constexpr uint16_t Reset = 932;
 }  // namespace compressor
 
 constexpr uint32_t kDefaultLevel = 10;
@@ -72,6 +73,11 @@ inline void CompressorSetProgress(Compressor* z, Object* target, uint32_t mask) 
 inline void CompressorDecompress(Compressor* z, Object* input, Object* output) {
     ObjSend2(z, compressor::Decompress, U(input), U(output));
 }
+
+// Back to the coder state of a new Compressor (trees, recent distances, an empty window), keeping
+// the level and the progress target: the next stream is the one a new Compressor would write,
+// without the price of new tables (a build without Solid starts one per file).
+inline void CompressorReset(Compressor* z) { ObjSend0(z, compressor::Reset); }
 
 // The input side of a compress request: a window of bytes that `refill` renews, setting
 // endOfInput with the last chunk.

@@ -28,7 +28,10 @@ inline void StoreByte(MatchFinder* f, uint32_t slot, uint8_t byte) {
 }
 
 inline void Advance(MatchFinder* f) {
-    if (++f->writePos == f->windowSize) f->writePos = 0;
+    if (++f->writePos == f->windowSize) {
+        f->writePos = 0;
+        f->wrapped = 1;
+    }
 }
 
 inline uint64_t Load64(const uint8_t* p) {
@@ -97,6 +100,13 @@ inline int32_t WalkChain(const MatchFinder* f, uint32_t c, const uint8_t* x, uin
     return best;
 }
 
+// Nodes of slots 0..count-1 as never entered: hash 0, no links.
+void ClearNodes(MatchFinder* f, uint32_t count) {
+    std::memset(f->nodeHash, 0, count * sizeof(uint16_t));
+    std::memset(f->newer, 0xFF, count * sizeof(uint16_t));
+    std::memset(f->older, 0xFF, count * sizeof(uint16_t));
+}
+
 uint8_t FinderInit(MatchFinder* f, uint32_t param) {
     f->windowSize = uint16_t(param >> 16);
     if (!f->windowSize) f->windowSize = kDefaultWindow;
@@ -108,8 +118,7 @@ uint8_t FinderInit(MatchFinder* f, uint32_t param) {
     f->nodeHash = MemNew<uint16_t>(w);
     f->newer = MemNew<uint16_t>(w);
     f->older = MemNew<uint16_t>(w);
-    std::memset(f->newer, 0xFF, w * sizeof(uint16_t));
-    std::memset(f->older, 0xFF, w * sizeof(uint16_t));
+    ClearNodes(f, w);
     f->chainLimit = 1000;
     f->probeLimit = 200;
     return kHandled;
@@ -147,6 +156,28 @@ uint8_t FinderHandler(Object* self) {
 
 const ClassDesc kMatchFinderClass{sizeof(MatchFinder), 960, &kRootClass, FinderHandler,
                                   kInitBaseZero};
+
+// The window's bytes stay: a candidate's length never reaches the write position, so a byte
+// not written since cannot make or break a match (a peek at one only rejects a candidate that
+// its length cap rejects anyway).
+void MatchFinderReset(MatchFinder* f) {
+    const uint32_t used = f->wrapped ? f->windowSize : f->writePos;
+    // Every head entry in use names a node of a written slot whose hash is that entry's.
+    if (used < kHeadEntries / 8) {
+        for (uint32_t i = 0; i < used; ++i) f->head[f->nodeHash[i]] = kNoLink;
+    } else {
+        std::memset(f->head, 0xFF, kHeadEntries * sizeof(uint16_t));
+    }
+    ClearNodes(f, used);
+    f->fillCount = 0;
+    f->writePos = 0;
+    f->wrapped = 0;
+    f->bestLength = 0;
+    f->bestDistance = 0;
+    f->inputEnd = nullptr;
+    f->probeLength = 0;
+    f->probeDistance = 0;
+}
 
 void InsertByte(MatchFinder* f, const uint8_t* p) {
     const uint32_t w = f->writePos;

@@ -39,6 +39,7 @@ struct MatchFinder : Object {
     uint32_t probeDistance;
     uint32_t chainLimit;
     uint32_t probeLimit;
+    uint8_t wrapped;         // the write position has come round once: every slot is in use
 };
 
 extern const ClassDesc kMatchFinderClass;
@@ -67,6 +68,11 @@ inline void MatchFinderSetEnd(MatchFinder* f, const uint8_t* end) {
 inline void MatchFinderSetLimits(MatchFinder* f, uint32_t chain, uint32_t probe) {
     ObjSend2(f, matchfinder::SetLimits, chain, probe);
 }
+
+// Back to the state of a new match finder, keeping the limits. Only the slots written so far are
+// cleared (and the head entries of their hashes), so a finder that saw a small file is ready
+// again for the cost of that file, not of its tables.
+void MatchFinderReset(MatchFinder* f);
 
 // The compressor's parsing loop calls these directly, once per byte.
 // IN assertion for InsertByte, FindMatch: p + 2 is before the end of input.

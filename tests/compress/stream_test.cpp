@@ -156,6 +156,44 @@ TEST(Compressor, SolidRequestsCarryTheirContext) {
     ObjDestroy(other);
 }
 
+// A reset compressor writes what a new one at its level writes, whatever it saw before: a window
+// used in part, one that came round (slots reused), chunks whose tail bytes entered no chain.
+TEST(Compressor, ResetWritesTheStreamsOfANewCompressor) {
+    struct History {
+        const char* name;
+        Bytes data;
+        size_t chunk;
+    } histories[] = {
+        {"nothing", {}, 100000},
+        {"a little text", TextBytes(700, 4), 100000},
+        {"small chunks", TextBytes(9000, 4), 333},
+        {"window came round", TextBytes(33000, 4), 100000},
+        {"noise past the window", RandomBytes(40000, 2), 4096},
+    };
+    // The same words as the histories, so any state left behind would find matches in it.
+    // Past the window in small chunks, the slots of its tail bytes are reused with what the
+    // reset left in their nodes.
+    const struct Probe {
+        Bytes data;
+        size_t chunk;
+    } probes[] = {{TextBytes(5000, 4), 100000}, {TextBytes(40000, 5), 1000},
+                  {RepetitiveBytes(3000), 100000}, {ToBytes("ab"), 100000}};
+    for (const History& h : histories) {
+        Compressor* z = CompressorCreate(nullptr);
+        CompressorSetLevel(z, 7);
+        PackBytes(z, h.data, h.chunk);
+        for (const Probe& probe : probes) {
+            CompressorReset(z);
+            Compressor* fresh = CompressorCreate(nullptr);
+            CompressorSetLevel(fresh, 7);
+            EXPECT_EQ(PackBytes(z, probe.data, probe.chunk), PackBytes(fresh, probe.data, probe.chunk))
+                << h.name;
+            ObjDestroy(fresh);
+        }
+        ObjDestroy(z);
+    }
+}
+
 TEST(Compressor, ProgressEvery16384Bytes) {
     Compressor* z = CompressorCreate(nullptr);
     ProgressLog log;
