@@ -15,6 +15,11 @@ bool ToWindowsPath(const char* tool, const char* host, std::string& path) {
 
 }  // namespace
 
+bool SameFile(const char* a, const char* b) {
+    FileId x, y;
+    return PlatformFileId(a, x) && PlatformFileId(b, y) && x == y;
+}
+
 int ReadFileArgs(int argc, char** argv, FileArgs& a) {
     const char* in = nullptr;
     const char* out = nullptr;
@@ -44,6 +49,16 @@ int ReadFileArgs(int argc, char** argv, FileArgs& a) {
     int64_t attributes = PlatformGetAttributes(a.in.c_str());
     if (attributes < 0 || (attributes & win_attr::Directory)) {
         std::fprintf(stderr, "%s: %s: no such file\n", a.tool, in);
+        return 1;
+    }
+    FileHandle probe = PlatformOpen(a.in.c_str(), open_mode::ReadOnly);
+    if (probe == kNoFile) {
+        std::fprintf(stderr, "%s: %s is not a regular file that can be read\n", a.tool, in);
+        return 1;
+    }
+    PlatformClose(probe);
+    if (out && SameFile(a.in.c_str(), a.out.c_str())) {
+        std::fprintf(stderr, "%s: %s is the input itself; it would be destroyed\n", a.tool, out);
         return 1;
     }
     return -1;

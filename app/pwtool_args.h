@@ -14,5 +14,9 @@ struct FileArgs {
 
 // Reads `argc`/`argv` (argv[0] the command's name) into `a`. Returns -1 when the command goes
 // on; otherwise the exit code: 0 after --help, 2 for wrong arguments, 1 for a path on no mapped
-// drive or an input that is not a file (each told in one line on standard error).
+// drive, an input that is not a regular file, or an OUT that is the input itself (each told in
+// one line on standard error).
 int ReadFileArgs(int argc, char** argv, FileArgs& a);
+// Whether two Windows paths name one existing file (by device and inode: links, letter case
+// and other spellings aside).
+bool SameFile(const char* a, const char* b);

@@ -28,6 +28,15 @@ void CompileUsage(std::FILE* out) {
 int PwtoolCompile(int argc, char** argv) {
     FileArgs a{"pwtool compile", CompileUsage, {}, {}, nullptr, true, false};
     if (int code = ReadFileArgs(argc, argv, a); code >= 0) return code;
+    if (a.out.empty()) {
+        // The default OUT: SCRIPT with the extension .crp, which may be SCRIPT itself.
+        size_t cut = a.in.find_last_of("\\.");
+        std::string crp = (cut != std::string::npos && a.in[cut] == '.' ? a.in.substr(0, cut) : a.in) + ".crp";
+        if (SameFile(a.in.c_str(), crp.c_str())) {
+            std::fprintf(stderr, "pwtool compile: %s would be written over itself; give -o OUT\n", a.inHost);
+            return 1;
+        }
+    }
     AppStart("Parcelwright");
     std::vector<ScriptWarning> warnings;
     if (!CheckScriptFile(a.in.c_str(), ScriptCheckOptions{LanguageFileExists, nullptr}, warnings)) {

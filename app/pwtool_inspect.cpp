@@ -63,11 +63,9 @@ Arguments Parse(int argc, char** argv, bool extract) {
     return a;
 }
 
-std::string WindowsPath(const std::string& host) {
-    std::string path;
-    PlatformWindowsPath(host.c_str(), path);
-    return path;
-}
+// A host path in Windows form; false when it lies on no mapped drive (it would be taken from
+// the current drive and name another place).
+bool WindowsPath(const std::string& host, std::string& path) { return PlatformWindowsPath(host.c_str(), path); }
 
 // One line updated in place on a terminal: the share of the header's unpacked total written.
 void ShowProgress(void*, const SetupListing& sofar) {
@@ -97,9 +95,12 @@ int Run(int argc, char** argv, bool extract) {
     SetupListing listing;
     std::string error;
     const char* password = a.hasPassword ? a.password.c_str() : nullptr;
-    std::string setup = WindowsPath(a.setup);
+    std::string setup, folder;
+    if (!WindowsPath(a.setup, setup))
+        return Fail(command, a.setup + " lies on no drive (see PARCELWRIGHT_DRIVES)");
+    if (extract && !WindowsPath(a.output, folder))
+        return Fail(command, a.output + " lies on no drive (see PARCELWRIGHT_DRIVES)");
     if (extract) {
-        std::string folder = WindowsPath(a.output);
         bool terminal = PlatformStderrIsTerminal();
         bool ok = ExtractSetup(setup, password, folder, listing, error,
                                terminal ? ShowProgress : nullptr, nullptr);

@@ -49,9 +49,37 @@ bool WindowsPath(const char* command, const char* host, std::string& path) {
     return false;
 }
 
-std::string HostPath(const std::string& windows) {
-    std::string host;
-    return PlatformHostPath(windows.c_str(), host) ? host : windows;
+bool SameFile(const std::string& a, const std::string& b) {
+    FileId x, y;
+    return PlatformFileId(a.c_str(), x) && PlatformFileId(b.c_str(), y) && x == y;
+}
+
+// OUT is written under a temporary name beside it and renamed over it only when complete, so
+// a refused or failed run leaves what was there.
+struct Output {
+    std::string path, part;
+    File* file = nullptr;
+};
+
+bool OpenOutput(Output& o, const std::string& path) {
+    o.path = path;
+    o.part = PlatformPartName(path.c_str());
+    PlatformDeleteFile(o.part.c_str());
+    o.file = NewFile(o.part.c_str());
+    FileOpen(o.file, fs::New | fs::CreateNew | fs::Soft);
+    if (FileIsOpen(o.file)) return true;
+    ObjDestroy(o.file);
+    o.file = nullptr;
+    return false;
+}
+
+// Closes OUT; kept: renamed over the final name, else removed. False when the rename failed.
+bool CloseOutput(Output& o, bool keep) {
+    if (o.file) ObjDestroy(o.file);
+    o.file = nullptr;
+    if (keep && PlatformMoveFile(o.part.c_str(), o.path.c_str(), true)) return true;
+    PlatformDeleteFile(o.part.c_str());
+    return !keep;
 }
 
 // Opens a file softly: nullptr (and the file object gone) when refused.
@@ -103,8 +131,8 @@ int PwtoolPack(int argc, char** argv) {
     for (size_t i = 1; i < names.size(); ++i) {
         inPaths.emplace_back();
         if (!WindowsPath("pack", names[i], inPaths.back())) return 1;
-        // Creating OUT would empty an input before it is read.
-        if (HostPath(inPaths.back()) == HostPath(outPath))
+        // Replacing OUT would destroy an input.
+        if (SameFile(inPaths.back(), outPath))
             return Fail("pack", std::string("'") + names[i] + "' is also the output");
     }
     // Every input must open and fit the 32-bit length field before OUT is touched.
@@ -116,16 +144,16 @@ int PwtoolPack(int argc, char** argv) {
         if (size > kLargestStream)
             return Fail("pack", std::string("'") + names[i + 1] + "' is 4 GiB or larger");
     }
-    File* out = OpenFile(outPath, fs::New);
-    if (!out) return Fail("pack", std::string("cannot create '") + names[0] + "'");
-    Buffer* packed = FileBuffer(out, kOutputBuffer, false);
+    Output out;
+    if (!OpenOutput(out, outPath)) return Fail("pack", std::string("cannot create '") + names[0] + "'");
+    Buffer* packed = FileBuffer(out.file, kOutputBuffer, false);
     Compressor* z = CompressorCreate(nullptr);
     CompressorSetLevel(z, level);
     for (size_t i = 0; i < inPaths.size(); ++i) {
         File* in = OpenFile(inPaths[i], fs::Read);
         if (!in) {
             ObjDestroy(z);
-            ObjDestroy(out);
+            CloseOutput(out, false);
             return Fail("pack", std::string("cannot open '") + names[i + 1] + "'");
         }
         uint32_t size = uint32_t(FsSize(in->handle));
@@ -134,7 +162,7 @@ int PwtoolPack(int argc, char** argv) {
         ObjDestroy(in);
     }
     ObjDestroy(z);
-    ObjDestroy(out);
+    if (!CloseOutput(out, true)) return Fail("pack", std::string("cannot write '") + names[0] + "'");
     return 0;
 }
 
@@ -149,16 +177,16 @@ int PwtoolUnpack(int argc, char** argv) {
     }
     std::string inPath, outPath;
     if (!WindowsPath("unpack", argv[1], inPath) || !WindowsPath("unpack", argv[2], outPath)) return 1;
-    if (HostPath(inPath) == HostPath(outPath)) return Fail("unpack", "IN and OUT are the same file");
+    if (SameFile(inPath, outPath)) return Fail("unpack", "IN and OUT are the same file");
     File* in = OpenFile(inPath, fs::Read);
     if (!in) return Fail("unpack", std::string("cannot open '") + argv[1] + "'");
-    File* out = OpenFile(outPath, fs::New);
-    if (!out) {
+    Output out;
+    if (!OpenOutput(out, outPath)) {
         ObjDestroy(in);
         return Fail("unpack", std::string("cannot create '") + argv[2] + "'");
     }
     Buffer* input = FileBuffer(in, kInputBuffer, true);
-    Buffer* output = FileBuffer(out, kOutputBuffer, false);
+    Buffer* output = FileBuffer(out.file, kOutputBuffer, false);
     StreamReader* reader = StreamReaderCreate(nullptr);
     int streams = 0;
     bool cut = false;
@@ -172,11 +200,8 @@ int PwtoolUnpack(int argc, char** argv) {
     }
     ObjDestroy(reader);
     ObjDestroy(in);
-    ObjDestroy(out);
-    if (cut) {
-        // A half-written OUT would pass for the whole: remove it.
-        std::remove(HostPath(outPath).c_str());
-        return Fail("unpack", std::string("'") + argv[1] + "' ends inside stream " + std::to_string(streams));
-    }
+    // A half-written OUT would pass for the whole: it never takes the final name.
+    if (!CloseOutput(out, !cut)) return Fail("unpack", std::string("cannot write '") + argv[2] + "'");
+    if (cut) return Fail("unpack", std::string("'") + argv[1] + "' ends inside stream " + std::to_string(streams));
     return 0;
 }

@@ -1,4 +1,5 @@
 // The build driver: from a loaded compiled script to the setup executable and its volumes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +153,17 @@ bool WriteSetupExecutable(Build* b) {
     FileHandle from = OpenRequired(b, stub);
     if (from == kNoFile) {
         MemFree(icon);
+        return false;
+    }
+    // The stub must hold the fields written into it: the name pattern and the module fields,
+    // and with an icon the image at its offset.
+    uint32_t imageOffset = 0, imageSize = 0;
+    uint64_t room = kStubModule + 12;
+    if (icon && LargestIconImage(icon, iconSize, &imageOffset, &imageSize)) room = std::max<uint64_t>(room, kStubIcon + uint64_t(imageSize));
+    if (uint64_t(PlatformFileSize(from)) < room) {
+        PlatformClose(from);
+        MemFree(icon);
+        BuildFail(b, TextOf(text::StubTooSmall), stub);
         return false;
     }
     CopyInto(b, from, stub);

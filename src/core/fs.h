@@ -14,6 +14,7 @@ constexpr uint32_t Exclusive = open_mode::Exclusive;     // others may neither r
 constexpr uint32_t Create = open_mode::Create;           // create always (truncate)
 constexpr uint32_t OpenAlways = open_mode::OpenAlways;   // created when missing
 constexpr uint32_t Soft = open_mode::Soft;               // failure gives kNoFile, not the end
+constexpr uint32_t CreateNew = open_mode::CreateNew;     // a file that does not exist yet
 constexpr uint32_t ReadWrite = open_mode::ReadWrite;     // an existing file, read and write
 constexpr uint32_t Read = ReadOnly;
 constexpr uint32_t New = Exclusive | Create;             // new or truncated, exclusive

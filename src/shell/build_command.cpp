@@ -20,11 +20,16 @@ std::string BuildScriptPath() {
     return folder + "Projects\\temp.ini";
 }
 
+// Written under a temporary name and renamed over the file when complete.
 bool WriteWholeFile(const char* path, const std::string& text) {
-    FileHandle h = PlatformOpen(path, open_mode::Create);
+    std::string part = PlatformPartName(path);
+    PlatformDeleteFile(part.c_str());
+    FileHandle h = PlatformOpen(part.c_str(), open_mode::CreateNew | open_mode::Exclusive);
     if (h == kNoFile) return false;
     bool ok = PlatformWrite(h, text.data(), text.size()) == int64_t(text.size());
-    return PlatformClose(h) && ok;
+    ok = PlatformClose(h) && ok && PlatformMoveFile(part.c_str(), path, true);
+    if (!ok) PlatformDeleteFile(part.c_str());
+    return ok;
 }
 
 bool BuildProject(Object* project, bool batch) {

@@ -147,4 +147,32 @@ TEST(BuildOutput, AFailedRebuildKeepsThePreviousSetup) {
     EXPECT_TRUE(m.Decode(plan).ok);
 }
 
+// The stub must be a regular file with room for the fields the build writes into it.
+TEST(BuildOutput, AStubWithoutRoomForItsFieldsIsRefused) {
+    const struct {
+        size_t size;
+        BuildEnd end;
+    } cases[] = {{0, BuildEnd::Failed}, {100, BuildEnd::Failed}, {1019, BuildEnd::Failed}, {1020, BuildEnd::Done}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Machine m;
+        m.Write("C:\\src\\a.txt", Text(100));
+        m.Write("C:\\prog\\resource\\small.unp", Bytes(c.size, 0));
+        ScriptPlan plan;
+        plan.exeUnpacker = "#exepath#\\resource\\small.unp";
+        plan.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#"));
+        EXPECT_EQ(m.Build(plan).end, c.end);
+        EXPECT_EQ(m.Exists("C:\\out\\setup.exe"), c.end == BuildEnd::Done);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m.Host("C:\\out")), std::filesystem::directory_iterator()),
+                  c.end == BuildEnd::Done ? 1 : 0);
+    }
+    // A device gives no end: refused as no regular file, the program ends with an error.
+    Machine m;
+    ScriptPlan plan;
+    plan.exeUnpacker = "Z:\\dev\\zero";
+    m.SaveScript(plan, "C:\\work\\zero.crp");
+    EXPECT_EQ(RunTool("build " + m.Host("C:\\work\\zero.crp")), 1);
+    EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
+}
+
 }  // namespace

@@ -28,7 +28,9 @@ protected:
     }
     // Exit code of pwtool with the arguments; its output and errors land in out and err.
     int Run(const std::string& args) {
-        std::string command = std::string(PW_PROGRAM_DIR) + "/pwtool " + args + " >" +
+        // "NOZ " first: without the host root's drive Z:, so host paths outside C: lie on none.
+        std::string env = args.compare(0, 4, "NOZ ") == 0 ? "PARCELWRIGHT_DRIVES=\"$PARCELWRIGHT_DRIVES;Z=\" " : "";
+        std::string command = env + PW_PROGRAM_DIR + "/pwtool " + args.substr(env.empty() ? 0 : 4) + " >" +
                               drives.Host("out.txt") + " 2>" + drives.Host("err.txt");
         int status = std::system(command.c_str());
         out = drives.Read("out.txt");
@@ -65,6 +67,8 @@ TEST_F(PwtoolInspect, FailsWithOneLine) {
         {"inspect missing.exe", 1, "cannot open"},
         {"extract SETUP --password x", 2, "no output folder"},
         {"inspect", 2, "no SETUP"},
+        {"NOZ extract SETUP -o /nowhere/x --password 'open sesame'", 1, "/nowhere/x lies on no drive"},
+        {"NOZ inspect /nowhere/setup.exe", 1, "/nowhere/setup.exe lies on no drive"},
     };
     for (const auto& c : cases) {
         std::string args = c.args;
