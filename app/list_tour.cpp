@@ -1,6 +1,7 @@
 // The seven list editors of a project in one window, for looking at them, for screenshots and
 // for driving them through the X server before the project pages show them.
-//   list_tour PROJECT               the lists of a project file; closing the window saves them
+//   list_tour PROJECT               the lists of a project file; closing the window (or Ctrl+Q)
+//                                   saves them
 //   list_tour PROJECT --shots DIR   headless: PNGs of every list, a list with a disabled row
 //                                   and every item editor form, new and edited; saves nothing
 #include <cstdio>
@@ -40,6 +41,11 @@ Object* gProject = nullptr;
 
 uint8_t TourHandler(Object* self) {
     auto* t = static_cast<Tour*>(self);
+    // Ctrl+Q closes the window as its frame's close button does (runs without a window manager).
+    if (Msg(self).number == frm::Key && (Arg1<uint32_t>(self) & (key::CodeMask | key::Ctrl | key::Released)) == (key::Ctrl | 'Q')) {
+        FrameClose(t);
+        return Reply(self, 0);
+    }
     if (Msg(self).number == frm::Close) {
         for (ListEditor* e : t->editors) EditorCommit(e);
         if (!StoreSave(static_cast<ItemStore*>(gProject), gProjectPath.c_str()))

@@ -448,6 +448,8 @@ void Key(DisplayWindow* w, XKeyEvent& k, bool down) {
     if (code) DisplayDeliver(w, e);
     if (!down || !DisplayAlive(w) || (k.state & Mod1Mask)) return;   // Alt combinations type nothing
     uint32_t cp = 0;
+    // Ctrl with a letter types its control character (Ctrl+A is 1), never the letter itself.
+    if ((k.state & ControlMask) && typed >= 0x20 && typed <= 0x7E) typed = 0;
     if (typed >= 0x20 && typed <= 0xFF) cp = uint32_t(typed);
     else if (typed >= 0x1000000 && typed <= 0x110FFFF) cp = uint32_t(typed - 0x1000000);
     else if (typed == XK_EuroSign) cp = 0x20AC;

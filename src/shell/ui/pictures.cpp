@@ -10,7 +10,7 @@ Bitmap* ResourceBitmap(uint32_t n) {
     uint32_t size = 0;
     const uint8_t* data = r ? ItemData(reinterpret_cast<Object*>(r->user), n, &size) : nullptr;
     if (!data && r) data = ItemData(reinterpret_cast<Object*>(r->main), n, &size);
-    return data ? BitmapFromBmp(data, size) : nullptr;
+    return data ? BitmapFromBmpKeyed(data, size) : nullptr;
 }
 
 Button* MakePictureButton(Window* parent, const Rect& r, uint32_t picture, const char* caption, const char* hint,

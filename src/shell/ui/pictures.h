@@ -7,7 +7,8 @@
 
 struct Bitmap;
 
-// The picture of resource item n, decoded; none when the store has no picture there.
+// The picture of resource item n, its ground (the bottom-left colour) transparent; none when
+// the store has no picture there.
 Bitmap* ResourceBitmap(uint32_t n);
 
 // A push button with resource picture `picture` (alone in the middle, or before the caption)
