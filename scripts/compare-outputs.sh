@@ -37,16 +37,20 @@ same_file() {
     cmp -s <(sed -E "$norm" "$1") <(sed -E "$norm" "$2")
 }
 
-compare_trees() {   # OLD NEW: every file of both trees, listed when it differs or is missing
-    local bad=0 f n=0
+compare_trees() {   # OLD NEW [new-ok]: every file of both trees, listed when it differs or is missing
+    local bad=0 f n=0 added=0
     while IFS= read -r f; do
         n=$((n + 1))
         if [ ! -f "$2/$f" ]; then echo "only in $1: $f"; bad=1
         elif ! same_file "$1/$f" "$2/$f"; then echo "differs: $f"; bad=1; fi
     done < <(cd "$1" && find . -type f ! -path '*/program/pwtool' ! -path '*/program/parcelwright' | sort)
     while IFS= read -r f; do
-        [ -f "$1/$f" ] || { echo "only in $2: $f"; bad=1; }
+        # Tests added since the old tree have no counterpart; their files are only counted.
+        if [ ! -f "$1/$f" ]; then
+            if [ "$3" = new-ok ]; then added=$((added + 1)); else echo "only in $2: $f"; bad=1; fi
+        fi
     done < <(cd "$2" && find . -type f ! -path '*/program/pwtool' ! -path '*/program/parcelwright' | sort)
+    [ $added -eq 0 ] || echo "compare-outputs: $added files of tests the old tree does not have"
     if [ $bad -eq 0 ]; then echo "compare-outputs: $n files agree"; else echo "compare-outputs: differences (of $n files)"; fi
     return $bad
 }
@@ -164,7 +168,7 @@ case "${1:-}" in
     rm -rf "$work/old" "$work/new"
     (run_fixtures "$old" "$work/run") && mv "$work/run/res" "$work/old"
     (run_fixtures "$new" "$work/run") && mv "$work/run/res" "$work/new"
-    compare_trees "$work/old" "$work/new"
+    compare_trees "$work/old" "$work/new" exact
     ;;
 --keep-tests)
     [ $# -eq 3 ] || { usage; exit 2; }
@@ -176,7 +180,7 @@ case "${1:-}" in
     ;;
 --tests)
     [ $# -eq 3 ] || { usage; exit 2; }
-    compare_trees "$2" "$3"
+    compare_trees "$2" "$3" new-ok
     ;;
 -h|--help) usage ;;
 *) usage; exit 2 ;;

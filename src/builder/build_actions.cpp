@@ -106,7 +106,7 @@ void CopyMatches(const BuildHost& h, RecordView r) {
     std::string target = Expanded(h, RecordTextAt(r, next));
     CopyFlags flags = FlagsAt(r);
     // The subfolder structure is not kept: every match lands in the target folder itself.
-    EachMatch(FolderOf(pattern.c_str()), NamePart(pattern.c_str()), true,
+    EachMatch(FolderPart(pattern.c_str()), NamePart(pattern.c_str()), true,
               [&](const std::string& path, const FileInfo& e) {
                   if (!IsFolder(e)) CopyOneFile(flags, path.c_str(), Within(target, e.name).c_str());
               });
@@ -122,7 +122,7 @@ void MoveRecord(const BuildHost& h, RecordView r, bool rename) {
     size_t next;
     std::string source = Expanded(h, RecordTextAt(r, 11, &next));
     std::string second = Expanded(h, RecordTextAt(r, next));
-    std::string target = rename ? Within(FolderOf(source.c_str()), second.c_str())
+    std::string target = rename ? Within(FolderPart(source.c_str()), second.c_str())
                                 : Within(second, NamePart(source.c_str()));
     PlatformMoveFile(source.c_str(), target.c_str(), false);
 }
@@ -131,7 +131,7 @@ void MoveRecord(const BuildHost& h, RecordView r, bool rename) {
 void SetAttributes(const BuildHost& h, RecordView r) {
     uint32_t attributes = RecordU32At(r, 3);
     std::string pattern = Expanded(h, RecordTextAt(r, 7));
-    EachMatch(FolderOf(pattern.c_str()), NamePart(pattern.c_str()), true,
+    EachMatch(FolderPart(pattern.c_str()), NamePart(pattern.c_str()), true,
               [&](const std::string& path, const FileInfo&) { PlatformSetAttributes(path.c_str(), attributes); });
 }
 
@@ -172,7 +172,7 @@ void RunAction(const BuildHost& h, RecordView r) {
 void CopyOneFile(CopyFlags flags, const char* source, const char* target) {
     FsClose(FsOpen(source, fs::Read));   // a missing source ends the build
     uint64_t sourceTime = WriteTime(source);
-    if (!FoldersReady(FolderOf(target).c_str())) return;
+    if (!FoldersReady(FolderPart(target).c_str())) return;
     bool copy = true;
     if (PlatformGetAttributes(target) >= 0 && !flags.always) {
         if (flags.ifOlder) copy = WriteTime(target) < sourceTime;
@@ -191,7 +191,7 @@ void DeleteFiles(uint8_t removeFolders, uint8_t recurse, const char* pattern) {
         MsgBox(0, "Stop deleting\n");
         return;
     }
-    DeleteIn(FolderOf(pattern), NamePart(pattern), removeFolders, recurse);
+    DeleteIn(FolderPart(pattern), NamePart(pattern), removeFolders, recurse);
 }
 
 void RunBuildActions(const BuildHost& h, BuildActions which) {

@@ -36,9 +36,3 @@ inline std::string Expanded(const BuildHost& h, const char* text) {
     ExpandInto(h.macros, out, sizeof out, text);
     return out;
 }
-// The folder part of a path ("" when it has none).
-inline std::string FolderOf(const std::string& path) {
-    char folder[kMacroTextSize];
-    FolderPart(path.c_str(), folder, sizeof folder);
-    return folder;
-}

@@ -25,13 +25,9 @@ void Extension(const char* path, char* out, size_t room) {
     for (char* p = out; *p; ++p) *p = CharLower(*p);
 }
 
-// The path with its extension replaced (a name without one gains it).
+// The path with its extension replaced (a name without one gains it), cut to room bytes.
 void WithExtension(const char* path, const char* extension, char* out, size_t room) {
-    CopyText(out, room, path);
-    char* name = const_cast<char*>(NamePart(out));
-    if (char* dot = std::strrchr(name, '.')) *dot = 0;
-    size_t n = std::strlen(out);
-    if (n < room) CopyText(out + n, room - n, extension);
+    CopyText(out, room, ::WithExtension(std::string(path), extension).c_str());
 }
 
 bool Exists(const char* path) { return PlatformGetAttributes(path) >= 0; }

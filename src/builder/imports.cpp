@@ -315,7 +315,7 @@ void RegisterUninstaller(const BuildHost& h, RecordView r) {
     WriteTextValue(h, kLocalMachine, 0, key.c_str(), "DisplayName", programName.c_str());
     WriteTextValue(h, kLocalMachine, 0, key.c_str(), "UninstallString", installPath.c_str());
 
-    PackWorkingCopy(h, copyPath.c_str(), FolderOf(installPath).c_str());
+    PackWorkingCopy(h, copyPath.c_str(), FolderPart(installPath).c_str());
     PlatformDeleteFile(copyPath.c_str());
     PlatformRemoveDir(folder.c_str());
 }

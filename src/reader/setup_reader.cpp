@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "base/path_text.h"
 #include "format/crc32.h"
 #include "compress/stream_format.h"
 #include "compress/stream_reader.h"
@@ -40,11 +41,6 @@ struct Reading {
     }
     uint64_t Position() const { return ChainPosition(chain, input); }
 };
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // Reads one packed stream of `limit` bytes at most into `output`. `what` names it in errors.
 bool ReadStream(Reading& r, StreamReader* reader, Buffer* output, uint32_t limit,
@@ -285,7 +281,7 @@ bool Walk(Reading& r, const std::string& path, const char* password) {
     r.record = BufferCreate(r.root, 0);
     r.content = BufferCreate(r.root, kContentSize);
     r.sink = ContentSinkCreate(r.root);
-    r.chain.folder = FolderOf(path);
+    r.chain.folder = FolderWithSeparator(path);
     if (!ReadStub(r) || !ReadModule(r)) return false;
     r.chain.pattern = r.out.stub.namePattern;
     const StubInfo& s = r.out.stub;

@@ -30,30 +30,6 @@ std::string FormatLine(const char* format, std::initializer_list<LineArg> args) 
     return out;
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    std::string out = folder;
-    if (out.empty() || out.back() != '\\') out += '\\';
-    out += (!name.empty() && name.front() == '\\') ? name.substr(1) : name;
-    return out;
-}
-
-std::string FileNameOf(const std::string& path) {
-    size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string WithExtension(const std::string& path, const char* ext) {
-    size_t slash = path.find_last_of('\\');
-    size_t dot = path.find_last_of('.');
-    bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExt ? path.substr(0, dot) : path) + ext;
-}
-
 bool IsExistingFile(const std::string& path) {
     if (path.empty()) return false;
     int64_t attributes = PlatformGetAttributes(path.c_str());
@@ -132,7 +108,7 @@ void WritePictures(Object* p, ScriptText& s) {
     for (const ListRow& row : ReadList(list, 2)) {
         std::string line = FormatLine("Image=\"%s,%s,#temppath#\\%s\"",
                                       {ListCell(row.cells, 2), ItemStr(p, 66),
-                                       FileNameOf(ListCell(row.cells, 1))});
+                                       NamePart(ListCell(row.cells, 1))});
         s.Add(row.flag == kRowDisabled ? ";" + line : line);
     }
 }

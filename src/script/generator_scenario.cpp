@@ -118,7 +118,7 @@ private:
         return source.empty() ? path : JoinPath(source, path);
     }
     static std::string TempName(const std::string& path) {
-        return JoinPath("#temppath#", FileNameOf(path));
+        return JoinPath("#temppath#", NamePart(path));
     }
     void TempCopy(const std::string& path) { s_.Add("FilesTemp=\"%s\"", {path}); }
     // Packs a file the setup must show; false (and the path noted) when it is missing.
@@ -251,7 +251,7 @@ void Scenario::Files() {
                                {ListCell(c, 1), folder, CopyFlags(ListCellNumber(c, 3))}), '!');
         if (ListCellNumber(c, 6) != 0)
             AddRow(row, FormatLine("DllRegisterServer=\"%s\\%s\"",
-                                   {folder, FileNameOf(ListCell(c, 1))}), '!');
+                                   {folder, NamePart(ListCell(c, 1))}), '!');
         if (noLog) s_.Add("UninstallLogOn=\"0,0\"");
         if (platform != 0) s_.Add("Endif=\"Version\"");
     }
@@ -267,7 +267,7 @@ void Scenario::Fonts() {
         std::string folder = FontFolder(ListCellNumber(c, 3), ListCell(c, 4));
         AddRow(row, FormatLine("Files=\"%s,%s,1,1,1000\"", {ListCell(c, 1), folder}), '!');
         AddRow(row, FormatLine("FontSet=\"%s,%s,0\"",
-                               {JoinPath(folder, FileNameOf(ListCell(c, 1))), ListCell(c, 2)}),
+                               {JoinPath(folder, NamePart(ListCell(c, 1))), ListCell(c, 2)}),
                '!');
     }
     s_.Add("ControlFile=1");
@@ -383,7 +383,7 @@ void Scenario::Shortcuts() {
     for (const ListRow& row : Rows(75, cells::Shortcuts)) {
         const std::string& c = row.cells;
         std::string target = RootedFile(ListCellNumber(c, 2), ListCell(c, 3));
-        std::string icon = ListCell(c, 5).empty() ? "" : JoinPath(FolderOf(target), ListCell(c, 5));
+        std::string icon = ListCell(c, 5).empty() ? "" : JoinPath(FolderPart(target), ListCell(c, 5));
         std::string work = WorkFolder(ListCellNumber(c, 7), ListCell(c, 8));
         std::string name = ListCell(c, 1), args = ListCell(c, 4), number = ListCell(c, 6);
         AddRow(row, FormatLine("Shortcut=\"#progroup#\\%s\\%s.lnk,%s,%s,%s,%s,%s\"",
@@ -444,11 +444,11 @@ ScenarioOutcome Scenario::Write() {
     const char* oneFile = "OneFileCopy=\"%s,#setuppath#\\%s,1000\"";
     if (Has(14)) {
         std::string path = Resolved(Text(14));
-        s_.Add(oneFile, {TempName(path), FileNameOf(path)});
+        s_.Add(oneFile, {TempName(path), NamePart(path)});
     }
     if (Has(39)) {
         std::string path = Resolved(Text(39));
-        s_.Add(oneFile, {TempName(path), FileNameOf(path)});
+        s_.Add(oneFile, {TempName(path), NamePart(path)});
     }
     if (Number(58) != 0) s_.Add("EndProcess=%i", {Number(59) == 0 ? 1 : 0});
     Programs();
@@ -462,7 +462,7 @@ ScenarioOutcome Scenario::Write() {
         if (Number(76) == 0) {
             s_.Add("If=nameread,1,#viewreadme#,==,1");
             s_.Add("DlgReadme=\"\"%s\",,%s,2,1,#setuppath#\\%s\"",
-                   {Text(4), dialogPicture_, FileNameOf(path)});
+                   {Text(4), dialogPicture_, NamePart(path)});
             s_.Add("Endif=nameread");
         }
     }
@@ -472,7 +472,7 @@ ScenarioOutcome Scenario::Write() {
     Shortcuts();
     if (Has(22) && Number(76) != 0) {
         s_.Add("If=nameread,1,#viewreadme#,==,1");
-        s_.Add("ShellExecute=\"#setuppath#\\%s\"", {FileNameOf(Resolved(Text(22)))});
+        s_.Add("ShellExecute=\"#setuppath#\\%s\"", {NamePart(Resolved(Text(22)))});
         s_.Add("Endif=nameread");
     }
     s_.Add(late_);

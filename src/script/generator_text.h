@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/path_text.h"
 #include "kernel/object.h"
 
 // One argument of a line template: a text for %s, a number for %i and %d.
@@ -37,12 +38,7 @@ struct ScriptText {
 };
 
 // --- paths (Windows form) ---
-// Folder and name joined by one backslash (none added after a trailing one, a leading one of the
-// name dropped).
-std::string JoinPath(const std::string& folder, const std::string& name);
-std::string FileNameOf(const std::string& path);    // name and extension
-std::string FolderOf(const std::string& path);      // before the last backslash
-std::string WithExtension(const std::string& path, const char* ext);
+// Joining, name and folder parts are base/path_text.h.
 bool IsExistingFile(const std::string& path);
 
 // --- project values ---

@@ -238,7 +238,7 @@ protected:
         std::string rest = source.substr(temp.size());
         EXPECT_EQ(rest.substr(rest.find('\\') + 1), name);
         EXPECT_LT(PlatformGetAttributes(source.c_str()), 0);
-        EXPECT_LT(PlatformGetAttributes(FolderOf(source).c_str()), 0);
+        EXPECT_LT(PlatformGetAttributes(FolderPart(source).c_str()), 0);
     }
     std::string source;   // the working copy's path
     std::string copy;     // the working copy as it was packed
