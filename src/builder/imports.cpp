@@ -5,6 +5,7 @@
 
 #include "base/byte_order.h"
 #include "builder/icon_image.h"
+#include "builder/macros.h"
 #include "builder/paths.h"
 #include "base/memory.h"
 #include "base/msgbox.h"
@@ -310,6 +311,15 @@ void RegisterUninstaller(const BuildHost& h, RecordView r) {
     h.writeRecord(h.build, w);
     MemFree(w);
     FsClose(copy);
+    // The copy's time goes into the setup: the build's clock would make every build differ.
+    uint64_t stamp;
+    FileInfo stubInfo;
+    if (!SourceDateFileTime(&stamp)) {
+        FindHandle found = PlatformFindFirst(stubPath.c_str(), stubInfo);
+        stamp = found != kNoFind ? stubInfo.fileTime : 0;
+        if (found != kNoFind) PlatformFindClose(found);
+    }
+    if (stamp) PlatformSetFileTime(copyPath.c_str(), stamp);
 
     std::string key = Joined(kUninstallKey, programName);
     WriteTextValue(h, kLocalMachine, 0, key.c_str(), "DisplayName", programName.c_str());

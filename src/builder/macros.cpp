@@ -1,5 +1,8 @@
 #include "builder/macros.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -143,14 +146,35 @@ static void CivilFromDays(long long z, unsigned& day, unsigned& month, unsigned&
     year = unsigned(y + (month <= 2));
 }
 
+bool SourceDateEpoch(long long* seconds) {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (!epoch || !*epoch) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(epoch, &end, 10);
+    // Seconds before 1601 have no file time; such a value is as wrong as text.
+    if (end && *end == 0 && errno == 0 && v >= -11644473600LL && v <= 900000000000LL) {
+        *seconds = v;
+        return true;
+    }
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        std::fprintf(stderr, "warning: SOURCE_DATE_EPOCH '%s' is not a number of seconds since 1970; the clock is used\n",
+                     epoch);
+    return false;
+}
+
+bool SourceDateFileTime(uint64_t* fileTime) {
+    long long seconds;
+    if (!SourceDateEpoch(&seconds)) return false;
+    *fileTime = uint64_t(seconds + 11644473600LL) * 10000000u;
+    return true;
+}
+
 void BuildDate(unsigned& day, unsigned& month, unsigned& year) {
     long long seconds = (long long)std::time(nullptr);
     // Reproducible builds fix the date from outside.
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
-        char* end = nullptr;
-        long long v = std::strtoll(epoch, &end, 10);
-        if (end && *end == 0) seconds = v;
-    }
+    SourceDateEpoch(&seconds);
     long long days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
     CivilFromDays(days, day, month, year);
 }

@@ -44,6 +44,11 @@ void ExpandInto(const MacroTable* t, char* target, size_t room, const char* sour
 void FormatDate(char* out, size_t room, const char* format, unsigned day, unsigned month, unsigned year);
 // The build date in universal time: SOURCE_DATE_EPOCH when set, else the clock.
 void BuildDate(unsigned& day, unsigned& month, unsigned& year);
+// SOURCE_DATE_EPOCH as seconds since 1970 when it is set to a number; a value that is not one is
+// told once on standard error and counts as unset.
+bool SourceDateEpoch(long long* seconds);
+// The same as a 64-bit file time (100-ns units since 1601-01-01 UTC).
+bool SourceDateFileTime(uint64_t* fileTime);
 
 // The folders the built-in macros name, as the platform reports them.
 struct MacroPlaces {

@@ -89,6 +89,28 @@ TEST(Macros, DateFormats) {
     }
 }
 
+// A SOURCE_DATE_EPOCH that is no number of seconds is told once and counts as unset.
+TEST(Macros, SourceDateEpochIsANumberOfSecondsOrWarnedAboutOnce) {
+    const struct {
+        const char* value;
+        bool set;
+        uint64_t fileTime;
+    } cases[] = {
+        {"983750400", true, 126282240000000000ull}, {"0", true, 116444736000000000ull}, {"", false, 0},
+        {"1.5e9", false, 0}, {"soon", false, 0}, {"99999999999999999999", false, 0},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        setenv("SOURCE_DATE_EPOCH", c.value, 1);
+        uint64_t t = 0;
+        EXPECT_EQ(SourceDateFileTime(&t), c.set) << c.value;
+        EXPECT_EQ(t, c.fileTime) << c.value;
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "warning: SOURCE_DATE_EPOCH '1.5e9' is not a number of seconds since 1970; the clock is used\n");
+}
+
 TEST(Macros, BuiltinsInOrderWithTheTempFolderRule) {
     setenv("SOURCE_DATE_EPOCH", "983750400", 1);   // 2001-03-05 00:00 UTC
     Table m;

@@ -2,10 +2,13 @@
 // file of the build extracts to the bytes of its source, for several ways of laying out the data.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <regex>
+#include <thread>
 
 #include "../platform/temp_drives.h"
 #include "json_check.h"
@@ -107,6 +110,33 @@ TEST_F(BuildRoundTrip, ExampleExtractsToItsSources) {
                 << path;
         }
     }
+}
+
+// With SOURCE_DATE_EPOCH every stamp of a build is fixed: builds at different times give the
+// same setup and volumes, byte for byte (the uninstaller's working copy included).
+TEST_F(BuildRoundTrip, BuildsAtDifferentTimesAreTheSameWithSourceDateEpoch) {
+    ASSERT_EQ(Run("generate " + Quote(kProject) + " -o " + Quote(drives.Host("c/example.ini"))), 0)
+        << err;
+    std::string s = SetOption(drives.Read("c/example.ini"), "DirOutput", "C:\\out");
+    s = SetOption(s, "TypeDisks", "2");
+    s = SetOption(s, "DiskSize", "10");
+    drives.Write("c/build.ini", s);
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    auto build = [&] {
+        std::filesystem::remove_all(drives.Host("c/out"));
+        EXPECT_EQ(Run("build --no-cd " + Quote(drives.Host("c/build.ini"))), 0) << err;
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(drives.Host("c/out")))
+            files[e.path().filename().string()] = drives.Read("c/out/" + e.path().filename().string());
+        return files;
+    };
+    std::map<std::string, std::string> first = build();
+    // Two seconds later: the clock the build would otherwise stamp has moved on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    std::map<std::string, std::string> second = build();
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_GE(first.size(), 2u);   // the setup and its volumes
+    EXPECT_TRUE(first == second);
 }
 
 // Damaged copies of a built setup are refused with the reason, in one line.
