@@ -54,15 +54,18 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: make_example SOURCE_ROOT EXAMPLE_DIR ITEMS PROJECT\n";
+    if (argc != 5 && argc != 6) {
+        std::cerr << "usage: make_example SOURCE_ROOT EXAMPLE_DIR ITEMS PROJECT [FONT]\n";
         return 2;
     }
     namespace fs = std::filesystem;
     fs::path root = fs::absolute(argv[1]), dir = fs::absolute(argv[2]);
     fs::create_directories(dir);
     WriteFile(dir / "logo.bmp", Logo());
-    WriteFile(dir / "DemoSans.ttf", Font());
+    // A real TrueType font when the build machine has one to give, else the font's frame.
+    std::error_code ec;
+    if (argc != 6 || !fs::copy_file(argv[5], dir / "DemoSans.ttf", fs::copy_options::overwrite_existing, ec))
+        WriteFile(dir / "DemoSans.ttf", Font());
     std::string build = fs::relative(dir, root).string();
     for (char& c : build)
         if (c == '/') c = '\\';

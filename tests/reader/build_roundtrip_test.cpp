@@ -171,7 +171,14 @@ TEST_F(BuildRoundTrip, DamagedCopiesAreRefused) {
          "volume 2 of"},
         {"wrong password", [](const std::string&) {}, "secreT", "wrong password"},
         {"no password", [](const std::string&) {}, nullptr, "protected by a password"},
-        {"first data byte flipped", [&](const std::string& d) { flip(d + "/disk1.pak", 20); }, "secret", ""},
+        // The first volume shares its disk with the setup executable: with a large engine it
+        // holds no data, and the stream starts in the second.
+        {"first data byte flipped",
+         [&](const std::string& d) {
+             if (fs::file_size(d + "/disk1.pak") > 20) flip(d + "/disk1.pak", 20);
+             else flip(d + "/disk2.pak", 4);
+         },
+         "secret", ""},
         {"header total flipped", [&](const std::string& d) { flip(d + "/disk1.pak", 8); }, "secret",
          "unpacked bytes"},
     };

@@ -1,0 +1,186 @@
+// The installer engine under wine: built setups installed silently, checked file by file and in
+// the registry, and removed again by their uninstaller.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "wine_box.h"
+
+namespace {
+
+const fs::path kProgram = PW_PROGRAM_DIR;
+
+// A folder for one test's setup, with the files its script names.
+fs::path WorkFolder(const std::string& name) {
+    fs::path dir = fs::path(PW_WINE_ROOT) / ("work-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// Random bytes that do not compress, so a small setup still spans volumes.
+std::string Noise(size_t n, uint32_t seed) {
+    std::string s(n, '\0');
+    for (char& c : s) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    return s;
+}
+
+// An installer script: the options every test shares, then the test's own.
+std::string Script(const std::string& options, const std::string& scenario) {
+    return "[Options]\nDirOutput=out\nNameExe=setup.exe\nNameDisk=disk%i.pak\n"
+           "ExeUnpacker=#exepath#\\resource\\install.unp\nDllUnpacker=0\nSfxSetup=1\nSolid=1\n"
+           "CompressLevel=5\nLanguages=English.ln\nUninstallLogFile=uninstall.ini\n" +
+           options + "\n[Scenario]\n" + scenario;
+}
+
+int BuildSetup(const fs::path& dir, const std::string& script) {
+    WriteText(dir / "setup.ini", script);
+    return Shell("cd " + Quote(dir.string()) + " && " + Quote((kProgram / "pwtool").string()) + " build setup.ini" +
+                 " >" + Quote((dir / "build.txt").string()) + " 2>&1");
+}
+
+#define NEED_WINE(box)                                                          \
+    if (!(box).ready()) GTEST_SKIP() << "wine cannot run here (no prefix made)"
+
+bool Contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// A shortcut names its target in the system's code page or in UTF-16.
+bool PointsAt(const fs::path& link, const std::string& target) {
+    std::string bytes = ReadBytes(link), wide;
+    for (char c : target) wide += std::string(1, c) + '\0';
+    return Contains(bytes, target) || Contains(bytes, wide);
+}
+
+TEST(EngineUnderWine, ExampleInstallsByteForByteAndItsUninstallerRemovesItAll) {
+    WineBox box("example");
+    NEED_WINE(box);
+    const fs::path example = fs::path(PW_BINARY_DIR) / "examples" / "demo";
+    ASSERT_EQ(Shell("cd " + Quote(PW_SOURCE_DIR) + " && " + Quote((kProgram / "parcelwright").string()) + " " +
+                    Quote((example / "Hello Notes.pwj").string()) + " >/dev/null 2>&1"), 0);
+    fs::copy_file(example / "setup" / "hellonotes-setup.exe", box.C("C:\\hellonotes-setup.exe"));
+    ASSERT_EQ(box.Run({"C:\\hellonotes-setup.exe", "/S", "/LOG=C:\\install.log",
+                       "/D=C:\\Program Files\\Hello Notes"}), 0)
+        << ReadBytes(box.C("C:\\install.log"));
+    box.Settle();
+
+    const std::string app = "C:\\Program Files\\Hello Notes\\";
+    const fs::path files = fs::path(PW_SOURCE_DIR) / "examples" / "demo" / "files";
+    for (const char* name : {"hellonotes.exe", "welcome.txt", "readme.txt", "licence.txt"}) {
+        fs::path source = fs::exists(files / name) ? files / name : example / name;
+        EXPECT_EQ(ReadBytes(box.C(app + name)), ReadBytes(source)) << name;
+    }
+    EXPECT_TRUE(Contains(ReadBytes(box.C(app + "hellonotes.ini")), "Notes=notes.txt"));
+    EXPECT_EQ(ReadBytes(box.C("C:\\windows\\Fonts\\DemoSans.ttf")), ReadBytes(example / "DemoSans.ttf"));
+    EXPECT_TRUE(Contains(box.Query("HKCU\\Software\\Hello Notes", "Version"), "1.2"));
+    EXPECT_TRUE(Contains(box.Query("HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", "Demo Sans"),
+                         "DemoSans.ttf"));
+    const std::string entry = "HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Hello Notes";
+    EXPECT_TRUE(Contains(box.Query(entry, "DisplayName"), "Hello Notes"));
+    EXPECT_TRUE(Contains(box.Query(entry, "UninstallString"), app + "uninstall.exe"));
+    EXPECT_TRUE(Contains(box.Query(entry, "QuietUninstallString"), "/S"));
+    const std::string menu = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Hello Notes\\";
+    EXPECT_TRUE(PointsAt(box.C(menu + "Hello Notes.lnk"), app + "hellonotes.exe"));
+    EXPECT_TRUE(PointsAt(box.C("C:\\users\\Public\\Desktop\\Hello Notes.lnk"), app + "hellonotes.exe"));
+    EXPECT_TRUE(PointsAt(box.C(menu + "Uninstall.lnk"), app + "uninstall.exe"));
+
+    // A file the user put into the program folder stays; everything the setup made goes.
+    WriteText(box.C(app + "my notes.txt"), "mine");
+    ASSERT_EQ(box.Run({app + "uninstall.exe", "/S"}), 0);
+    box.Settle();
+    EXPECT_EQ(ReadBytes(box.C(app + "my notes.txt")), "mine");
+    for (const char* name : {"hellonotes.exe", "hellonotes.ini", "welcome.txt", "uninstall.exe", "uninstall.ini"})
+        EXPECT_FALSE(fs::exists(box.C(app + name))) << name;
+    EXPECT_FALSE(fs::exists(box.C(menu)));
+    EXPECT_FALSE(fs::exists(box.C("C:\\users\\Public\\Desktop\\Hello Notes.lnk")));
+    EXPECT_FALSE(fs::exists(box.C("C:\\windows\\Fonts\\DemoSans.ttf")));
+    EXPECT_EQ(box.Query("HKCU\\Software\\Hello Notes", "Version"), "");
+    EXPECT_EQ(box.Query(entry, "DisplayName"), "");
+}
+
+TEST(EngineUnderWine, PasswordSetupRefusesAWrongPasswordAndInstallsWithTheRightOne) {
+    WineBox box("password");
+    NEED_WINE(box);
+    fs::path dir = WorkFolder("password");
+    WriteText(dir / "payload.txt", "secret payload");
+    ASSERT_EQ(BuildSetup(dir, Script("Password=open sesame\nTypeDisks=0",
+                                     "MacroSet=#setuppath#,C:\\Locked\nFiles=payload.txt,#setuppath#,0,1,0000\n")), 0)
+        << ReadBytes(dir / "build.txt");
+    fs::copy_file(dir / "out" / "setup.exe", box.C("C:\\setup.exe"));
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+    } cases[] = {
+        {{"C:\\setup.exe", "/S"}, 2},
+        {{"C:\\setup.exe", "/S", "/PASSWORD=open sesamE"}, 2},
+        {{"C:\\setup.exe", "/S", "/PASSWORD=open sesame"}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(box.Run(c.args), c.exit) << c.args.back();
+        box.Settle();
+        EXPECT_EQ(fs::exists(box.C("C:\\Locked")), c.exit == 0) << c.args.back();
+    }
+    EXPECT_EQ(ReadBytes(box.C("C:\\Locked\\payload.txt")), "secret payload");
+}
+
+TEST(EngineUnderWine, SetupInVolumesInstallsFromItsVolumeFilesAndACutOneWritesNothing) {
+    WineBox box("volumes");
+    NEED_WINE(box);
+    fs::path dir = WorkFolder("volumes");
+    const std::string big = Noise(250000, 7);
+    WriteText(dir / "big.bin", big);
+    WriteText(dir / "small.txt", "small");
+    ASSERT_EQ(BuildSetup(dir, Script("TypeDisks=2\nDiskSize=100\nSolid=0",
+                                     "MacroSet=#setuppath#,#progfiles#\\Spanned\n"
+                                     "Files=big.bin,#setuppath#,0,1,0000\nFiles=small.txt,#setuppath#\\sub,0,1,0000\n")),
+              0) << ReadBytes(dir / "build.txt");
+    ASSERT_TRUE(fs::exists(dir / "out" / "disk3.pak"));
+    fs::create_directories(box.C("C:\\media"));
+    for (const auto& e : fs::directory_iterator(dir / "out")) fs::copy_file(e.path(), box.C("C:\\media\\" + e.path().filename().string()));
+
+    // A volume missing or cut short: the setup stops with exit code 2 and writes nothing.
+    fs::path last = box.C("C:\\media\\disk3.pak");
+    std::string lastBytes = ReadBytes(last);
+    fs::remove(last);
+    EXPECT_EQ(box.Run({"C:\\media\\setup.exe", "/S", "/D=C:\\Spanned Folder"}), 2);
+    WriteText(last, lastBytes.substr(0, lastBytes.size() - 10));
+    EXPECT_EQ(box.Run({"C:\\media\\setup.exe", "/S", "/D=C:\\Spanned Folder"}), 2);
+    box.Settle();
+    EXPECT_FALSE(fs::exists(box.C("C:\\Spanned Folder\\sub")));
+    EXPECT_FALSE(fs::exists(box.C("C:\\Spanned Folder\\big.bin")));
+
+    WriteText(last, lastBytes);
+    EXPECT_EQ(box.Run({"C:\\media\\setup.exe", "/S", "/D=C:\\Spanned Folder"}), 0);
+    box.Settle();
+    EXPECT_EQ(ReadBytes(box.C("C:\\Spanned Folder\\big.bin")), big);
+    EXPECT_EQ(ReadBytes(box.C("C:\\Spanned Folder\\sub\\small.txt")), "small");
+}
+
+TEST(EngineUnderWine, CutSetupAndEscapingDestinationStopWithExitCode2) {
+    WineBox box("refused");
+    NEED_WINE(box);
+    fs::path dir = WorkFolder("refused");
+    WriteText(dir / "a.txt", "a");
+    WriteText(dir / "b.txt", "b");
+    ASSERT_EQ(BuildSetup(dir, Script("TypeDisks=0", "MacroSet=#setuppath#,C:\\Target\n"
+                                                    "Files=a.txt,#setuppath#,0,1,0000\n"
+                                                    "Files=b.txt,#setuppath#\\..\\Escaped,0,1,0000\n")), 0);
+    std::string setup = ReadBytes(dir / "out" / "setup.exe");
+    WriteText(box.C("C:\\cut.exe"), setup.substr(0, setup.size() - 3));
+    fs::copy_file(dir / "out" / "setup.exe", box.C("C:\\escape.exe"));
+    EXPECT_EQ(box.Run({"C:\\cut.exe", "/S"}), 2);
+    box.Settle();
+    EXPECT_FALSE(fs::exists(box.C("C:\\Target")));
+    EXPECT_EQ(box.Run({"C:\\escape.exe", "/S", "/LOG=C:\\escape.log"}), 2);
+    box.Settle();
+    EXPECT_TRUE(Contains(ReadBytes(box.C("C:\\escape.log")), "leaves its folder"));
+    EXPECT_FALSE(fs::exists(box.C("C:\\Escaped")));
+}
+
+}  // namespace
