@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "builder/crc32.h"
+#include "format/crc32.h"
 #include "compress/adaptive_tree.h"
 #include "compress/decoder.h"
-#include "core/base/memory.h"
+#include "base/memory.h"
 #include "engine/win32/system.h"
 #include "kernel/root.h"
 

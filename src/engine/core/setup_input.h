@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/password.h"
+#include "format/password.h"
 #include "compress/bit_io.h"
 #include "reader/setup_format.h"
 
