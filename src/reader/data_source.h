@@ -17,6 +17,7 @@
 #include "core/buffer.h"
 #include "platform/files.h"
 #include "reader/setup_format.h"
+#include "reader/volume_name.h"
 
 struct DataChain {
     // Where the volumes are.
@@ -77,6 +78,3 @@ void ChainStartScrambling(DataChain& chain, Buffer* in, const char* password);
 // Makes at least n unread bytes stand at the input's cursor; false when the stream ends first.
 bool EnsureBytes(Buffer* in, uint32_t n);
 
-// The name of volume `number`: "%i" (or "%d") is the number, "%%" one "%". Empty with a reason
-// for a pattern that leaves the setup's folder or holds another format.
-std::string VolumeName(const std::string& pattern, unsigned number, std::string* error = nullptr);

@@ -9,6 +9,7 @@
 #include "base/memory.h"
 #include "engine/win32/system.h"
 #include "kernel/root.h"
+#include "reader/volume_name.h"
 
 namespace {
 
@@ -142,21 +143,7 @@ void PackedStateClose(PackedState& s) {
 }
 
 std::string VolumeFileName(const std::string& pattern, unsigned number) {
-    if (pattern.empty() || pattern.find_first_of(":\\/") != std::string::npos) return {};
-    std::string name;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '%') {
-            name += pattern[i];
-        } else if (i + 1 < pattern.size() && (pattern[i + 1] == 'i' || pattern[i + 1] == 'd')) {
-            name += std::to_string(number);
-            ++i;
-        } else if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            name += '%';
-            ++i;
-        } else {
-            return {};
-        }
-    }
+    std::string name = VolumeName(pattern, number);
     return name == "." || name == ".." ? std::string() : name;
 }
 
