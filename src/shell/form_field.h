@@ -11,13 +11,15 @@ enum class FieldKind : uint8_t {
     Check,      // a check box; the label is its caption
     List,       // a list editor
     Caption,    // a label alone
+    ColourRow,  // a label, three number fields (red, green, blue) and a colour button
 };
 
-// Where a field goes: on a row of its own, or to the right of another field's control.
-enum class FieldPlace : uint8_t { Row, Beside };
+// Where a field goes: on a row of its own, in a column to the right of another field's
+// control (Beside), or on another field's row after it, label and all (Aligned).
+enum class FieldPlace : uint8_t { Row, Beside, Aligned };
 
 // What a button beside a text field opens.
-enum class FieldPicker : uint8_t { None, File, Folder, MultiLine, Font };
+enum class FieldPicker : uint8_t { None, File, Folder, MultiLine, Font, Colour };
 
 struct FieldButton {
     FieldPicker picker;
@@ -34,6 +36,8 @@ namespace field {
 constexpr uint8_t Required = 1;     // OK refuses an empty text
 constexpr uint8_t Clear = 2;        // emptied after Add
 constexpr uint8_t InGroup = 4;      // inside the group box before it
+constexpr uint8_t StoresText = 8;   // a choice stores its entry's text instead of its index
+constexpr uint8_t NoMarker = 16;    // required without the marker, while the controller is clear
 }  // namespace field
 
 struct FieldSpec {
@@ -45,9 +49,11 @@ struct FieldSpec {
     uint8_t flags;          // field::*
     uint16_t width;         // of the control; 0 stretches to the right
     FieldPlace place;
-    uint8_t beside;         // FieldPlace::Beside: the field whose control it follows
+    uint8_t beside;         // Beside, Aligned: the field whose control it follows
     FieldChoices choices;
     uint8_t preselect;      // the entry a new form starts on
     uint16_t sends;         // a choice or check sends this on every change; 0 none
     FieldButton buttons[2];
+    uint8_t controller;     // pages: the check box that decides whether it is required; 0 none
+    uint8_t tab;            // pages: its tab on a page with tabs
 };

@@ -14,20 +14,20 @@ constexpr FieldButton File(uint16_t command) { return {FieldPicker::File, comman
 constexpr FieldButton Folder(uint16_t command) { return {FieldPicker::Folder, command}; }
 
 constexpr FieldSpec Group(uint8_t n, uint16_t list, uint16_t label) {
-    return {n, uint8_t(list), 0, label, FieldKind::Group, 0, 0, FieldPlace::Row, 0, {}, 0, 0, {kNoButton, kNoButton}};
+    return {n, uint8_t(list), 0, label, FieldKind::Group, 0, 0, FieldPlace::Row, 0, {}, 0, 0, {kNoButton, kNoButton}, 0, 0};
 }
 constexpr FieldSpec Text(uint8_t n, uint16_t list, uint16_t cell, uint16_t label, uint8_t flags = 0,
                          uint16_t width = 0, FieldButton b1 = kNoButton, FieldButton b2 = kNoButton) {
-    return {n, uint8_t(list), cell, label, FieldKind::Text, flags, width, FieldPlace::Row, 0, {}, 0, 0, {b1, b2}};
+    return {n, uint8_t(list), cell, label, FieldKind::Text, flags, width, FieldPlace::Row, 0, {}, 0, 0, {b1, b2}, 0, 0};
 }
 constexpr FieldSpec Choice(uint8_t n, uint16_t list, uint16_t cell, uint16_t label, uint16_t width,
                            FieldChoices choices, uint16_t sends = 0, uint8_t flags = 0, uint8_t preselect = 0) {
     return {n, uint8_t(list), cell, label, FieldKind::Choice, flags, width, FieldPlace::Row, 0, choices,
-            preselect, sends, {kNoButton, kNoButton}};
+            preselect, sends, {kNoButton, kNoButton}, 0, 0};
 }
 constexpr FieldSpec Check(uint8_t n, uint16_t list, uint16_t cell, uint16_t label, uint8_t beside = 0) {
     return {n, uint8_t(list), cell, label, FieldKind::Check, 0, 0, beside ? FieldPlace::Beside : FieldPlace::Row,
-            beside, {}, 0, 0, {kNoButton, kNoButton}};
+            beside, {}, 0, 0, {kNoButton, kNoButton}, 0, 0};
 }
 constexpr FieldChoices Fixed(const char* text) { return {text, 0, 0}; }
 constexpr FieldChoices Texts(uint16_t first, uint16_t last) { return {nullptr, first, last}; }
