@@ -6,6 +6,7 @@
 //                                   and every item editor form, new and edited; saves nothing
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/app.h"
@@ -20,6 +21,7 @@
 #include "shell/list_table.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "shell/ui/form_view.h"
 #include "shell/ui/gui_texts.h"
 #include "shell/ui/item_editor.h"
 #include "shell/ui/list_editor.h"
@@ -88,16 +90,23 @@ bool Shot(Frame* f, const std::string& dir, const std::string& name) {
 }
 
 int Shots(Tour* t, const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     bool ok = true;
     for (unsigned i = 0; i < kListSpecCount; ++i) {
         std::string list = "list-" + std::to_string(kListSpecs[i].list);
         TabSelect(t->tabs, int32_t(i));
         ok &= Shot(t, dir, list);
         for (bool newRow : {true, false}) {
-            if (!newRow && !EditorRows(t->editors[i]).Count()) continue;
             ItemEditor* d = ItemEditorCreate(t, t->editors[i], newRow);
-            FrameShow(d);
+            ShowModal(d, t, 0);
             ok &= Shot(d, dir, "item-" + std::to_string(kListSpecs[i].list) + (newRow ? "-new" : "-edit"));
+            // A list without rows gets one for the edited form: every text field says "sample".
+            if (newRow && !EditorRows(t->editors[i]).Count()) {
+                for (const FieldSpec* f = FormBegin(kListSpecs[i].list); f != FormEnd(kListSpecs[i].list); ++f)
+                    if (f->kind == FieldKind::Text) FormSetText(d->form, f->number, "sample");
+                ObjSend0(d, itemeditor::Ok);
+            }
             ObjDestroy(d);
         }
     }

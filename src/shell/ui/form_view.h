@@ -24,10 +24,6 @@ struct FormView : Window {
     int32_t contentHeight;  // the laid-out height of all fields
 };
 
-namespace form {
-constexpr uint16_t Layout = 1696;
-}  // namespace form
-
 extern const ClassDesc kFormViewClass;
 
 FormView* MakeFormView(Window* parent, const Rect& r, const FieldSpec* begin, const FieldSpec* end, Object* target);

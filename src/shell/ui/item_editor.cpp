@@ -110,7 +110,7 @@ void AddEachFile(ItemEditor* d, const std::vector<std::string>& files) {
 uint8_t OnPick(ItemEditor* d, const FormPick& p) {
     if (!gServices.pick || !FormSpec(d->form, p.field)) return kHandled;
     std::vector<std::string> chosen;
-    PickRequest request{p.kind, UiText(p.title), p.several};
+    PickRequest request{p.kind, p.title, p.several};
     if (!gServices.pick(d, request, chosen) || chosen.empty()) return kHandled;
     if (p.several && chosen.size() > 1) AddEachFile(d, chosen);
     else FormSetText(d->form, p.field, chosen.front().c_str());

@@ -18,7 +18,7 @@ struct ScrollBox;
 // false when cancelled.
 struct PickRequest {
     PickKind kind;
-    const char* title;
+    uint16_t title;         // UI text
     bool several;
 };
 struct ItemEditorServices {
