@@ -147,8 +147,7 @@ int PwtoolPack(int argc, char** argv) {
     Output out;
     if (!OpenOutput(out, outPath)) return Fail("pack", std::string("cannot create '") + names[0] + "'");
     Buffer* packed = FileBuffer(out.file, kOutputBuffer, false);
-    Compressor* z = CompressorCreate(nullptr);
-    CompressorSetLevel(z, level);
+    Compressor* z = FileCompressorCreate(nullptr, level);
     for (size_t i = 0; i < inPaths.size(); ++i) {
         File* in = OpenFile(inPaths[i], fs::Read);
         if (!in) {

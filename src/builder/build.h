@@ -67,7 +67,6 @@ struct Build {
     PackingLog* log;
     uint32_t dpi;                   // for the DlgProcess font sizes
 
-    uint8_t options[14];            // OptionsBlock with the sizes rescaled
     uint32_t diskSize, firstReserve, volumeLimit;
     uint8_t typeDisks, sfx, clearFloppy, level, solid, packOutput, twoBytes;
     ScrambleTable scramble;

@@ -20,6 +20,7 @@
 #include "core/buffer.h"
 #include "core/item_store.h"
 #include "kernel/root.h"
+#include "script/options_block.h"
 
 namespace {
 
@@ -40,16 +41,15 @@ uint32_t Thousands(uint32_t units) {
 void ReadOptions(Build* b) {
     uint32_t size = 0;
     const uint8_t* o = ScriptItem(b, crp::Options, &size);
-    if (o && size >= sizeof b->options) std::memcpy(b->options, o, sizeof b->options);
-    b->diskSize = Thousands(LoadLe32(b->options));
-    b->typeDisks = b->options[4];
-    b->sfx = b->options[6];
-    b->firstReserve = Thousands(LoadLe32(b->options + 8));
-    b->clearFloppy = b->options[12];
-    b->level = b->options[13];
+    OptionsBlock options{};
+    if (o && size >= kOptionsBlockSize) options = UnpackOptionsBlock(o);
+    b->diskSize = Thousands(options.diskSize);
+    b->typeDisks = options.typeDisks;
+    b->sfx = options.sfxSetup;
+    b->firstReserve = Thousands(options.firstDiskReserv);
+    b->clearFloppy = options.clearFloppy;
+    b->level = options.compressLevel;   // any byte: the compressor clamps it
     b->volumeLimit = b->typeDisks == 0 ? kNoSplitLimit : b->typeDisks == 1 ? kFloppyLimit : b->diskSize;
-    StoreLe32(b->options, b->diskSize);
-    StoreLe32(b->options + 8, b->firstReserve);
     b->solid = ItemByte(b, crp::Solid);
     b->twoBytes = ItemByte(b, crp::TwoBytes);
     b->packOutput = b->sfx && b->typeDisks == 0 ? ItemByte(b, crp::PackOutput) : 0;
@@ -379,8 +379,7 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
     }
     if (b->end == BuildEnd::Running) {
         b->recordCompressor = CompressorCreate(b->container);
-        b->fileCompressor = CompressorCreate(b->container);
-        CompressorSetLevel(AsCompressor(b->fileCompressor), b->level);
+        b->fileCompressor = FileCompressorCreate(b->container, b->level);
         CompressorSetProgress(AsCompressor(b->fileCompressor), b->volumeWriter, kProgressMask);
         BufferSetSink(AsBuffer(b->output), b->volumeWriter);
         BufferSetProgress(AsBuffer(b->output), b->volumeWriter, kProgressMask);

@@ -68,8 +68,7 @@ struct WorkerKit {
 WorkerKit KitCreate(uint32_t level) {
     WorkerKit k{JobPartner(JobReaderHandler), JobPartner(JobSinkHandler),
                 BufferCreate(nullptr, kBufferSize), BufferCreate(nullptr, kBufferSize),
-                CompressorCreate(nullptr)};
-    CompressorSetLevel(k.packer, level);
+                FileCompressorCreate(nullptr, level)};
     return k;
 }
 

@@ -25,8 +25,7 @@ uint8_t CompressorInit(Compressor* z) {
 }
 
 uint8_t CompressorLevel(Compressor* z, uint32_t level) {
-    if (level < kMinLevel) level = kMinLevel;
-    if (level > kMaxLevel) level = kMaxLevel;
+    level = ClampLevel(level);
     z->level = level;
     uint32_t probe = level > kLastGreedyLevel ? level * kProbePerLevel - kProbeOffset : 0;
     MatchFinderSetLimits(z->finder, level * kChainPerLevel, probe);

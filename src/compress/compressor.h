@@ -15,6 +15,7 @@
 #pragma once
 #include <cstdint>
 
+#include "compress/levels.h"
 #include "compress/adaptive_tree.h"
 #include "compress/bit_io.h"
 #include "compress/match_finder.h"
@@ -49,16 +50,20 @@ constexpr uint16_t Decompress = 931;
 constexpr uint16_t Reset = 932;
 }  // namespace compressor
 
-constexpr uint32_t kDefaultLevel = 10;
-constexpr uint32_t kMinLevel = 1;
-constexpr uint32_t kMaxLevel = 20;
-
 inline Compressor* AsCompressor(Object* o) { return static_cast<Compressor*>(o); }
 inline Compressor* CompressorCreate(Object* parent) {
     return AsCompressor(ObjCreate(parent, &kCompressorClass, 0));
 }
+// Any level; the compressor clamps it to kMinLevel..kMaxLevel.
 inline void CompressorSetLevel(Compressor* z, uint32_t level) {
     ObjSend1(z, compressor::SetLevel, level);
+}
+// The compressor files are packed with: one per build, one per packing thread, one per pwtool
+// pack run, each at the build's level.
+inline Compressor* FileCompressorCreate(Object* parent, uint32_t level) {
+    Compressor* z = CompressorCreate(parent);
+    CompressorSetLevel(z, level);
+    return z;
 }
 // Writes one packed stream of `size` bytes (the caller's count, stored in the length field) from
 // what `input` delivers; the input's end-of-input flag is clear again afterwards.

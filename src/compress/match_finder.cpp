@@ -119,8 +119,8 @@ uint8_t FinderInit(MatchFinder* f, uint32_t param) {
     f->newer = MemNew<uint16_t>(w);
     f->older = MemNew<uint16_t>(w);
     ClearNodes(f, w);
-    f->chainLimit = 1000;
-    f->probeLimit = 200;
+    f->chainLimit = kDefaultChainLimit;
+    f->probeLimit = kDefaultProbeLimit;
     return kHandled;
 }
 

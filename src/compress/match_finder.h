@@ -53,6 +53,9 @@ constexpr uint16_t SetLimits = 963;
 
 constexpr uint32_t kMaxChainLimit = 2000;
 constexpr uint32_t kMaxProbeLimit = 1000;
+// The limits of a new finder: those of the default level 10 (chain 10 * 100, probe 10 * 50 - 300).
+constexpr uint32_t kDefaultChainLimit = 1000;
+constexpr uint32_t kDefaultProbeLimit = 200;
 
 inline MatchFinder* AsMatchFinder(Object* o) { return static_cast<MatchFinder*>(o); }
 // param: window size in the high 16 bits, hash width in the low 8.

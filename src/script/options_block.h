@@ -16,7 +16,9 @@ struct OptionsBlock {
     uint8_t compressLevel;      // 1 to 20
 };
 
-// The level kept from a CompressLevel value: its low 8 bits, 0 raised to 1, above 20 cut to 20.
+// The level kept from a CompressLevel value: its low 8 bits, clamped to the compressor's levels
+// (0 raised to 1, above 20 cut to 20).
 uint8_t ClampCompressLevel(int32_t value);
 
 void PackOptionsBlock(const OptionsBlock& options, uint8_t out[kOptionsBlockSize]);
+OptionsBlock UnpackOptionsBlock(const uint8_t in[kOptionsBlockSize]);

@@ -19,6 +19,17 @@ TEST(OptionsBlock, PacksFourteenLittleEndianBytes) {
     PackOptionsBlock(o, out);
     EXPECT_EQ(Hex(out, sizeof out),
               Hex(U32LE(1457) + B({2, 1, 1, 0}) + U32LE(0x01020304) + B({1, 11})));
+
+    // The reader gives back every field, each from its own bytes.
+    OptionsBlock back = UnpackOptionsBlock(out);
+    EXPECT_EQ(back.diskSize, o.diskSize);
+    EXPECT_EQ(back.typeDisks, o.typeDisks);
+    EXPECT_EQ(back.includeExeSize, o.includeExeSize);
+    EXPECT_EQ(back.sfxSetup, o.sfxSetup);
+    EXPECT_EQ(back.waitOk, o.waitOk);
+    EXPECT_EQ(back.firstDiskReserv, o.firstDiskReserv);
+    EXPECT_EQ(back.clearFloppy, o.clearFloppy);
+    EXPECT_EQ(back.compressLevel, o.compressLevel);
 }
 
 TEST(OptionsBlock, CompressLevelIsClampedToOneToTwenty) {
