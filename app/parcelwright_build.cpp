@@ -1,6 +1,7 @@
 // The builder behind the program's build command.
 #include "builder/build_script.h"
 #include "builder/texts.h"
+#include "shell/build_command.h"
 #include "shell/shell.h"
 
 namespace {
@@ -15,5 +16,8 @@ const char* ProgramUiText(uint16_t number) {
 
 bool BuildWithBuilder(const char* scriptPath) {
     SetBuildTextLookup(ProgramUiText);
-    return BuildScript(scriptPath).end == BuildEnd::Done;
+    std::string report = BuildReportPath();
+    BuildSettings settings{};
+    settings.reportPath = report.c_str();
+    return BuildScript(scriptPath, &settings).end == BuildEnd::Done;
 }

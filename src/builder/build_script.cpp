@@ -131,7 +131,7 @@ bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpacked
     }
     length = text.size();
     char temporary[kPathRoom];
-    JoinText(temporary, sizeof temporary, {path, ".tmp"});
+    CopyText(temporary, sizeof temporary, PlatformPartName(path).c_str());
     FileHandle h = PlatformOpen(temporary, open_mode::Create | open_mode::Exclusive);
     bool ok = h != kNoFile && PlatformWrite(h, text.data(), length) == int64_t(length);
     if (h != kNoFile) ok = PlatformClose(h) && ok;

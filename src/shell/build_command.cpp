@@ -2,6 +2,7 @@
 
 #include "base/msgbox.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "project/project_files.h"
 #include "script/generator.h"
 #include "shell/shell.h"
@@ -14,11 +15,23 @@ ScriptBuilder gBuilder = nullptr;
 
 void SetScriptBuilder(ScriptBuilder builder) { gBuilder = builder; }
 
-std::string BuildScriptPath() {
+namespace {
+
+std::string ProjectsFolder() {
     std::string folder = ProgramFolder();
     if (folder.empty() || folder.back() != '\\') folder += '\\';
-    return folder + "Projects\\temp.ini";
+    return folder + "Projects\\";
 }
+
+}  // namespace
+
+// Builds of other processes run from the same program folder at the same time: each writes a
+// script (and so a compiled script) of its own.
+std::string BuildScriptPath() {
+    return ProjectsFolder() + "temp-" + std::to_string(PlatformProcessId()) + ".ini";
+}
+
+std::string BuildReportPath() { return ProjectsFolder() + "temp.log"; }
 
 // Written under a temporary name and renamed over the file when complete.
 bool WriteWholeFile(const char* path, const std::string& text) {

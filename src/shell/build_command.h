@@ -1,5 +1,6 @@
-// The build of a project: the generated script in "Projects\temp.ini" beside the program, handed
-// to the builder, and the temporary files removed afterwards whatever happened.
+// The build of a project: the generated script in "Projects\temp-<process number>.ini" beside the
+// program, handed to the builder, and the temporary files removed afterwards whatever happened;
+// the report is "Projects\temp.log".
 #pragma once
 #include <string>
 
@@ -9,8 +10,10 @@
 using ScriptBuilder = bool (*)(const char* scriptPath);
 void SetScriptBuilder(ScriptBuilder builder);
 
-// The script path of every build.
+// The script path of every build of this process.
 std::string BuildScriptPath();
+// The report of the last build, whichever process made it.
+std::string BuildReportPath();
 // Generates the project's script and builds it (`batch`: part of Build all). A missing file the
 // setup shows is reported with UI text 1234. True only when the setup was written.
 bool BuildProject(Object* project, bool batch);

@@ -11,6 +11,7 @@
 #include "project/project_items.h"
 #include "shell/build_command.h"
 #include "shell/shell.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -22,11 +23,14 @@ int Record(BoxKind, const char*, const char* text) {
     gBoxes.push_back(text);
     return answer::Ok;
 }
+// The build's own temporary names carry the process number.
+std::string Own(const char* extension) { return "temp-" + std::to_string(PlatformProcessId()) + extension; }
+
 bool FakeBuilder(const char* path) {
     gScripts.push_back(path);
     // The builder's compiled script lies beside the script; the frame removes it too.
-    gDrives->Write("c/prog/Projects/temp.crp", "compiled");
-    return gDrives->Exists("c/prog/Projects/temp.ini");
+    gDrives->Write("c/prog/Projects/" + Own(".crp"), "compiled");
+    return gDrives->Exists("c/prog/Projects/" + Own(".ini"));
 }
 
 class Build : public ::testing::Test {
@@ -64,9 +68,10 @@ TEST_F(Build, TwoBuildsLeaveNoTemporaryFiles) {
     EXPECT_TRUE(BuildProject(project, false));
     EXPECT_TRUE(BuildProject(project, true));
     ASSERT_EQ(gScripts.size(), 2u);
-    EXPECT_EQ(gScripts[0], "C:\\prog\\Projects\\temp.ini");
-    EXPECT_FALSE(drives.Exists("c/prog/Projects/temp.ini"));
-    EXPECT_FALSE(drives.Exists("c/prog/Projects/temp.crp"));
+    EXPECT_EQ(gScripts[0], "C:\\prog\\Projects\\" + Own(".ini"));
+    EXPECT_EQ(BuildReportPath(), "C:\\prog\\Projects\\temp.log");
+    EXPECT_FALSE(drives.Exists("c/prog/Projects/" + Own(".ini")));
+    EXPECT_FALSE(drives.Exists("c/prog/Projects/" + Own(".crp")));
     EXPECT_TRUE(gBoxes.empty());
 }
 
@@ -76,7 +81,7 @@ TEST_F(Build, MissingLicenceStopsTheBuildNamingThePath) {
     EXPECT_TRUE(gScripts.empty());
     ASSERT_EQ(gBoxes.size(), 1u);
     EXPECT_EQ(gBoxes[0], "Missing file: C:\\docs\\licence.txt");
-    EXPECT_FALSE(drives.Exists("c/prog/Projects/temp.ini"));
+    EXPECT_FALSE(drives.Exists("c/prog/Projects/" + Own(".ini")));
 }
 
 }  // namespace
