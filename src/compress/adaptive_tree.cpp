@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -112,7 +113,7 @@ void BuildFresh(TreeNode* nodes, uint16_t symbols) {
 // file: the fresh tables are built once per alphabet size and copied from then on.
 struct FreshTable {
     uint16_t symbols;
-    const TreeNode* nodes;
+    std::unique_ptr<TreeNode[]> nodes;
 };
 
 const TreeNode* FreshNodes(uint16_t symbols) {
@@ -120,12 +121,12 @@ const TreeNode* FreshNodes(uint16_t symbols) {
     static std::vector<FreshTable> tables;
     std::lock_guard<std::mutex> hold(lock);
     for (const FreshTable& f : tables)
-        if (f.symbols == symbols) return f.nodes;
-    // Kept for the life of the process, like the alphabets themselves.
-    auto* nodes = new TreeNode[2 * size_t(symbols)];
-    BuildFresh(nodes, symbols);
-    tables.push_back(FreshTable{symbols, nodes});
-    return nodes;
+        if (f.symbols == symbols) return f.nodes.get();
+    // Kept for the life of the process, like the alphabets themselves; freed at its exit.
+    auto nodes = std::make_unique<TreeNode[]>(2 * size_t(symbols));
+    BuildFresh(nodes.get(), symbols);
+    tables.push_back(FreshTable{symbols, std::move(nodes)});
+    return tables.back().nodes.get();
 }
 
 void CopyFresh(AdaptiveTree* t) {
