@@ -318,9 +318,9 @@ bool ExecuteRecord(Installer& inst, const DecodedRecord& r) {
         else sys::OpenWithShell(Expand(inst, a0));
         return true;
     case opcode::DllRegisterServer:
-        if (!sys::CallRegistration(Expand(inst, a0), "DllRegisterServer"))
-            return Stop(inst, "the library " + Expand(inst, a0) + " cannot be registered");
-        Note(inst, "registered " + Expand(inst, a0));
+        // A library that cannot register is noted; the install goes on, as with other installers.
+        Note(inst, (sys::CallRegistration(Expand(inst, a0), "DllRegisterServer") ? "registered " : "not registered ") +
+                       Expand(inst, a0));
         return true;
     case opcode::DllRun:
         return Library(inst, r, false);
