@@ -175,4 +175,53 @@ TEST(BuildOutput, AStubWithoutRoomForItsFieldsIsRefused) {
     EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
 }
 
+// A build killed half-way, by SIGTERM (a CI timeout) or by SIGKILL, leaves the previous setup
+// byte for byte; what SIGKILL leaves behind under temporary names goes with the next build.
+TEST(BuildOutput, AKilledBuildKeepsThePreviousSetup) {
+    namespace fs = std::filesystem;
+    Machine m;
+    for (int i = 0; i < 16; ++i) m.Write("C:\\src\\f" + std::to_string(i) + ".bin", Pattern(500000, uint32_t(i)));
+    ScriptPlan plan;
+    plan.sfx = 0;
+    plan.typeDisks = 2;
+    plan.diskSize = 1000;
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+    auto listing = [&] {
+        std::map<std::string, Bytes> files;
+        for (const auto& e : fs::directory_iterator(m.Host("C:\\out"))) {
+            std::string name = e.path().filename().string();
+            if (name.find(".pwpart") == std::string::npos) files[name] = m.Read("C:\\out\\" + name);
+        }
+        return files;
+    };
+    auto count = [](const std::string& folder, const std::string& part) {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(folder)) n += e.path().filename().string().find(part) != std::string::npos;
+        return n;
+    };
+    std::map<std::string, Bytes> before = listing();
+    ASSERT_GE(before.size(), 9u);
+    m.Write("C:\\src\\new.bin", Pattern(300000, 99));   // a finished rebuild would differ
+    m.SaveScript(plan, "C:\\work\\s.crp");
+    fs::create_directories(m.root + "/tmp");
+    std::string run = "TMPDIR='" + m.root + "/tmp' " + PW_PROGRAM_DIR + "/pwtool build " + m.Host("C:\\work\\s.crp");
+    for (const char* signal : {"TERM", "KILL"}) {
+        SCOPED_TRACE(signal);
+        // Killed once the build has begun writing its outputs.
+        std::string command = run + " >/dev/null 2>&1 & p=$!; for i in $(seq 1000); do ls '" + m.Host("C:\\out") +
+                              "' | grep -q pwpart && break; sleep 0.01; done; kill -" + signal + " $p; wait $p; exit $?";
+        int status = std::system(command.c_str());
+        EXPECT_EQ((status >> 8) & 0xFF, std::string(signal) == "TERM" ? 1 : 128 + 9);
+        EXPECT_TRUE(listing() == before);
+        int left = std::string(signal) == "TERM" ? 0 : 1;
+        EXPECT_EQ(count(m.Host("C:\\out"), ".pwpart") > 0, left > 0);
+        EXPECT_EQ(count(m.root + "/tmp", "pwbuild-"), left);
+    }
+    EXPECT_EQ(std::system((run + " >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(count(m.Host("C:\\out"), ".pwpart"), 0);
+    EXPECT_EQ(count(m.root + "/tmp", "pwbuild-"), 0);
+    EXPECT_TRUE(m.Decode(plan).ok);
+}
+
 }  // namespace
