@@ -40,9 +40,10 @@ W=$(window "Lists of")
 [ -n "$W" ] || fail "the list window did not open"
 shot x11-lists-start
 
-# Files: after the last row, three files at once through the file picker.
-click "$W" 90 "$(row 3)"
-click "$W" 28 59                              # add
+# Files: after the last row, three files at once through the file picker. Keys keep the
+# focus in the list, so it is there again when the item editor closes.
+click "$W" 90 "$(row 0)"
+keys End Insert
 E=$(window "New row")
 [ -n "$E" ] || fail "the item editor did not open"
 shot x11-item-59-new
@@ -57,9 +58,8 @@ sleep 0.5
 xdotool search --onlyvisible --name "New row" >/dev/null 2>&1 && fail "the item editor stayed open after several files"
 shot x11-files-added
 
-# The middle one of the three: disabled, moved up, duplicated.
-click "$W" 90 "$(row 5)"
-keys ctrl+d ctrl+Up ctrl+r
+# The middle one of the three (the last one added is current): disabled, moved up, duplicated.
+keys Up ctrl+d ctrl+Up ctrl+r
 shot x11-files-disabled-moved-duplicated
 
 # Shortcuts: the first row renamed; an edit of the second cancelled.
