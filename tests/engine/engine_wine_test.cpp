@@ -183,4 +183,113 @@ TEST(EngineUnderWine, CutSetupAndEscapingDestinationStopWithExitCode2) {
     EXPECT_FALSE(fs::exists(box.C("C:\\Escaped")));
 }
 
+// Every keyword of the command table in one script, in silent mode: the install runs to its
+// end, and what the text and file operations produced is written where the test can read it.
+TEST(EngineUnderWine, ScriptWithEveryCommandRunsToItsEnd) {
+    WineBox box("every");
+    NEED_WINE(box);
+    fs::path dir = WorkFolder("every");
+    WriteText(dir / "a.txt", "a");
+    WriteText(dir / "lic.txt", "licence");
+    WriteText(dir / "template.txt", "installed in #setuppath#");
+    fs::create_directories(dir / "data" / "deep");
+    WriteText(dir / "data" / "one.txt", "one");
+    WriteText(dir / "data" / "old.tmp", "old");
+    WriteText(dir / "data" / "deep" / "two.txt", "two");
+    WriteText(dir / "import.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\PwEvery\\Imported]\r\n\"Name\"=\"value\"\r\n");
+    WriteText(dir / "src.ini", "[S]\r\nK=V\r\n");
+    fs::copy_file(fs::path(PW_BINARY_DIR) / "examples" / "demo" / "DemoSans.ttf", dir / "every.ttf");
+    const std::string scenario =
+        "UninstallLogOn=0,0\n"
+        "BackgroundShow=\"Setup,Title,Sub,000080,0000ff,ffffff,0,Arial,1,0,20,,,10,10\"\n"
+        "BackgroundClose=0\n"
+        "PopupText=1,Working\nPopupTextClose=\nPopupBitmap=1,#temppath#\\lic.txt\nPopupBitmapClose=\n"
+        "FilesTemp=lic.txt\n"
+        "DlgLanguage=\"Caption,Text,,0,1\"\n"
+        "DlgLicense=\"Caption,Text,,0,1,#temppath#\\lic.txt\"\n"
+        "DlgReadme=\"Caption,Text,,0,1,#temppath#\\lic.txt\"\n"
+        "DlgText=\"Caption,Text,,0,1\"\n"
+        "DlgPath=\"Caption,Text,,1,0,0,#setuppath#\"\n"
+        "DlgTypes=\"Caption,Text,,2,0,Types1,1,\"\n"
+        "DlgOptions=\"Caption,Text,,,0,1,Options1\"\n"
+        "DlgCustomBtn=a,b,c\n"
+        "DlgProcess=\"000099,eeeeee,Installing,Proc1\"\n"
+        "Files=a.txt,#setuppath#,0,1,0000\nFiles=template.txt,#setuppath#,0,1,0000\n"
+        "Files=data\\*.*,#setuppath#\\data,1,1,0000\n"
+        "Files=every.ttf,#fontpath#,0,1,1000\n"
+        "EndProcess=1\nVersionOS=1\n"
+        "MacroSet=#x#,Hello World\n"
+        "MacroFromRegistry=#pf#,HKEY_LOCAL_MACHINE,Software\\Microsoft\\Windows\\CurrentVersion,ProgramFilesDir,none\n"
+        "MacroEnvironment=#win#,windir,none\n"
+        "Message=#answer#,,Go on?,1\n"
+        "If=q,1,#answer#,==,yes\nDirCreate=#setuppath#\\made\nElseif=q\nSetupBreak=\nEndif=q\n"
+        "If=never,2,1,==,2,or,#x#,n==,Hello World\nSetupBreak=\nEndif=never\n"
+        "OneFileCopy=#setuppath#\\a.txt,#setuppath#\\copy\\a.txt,1000\n"
+        "FilesCopy=#setuppath#\\data\\*.txt,#setuppath#\\copies,1000\n"
+        "FileMove=#setuppath#\\copy\\a.txt,#setuppath#\\moved\n"
+        "FileRename=#setuppath#\\moved\\a.txt,renamed.txt\n"
+        "FilesSetAttrib=1,#setuppath#\\copies\\*.txt\n"
+        "FilesDelete=0,#setuppath#\\data\\*.tmp,1\n"
+        "ReplaceInFile=#setuppath#\\template.txt\n"
+        "IniValSet=#setuppath#\\conf.ini,Main,Key,#x#,0\n"
+        "MacroFromIni=#ini#,#setuppath#\\conf.ini,Main,Key,fallback\n"
+        "RegValSet=HKEY_CURRENT_USER,Software\\PwEvery,Text,0,#x#,0\n"
+        "RegValSet=HKEY_CURRENT_USER,Software\\PwEvery,Number,1,42,0\n"
+        "RegValSet=HKEY_CURRENT_USER,Software\\PwEvery,Binary,2,0102ff,0\n"
+        "RegValSet=HKEY_CURRENT_USER,Software\\PwEvery,Multi,3,a|#b|#c,0\n"
+        "RegValSet=HKEY_CURRENT_USER,Software\\PwEvery\\Gone,Value,0,x,0\n"
+        "RegDelete=HKEY_CURRENT_USER,Software\\PwEvery\\Gone,\n"
+        "RegImportFromFile=import.reg,0\n"
+        "RegImportFromReg=HKEY_CURRENT_USER,Software\\Nothing,Software\\PwEvery\\Copy,0\n"
+        "IniImportFromFile=src.ini,#setuppath#\\imported.ini,0\n"
+        "Shortcut=#setuppath#\\a.lnk,#setuppath#\\a.txt,,,0,#setuppath#\n"
+        "ShellExecute=#setuppath#\\a.txt\n"
+        "RunProcess=1,1,#syspath#\\cmd.exe /c exit 0,#setuppath#\n"
+        "FontSet=#fontpath#\\every.ttf,Pw Every,0\n"
+        "SharedFile=#setuppath#\\a.txt\n"
+        "DllRegisterServer=#setuppath#\\none.dll\n"
+        "DllRun=kernel32.dll,lstrlenA,0,1,hello\n"
+        "CustomDll=kernel32.dll,lstrlenA,0,0\n"
+        "CheckUsing=0,#setuppath#\\a.txt,In use,0\n"
+        "CloseApp=0,No Such Window\n"
+        "MacroSet=#p#,C:\\dir\nAddSlash=#p#\nMacroSet=#q#,#p#\nDelSlash=#q#\n"
+        "LowerUpper=1,#x#\nGetSubstr=#sub#,0,5,#x#\n"
+        "MacroSet=#file#,C:\\dir\\name.ext\nModifyFileName=2,#file#\n"
+        "FileInfo=#syspath#\\kernel32.dll,#ver#\n"
+        "IniValSet=#setuppath#\\results.ini,R,values,#p#|#q#|#x#|#sub#|#file#|#ini#|#t1#|#o1#,0\n"
+        "IniValSet=#setuppath#\\results.ini,R,version,#ver#,0\n"
+        "Reboot=0\n"
+        "UninstallLogAdd=\"E0,cmd /c exit 0\"\n"
+        "UninstallSet=uninstall.exe,Pw Every,\n"
+        "ControlFile=1\n"
+        "UninstallLogOff=1\n"
+        "\n[Types1]\nTypes=\"#t1#,1,Text,\"\n[Options1]\nCheck=\"#o1#,0,Text,\"\n[Proc1]\n";
+    ASSERT_EQ(BuildSetup(dir, Script("TypeDisks=0", scenario)), 0) << ReadBytes(dir / "build.txt");
+    fs::copy_file(dir / "out" / "setup.exe", box.C("C:\\every.exe"));
+    ASSERT_EQ(box.Run({"C:\\every.exe", "/S", "/LOG=C:\\every.log", "/D=C:\\Every Thing"}), 0)
+        << ReadBytes(box.C("C:\\every.log"));
+    box.Settle();
+    const std::string log = ReadBytes(box.C("C:\\every.log"));
+    EXPECT_TRUE(Contains(log, "\r\ninstalled\r\n")) << log;
+    const std::string app = "C:\\Every Thing\\";
+    const std::string results = ReadBytes(box.C(app + "results.ini"));
+    EXPECT_TRUE(Contains(results, "values=C:\\dir\\|C:\\dir|HELLO WORLD|HELLO|name|Hello World|1|0")) << results;
+    EXPECT_FALSE(Contains(results, "version=\r\n")) << results;
+    EXPECT_EQ(ReadBytes(box.C(app + "template.txt")), "installed in C:\\Every Thing");
+    EXPECT_EQ(ReadBytes(box.C(app + "moved\\renamed.txt")), "a");
+    EXPECT_EQ(ReadBytes(box.C(app + "copies\\one.txt")), "one");
+    EXPECT_EQ(ReadBytes(box.C(app + "data\\deep\\two.txt")), "two");
+    EXPECT_FALSE(fs::exists(box.C(app + "data\\old.tmp")));
+    EXPECT_TRUE(fs::exists(box.C(app + "made")));
+    EXPECT_TRUE(Contains(ReadBytes(box.C(app + "imported.ini")), "K=V"));
+    EXPECT_TRUE(Contains(box.Query("HKCU\\Software\\PwEvery", "Number"), "0x2a"));
+    EXPECT_TRUE(Contains(box.Query("HKCU\\Software\\PwEvery\\Imported", "Name"), "value"));
+    EXPECT_EQ(box.Query("HKCU\\Software\\PwEvery\\Gone", "Value"), "");
+
+    ASSERT_EQ(box.Run({app + "uninstall.exe", "/S"}), 0);
+    box.Settle();
+    EXPECT_FALSE(fs::exists(box.C(app))) << "left behind in the program folder";
+    EXPECT_EQ(box.Query("HKCU\\Software\\PwEvery", "Number"), "");
+}
+
 }  // namespace
