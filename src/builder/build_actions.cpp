@@ -1,5 +1,6 @@
 #include "builder/build_actions.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,25 @@ bool HasWildcard(const char* name) {
 
 // Every entry that matches the name in the folder and, with subfolders, in every folder below
 // it, each folder's own matches first.
+// A subfolder that is one of the folders the walk is in (a link leading back) is not entered.
 template <class Visit>
-void EachMatch(const std::string& folder, const char* name, bool subfolders, Visit visit) {
+void EachMatchIn(const std::string& folder, const char* name, bool subfolders, Visit visit, std::vector<FileId>& ancestors) {
     for (const FileInfo& e : PlatformList(Within(folder, name).c_str())) visit(Within(folder, e.name), e);
     if (!subfolders) return;
-    for (const FileInfo& e : PlatformList(Within(folder, "*.*").c_str()))
-        if (IsFolder(e)) EachMatch(Within(folder, e.name), name, true, visit);
+    for (const FileInfo& e : PlatformList(Within(folder, "*.*").c_str())) {
+        FileId id{e.device, e.inode};
+        if (!IsFolder(e) || std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
+        ancestors.push_back(id);
+        EachMatchIn(Within(folder, e.name), name, true, visit, ancestors);
+        ancestors.pop_back();
+    }
+}
+
+template <class Visit>
+void EachMatch(const std::string& folder, const char* name, bool subfolders, Visit visit) {
+    std::vector<FileId> ancestors(1);
+    PlatformFileId(folder.c_str(), ancestors[0]);
+    EachMatchIn(folder, name, subfolders, visit, ancestors);
 }
 
 // Reports a folder that could not be made; true when it was.

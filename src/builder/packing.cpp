@@ -1,5 +1,6 @@
 // File collection and packing: the files a Files command names become file records with their
 // contents, packed or stored, in the data stream; the folders on the way become folder records.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -56,6 +57,7 @@ struct Command {
     uint8_t temporary;
     std::vector<Entry> entries;
     Prefetch* prefetch;        // none: every file is packed on the build thread
+    std::vector<FileId> ancestors;   // the folders the walk is in, outermost first
     RecordWriter* record;      // the records of all its entries: a zeroed block per entry costs
                                // as much as packing a small file's record
 };
@@ -71,8 +73,26 @@ bool ReadAt(void* context, uint32_t offset, void* dest, uint32_t n) {
 
 void CollectEntry(Command& c, const char* path, const FileInfo& info);
 
-// Entries of folder\pattern, and with `descend` the same pattern in every subfolder.
-void Collect(Command& c, const char* folder, const char* pattern, bool descend) {
+// A folder that is one of those it lies in (a link to "." or to a folder above) would be walked
+// without end: it is left out, with a warning when `warn`.
+bool LeadsBack(Command& c, const char* path, const FileInfo& e, bool warn) {
+    FileId id{e.device, e.inode};
+    if (std::find(c.ancestors.begin(), c.ancestors.end(), id) == c.ancestors.end()) return false;
+    if (warn) MsgBox(mb::Info, TextOf(text::LinkLoop), path);
+    return true;
+}
+
+void CollectIn(Command& c, const char* folder, const char* pattern, bool descend);
+
+// Entries of folder\pattern, and with `descend` the same pattern in every subfolder; `id` is the
+// folder's own, kept on the path of folders walked while its entries are.
+void Collect(Command& c, const char* folder, const char* pattern, bool descend, const FileId& id) {
+    c.ancestors.push_back(id);
+    CollectIn(c, folder, pattern, descend);
+    c.ancestors.pop_back();
+}
+
+void CollectIn(Command& c, const char* folder, const char* pattern, bool descend) {
     char search[kPathRoom];
     JoinText(search, sizeof search, {folder, Separator(folder), pattern});
     std::vector<FileInfo> entries = PlatformList(search);
@@ -95,7 +115,8 @@ void Collect(Command& c, const char* folder, const char* pattern, bool descend) 
         if (!(e.attributes & kInfoDirectory)) continue;
         char sub[kPathRoom];
         JoinText(sub, sizeof sub, {folder, Separator(folder), e.name});
-        Collect(c, sub, pattern, true);
+        if (LeadsBack(c, sub, e, !everyName)) continue;   // told once: by CollectEntry for every name
+        Collect(c, sub, pattern, true, FileId{e.device, e.inode});
     }
 }
 
@@ -215,9 +236,10 @@ void CollectEntry(Command& c, const char* path, const FileInfo& info) {
     if (!folder) ++b->foundFiles;
     if (!folder) CheckNotSetup(b, path, info);
     if (IsOwnOutput(b, path, folder)) return;
+    if (folder && LeadsBack(c, path, info, true)) return;
     if (!PathSetAdd(&b->packed, path)) return;
     c.entries.push_back(Entry{folder, info.size, info.fullSize, info.fileTime, path});
-    if (folder) Collect(c, path, "*.*", false);
+    if (folder) Collect(c, path, "*.*", false, FileId{info.device, info.inode});
 }
 
 bool Prefetchable(Command& c, const Entry& e) {
@@ -307,7 +329,9 @@ void PackFiles(Build* b, RecordView record) {
     if (n && pattern[n - 1] == '\\') pattern[n - 1] = 0;
     FolderPart(pattern, b->sourceFolder, sizeof b->sourceFolder);
     b->foundFiles = 0;
-    Collect(c, b->sourceFolder, NamePart(pattern), recursion && std::strchr(NamePart(pattern), '*'));
+    FileId top;
+    PlatformFileId(b->sourceFolder, top);
+    Collect(c, b->sourceFolder, NamePart(pattern), recursion && std::strchr(NamePart(pattern), '*'), top);
     c.prefetch = !b->solid && BuildThreads() > 1 ? PrefetchCreate(b->level) : nullptr;
     c.record = MemNew<RecordWriter>();
     size_t ahead = 0;

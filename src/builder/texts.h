@@ -36,6 +36,7 @@ constexpr uint16_t NameDiskTooLong = 60007;
 constexpr uint16_t Cancelled = 60008;
 constexpr uint16_t SetupIsSource = 60009;
 constexpr uint16_t StubTooSmall = 60010;
+constexpr uint16_t LinkLoop = 60011;
 }  // namespace text
 
 // Text lookup installed by the program when its text table is loaded; null for a missing text.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/app.h"
 #include "base/text.h"
@@ -133,7 +134,10 @@ uintptr_t DeleteEntry(WalkRecord* r) {
     return 0;
 }
 
-uintptr_t WalkTree(const std::string& pathText, uint32_t flags, WalkCallback callback, uintptr_t user) {
+// `ancestors`: the folders the walk is in; a subfolder that is one of them (a link leading back)
+// is not entered, so a tree with link loops is walked once.
+uintptr_t WalkIn(const std::string& pathText, uint32_t flags, WalkCallback callback, uintptr_t user,
+                 std::vector<FileId>& ancestors) {
     std::string path = EndsWithSlash(pathText) ? pathText.substr(0, pathText.size() - 1) : pathText;
     std::string folderText = Parts(path, part::Folder);
     std::string pattern = Parts(path, part::FileName);
@@ -166,8 +170,12 @@ uintptr_t WalkTree(const std::string& pathText, uint32_t flags, WalkCallback cal
         h = FsFindFirst(Join(folderText, "*.*").c_str(), &info);
         for (bool more = h != kNoFind; more; more = FsFindNext(h, &info)) {
             if (!FsIsRealEntry(&info) || !(info.attributes & kInfoDirectory)) continue;
+            FileId id{info.device, info.inode};
+            if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
             std::string sub = Join(Join(folderText, info.name), pattern.c_str());
-            outcome |= WalkTree(sub, flags, callback, user);
+            ancestors.push_back(id);
+            outcome |= WalkIn(sub, flags, callback, user, ancestors);
+            ancestors.pop_back();
             if (outcome & walk::Stopped) break;
         }
         FsFindClose(h);
@@ -175,6 +183,12 @@ uintptr_t WalkTree(const std::string& pathText, uint32_t flags, WalkCallback cal
     ObjDestroy(entry);
     ObjDestroy(folder);
     return outcome;
+}
+
+uintptr_t WalkTree(const std::string& path, uint32_t flags, WalkCallback callback, uintptr_t user) {
+    std::vector<FileId> ancestors(1);
+    PlatformFileId(Parts(path, part::Folder).c_str(), ancestors[0]);
+    return WalkIn(path, flags, callback, user, ancestors);
 }
 
 uint8_t PathWalkMsg(FilePath* p, uint32_t flags, WalkCallback callback, uintptr_t user) {

@@ -224,4 +224,31 @@ TEST(BuildOutput, AKilledBuildKeepsThePreviousSetup) {
     EXPECT_TRUE(m.Decode(plan).ok);
 }
 
+// A source tree with links back into itself is packed once, file by file, and the build ends; a
+// link to a folder outside the tree is followed.
+TEST(BuildOutput, LinkLoopsInTheSourcesArePackedOnce) {
+    namespace fs = std::filesystem;
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(100));
+    m.Write("C:\\src\\sub\\b.txt", Text(200));
+    m.Write("C:\\outside\\c.txt", Text(300));
+    fs::create_directory_symlink(".", m.Host("C:\\src") + "/self");
+    fs::create_directory_symlink(".", m.Host("C:\\src") + "/again");
+    fs::create_directory_symlink("..", m.Host("C:\\src\\sub") + "/up");
+    fs::create_directory_symlink(m.Host("C:\\outside"), m.Host("C:\\src") + "/out");
+    for (const char* pattern : {"C:\\src\\*.*", "C:\\src\\*.txt"}) {
+        SCOPED_TRACE(pattern);
+        ScriptPlan plan;
+        plan.scenario.push_back(FilesRec(pattern, "#setuppath#"));
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+        SetupImage img = m.Decode(plan);
+        ASSERT_TRUE(img.ok) << img.readerError;
+        std::vector<std::string> files;
+        for (const Decoded& d : img.records)
+            if (d.record.size() > 34 && d.record[0] == uint8_t(opcode::Files) && d.record[1] == uint8_t(opcode::Files >> 8))
+                files.push_back(reinterpret_cast<const char*>(d.record.data() + 34));
+        EXPECT_EQ(files, (std::vector<std::string>{"#setuppath#\\a.txt", "#setuppath#\\out\\c.txt", "#setuppath#\\sub\\b.txt"}));
+    }
+}
+
 }  // namespace

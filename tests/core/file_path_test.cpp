@@ -201,6 +201,20 @@ TEST_F(PathTest, WalkVisitsFilesBeforeSubfolders) {
     EXPECT_EQ(first.entries, std::vector<std::string>{"C:\\w"});
 }
 
+// Links that lead back to a folder the walk is in are not entered; a link out of the tree is.
+TEST_F(PathTest, WalkEntersNoLinkLoop) {
+    namespace fs = std::filesystem;
+    drives.Write("c/w/a.txt");
+    drives.Write("c/w/sub/b.txt");
+    drives.Write("outside/c.txt");
+    fs::create_directory_symlink(".", drives.Host("c/w/self"));
+    fs::create_directory_symlink("..", drives.Host("c/w/sub/up"));
+    fs::create_directory_symlink(drives.Host("outside"), drives.Host("c/w/out"));
+    Visit v;
+    PathWalk(P("C:\\w\\*.txt"), walk::Files | walk::Descend, Collect, U(&v));
+    EXPECT_EQ(v.entries, (std::vector<std::string>{"C:\\w\\a.txt", "C:\\w\\out\\c.txt", "C:\\w\\sub\\b.txt"}));
+}
+
 TEST_F(PathTest, DeleteRemovesTreesAndKeepsReadOnlyFilesOnRequest) {
     drives.Write("c/d/a.txt");
     drives.Write("c/d/sub/b.txt");
