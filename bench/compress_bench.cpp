@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -159,7 +160,12 @@ double Seconds(const Clock& since) { return double(std::clock() - since.start) /
 struct Result {
     double seconds;
     Bytes bytes;
+    double wall = 0;   // wall time: what a second thread saves
 };
+
+double WallSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // An input Buffer fed from memory and an output Buffer whose sink keeps the bytes, as the
 // builder's Buffers are fed from a file and drained into a volume.
@@ -186,16 +192,21 @@ struct Pipe {
     }
 };
 
-Result Pack(const Bytes& data, uint32_t level) {
+// With `ahead` the parse runs on a second thread beside the coding, as a build on several
+// threads packs a solid sequence or a large file.
+Result Pack(const Bytes& data, uint32_t level, bool ahead = false) {
     Result r;
     r.bytes.reserve(data.size() + 1024);
     Pipe pipe(&data, &r.bytes);
     Clock start;
+    auto wall = std::chrono::steady_clock::now();
     Compressor* z = CompressorCreate(nullptr);
     CompressorSetLevel(z, level);
+    if (ahead) CompressorSetParseAhead(z, 1);
     CompressorCompress(z, pipe.in, pipe.out, uint32_t(data.size()));
     ObjDestroy(z);
     r.seconds = Seconds(start);
+    r.wall = WallSince(wall);
     return r;
 }
 
@@ -258,9 +269,11 @@ int Corpus(int runs, size_t mb, const char* only, uint32_t onlyLevel) {
     size_t total = 0;
     for (const Named& c : corpora) total += c.data.size();
     std::printf("corpus: %.1f MB in all\n", double(total) / 1e6);
-    std::printf("%-11s %5s %9s | %-22s %6s | %-22s %6s | %11s %11s %6s  %s\n", "corpus", "level",
-                "MB", "pack MB/s min/med/max", "x zlib", "unpack MB/s min/med/max", "x zlib",
+    std::printf("%-11s %5s %9s | %-22s %6s %6s | %-22s %6s | %11s %11s %6s  %s\n", "corpus", "level",
+                "MB", "pack MB/s min/med/max", "x zlib", "2T/1T", "unpack MB/s min/med/max", "x zlib",
                 "size", "zlib -9", "size/z", "crc of stream");
+    std::printf("(2T/1T: wall time of packing on one thread over that with the parse on a second "
+                "thread; the streams must be the same)\n");
     for (const Named& c : corpora) {
         if (c.data.empty() || (only && std::strcmp(only, c.name))) continue;
         std::vector<double> zp, zu;
@@ -274,23 +287,29 @@ int Corpus(int runs, size_t mb, const char* only, uint32_t onlyLevel) {
         if (zunpack.bytes != c.data) std::printf("zlib round trip failed\n");
         Spread zps = MbPerSecond(zp, c.data.size()), zus = MbPerSecond(zu, c.data.size());
         for (uint32_t level : levels) {
-            std::vector<double> ps, us;
+            std::vector<double> ps, us, walls, walls2;
             Result pack, unpack;
+            bool same = true;
             for (int i = 0; i < runs; ++i) {
                 pack = Pack(c.data, level);
                 ps.push_back(pack.seconds);
+                walls.push_back(pack.wall);
+                Result two = Pack(c.data, level, true);
+                walls2.push_back(two.wall);
+                same = same && two.bytes == pack.bytes;
                 unpack = Unpack(pack.bytes, c.data.size());
                 us.push_back(unpack.seconds);
             }
             bool ok = unpack.bytes == c.data;
             Spread p = MbPerSecond(ps, c.data.size()), u = MbPerSecond(us, c.data.size());
-            std::printf("%-11s %5u %9.1f | %6.1f %6.1f %6.1f   %6.2f | %6.1f %6.1f %6.1f   %6.2f | %11zu %11zu %6.3f  %08lx%s\n",
+            double twoThreads = MbPerSecond(walls2, c.data.size()).median / MbPerSecond(walls, c.data.size()).median;
+            std::printf("%-11s %5u %9.1f | %6.1f %6.1f %6.1f   %6.2f %6.2f | %6.1f %6.1f %6.1f   %6.2f | %11zu %11zu %6.3f  %08lx%s%s\n",
                         c.name, level, double(c.data.size()) / 1e6, p.min, p.median, p.max,
-                        p.median / zps.median, u.min, u.median, u.max, u.median / zus.median,
+                        p.median / zps.median, twoThreads, u.min, u.median, u.max, u.median / zus.median,
                         pack.bytes.size(), zpack.bytes.size(),
                         double(pack.bytes.size()) / double(zpack.bytes.size()),
                         crc32(0, pack.bytes.data(), uInt(pack.bytes.size())),
-                        ok ? "" : "  ROUND TRIP FAILED");
+                        ok ? "" : "  ROUND TRIP FAILED", same ? "" : "  TWO THREADS DIFFER");
             std::fflush(stdout);
         }
         std::printf("%-11s  zlib %9.1f | %6.1f %6.1f %6.1f          | %6.1f %6.1f %6.1f\n", c.name,

@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "builder/build.h"
+#include "builder/prefetch.h"
 #include "builder/build_actions.h"
 #include "builder/icon_image.h"
 #include "format/password.h"
@@ -381,6 +382,9 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
         b->recordCompressor = CompressorCreate(b->container);
         b->fileCompressor = FileCompressorCreate(b->container, b->level);
         CompressorSetProgress(AsCompressor(b->fileCompressor), b->volumeWriter, kProgressMask);
+        // A solid sequence, and a file too large to be packed ahead, pack on the build thread:
+        // with more threads allowed the parse of a larger stream runs beside its coding.
+        if (BuildThreads() > 1) CompressorSetParseAhead(AsCompressor(b->fileCompressor), kParseAheadFrom);
         BufferSetSink(AsBuffer(b->output), b->volumeWriter);
         BufferSetProgress(AsBuffer(b->output), b->volumeWriter, kProgressMask);
         WriteOpeningRecords(b);

@@ -18,6 +18,9 @@ constexpr uint32_t kPrefetchLimit = 16u << 20;
 // packing it there, since the build thread opens every file for its record anyway.
 constexpr uint32_t kPrefetchFloor = 8u << 10;
 constexpr uint32_t kPrefetchBudget = 40u << 20;
+// Streams packed on the build thread from this size on parse on a second thread; below it the
+// hand-over costs more than it saves.
+constexpr uint32_t kParseAheadFrom = 64u << 10;
 
 // Threads a build packs with: 1 packs everything on the build thread. The default is
 // PARCELWRIGHT_BUILD_THREADS when set, else the machine's cores, at most 8.

@@ -3,6 +3,7 @@
 
 #include "compress/buffer_io.h"
 #include "compress/decoder.h"
+#include "compress/parse_ahead.h"
 #include "kernel/root.h"
 
 namespace {
@@ -43,6 +44,12 @@ uint8_t CompressorResetState(Compressor* z) {
     z->byteCount = 0;
     z->skip = 0;
     return kHandled;
+}
+
+uint8_t CompressorRelease(Compressor* z) {
+    if (z->ahead) ParseAheadDestroy(z->ahead);
+    z->ahead = nullptr;
+    return kNotHandled;
 }
 
 uint8_t CompressorProgress(Compressor* z, Object* target, uint32_t mask) {
@@ -96,11 +103,13 @@ uint8_t CompressorHandler(Object* self) {
     Compressor* z = AsCompressor(self);
     switch (Msg(self).number) {
     case msg::Init:                 return CompressorInit(z);
+    case msg::Release:              return CompressorRelease(z);
     case compressor::SetLevel:      return CompressorLevel(z, Arg1<uint32_t>(self));
     case compressor::Compress:      return CompressRequest(z, Arg1<Object*>(self), Arg2<Object*>(self), Arg3<uint32_t>(self));
     case compressor::SetProgress:   return CompressorProgress(z, Arg1<Object*>(self), Arg2<uint32_t>(self));
     case compressor::Decompress:    return DecompressRequest(z, Arg1<Object*>(self), Arg2<Object*>(self));
     case compressor::Reset:         return CompressorResetState(z);
+    case compressor::SetParseAhead: return z->aheadFrom = Arg1<uint32_t>(self), kHandled;
     default:                        return kNotHandled;
     }
 }

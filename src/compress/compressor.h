@@ -38,6 +38,9 @@ struct Compressor : Object {
     uint32_t recent[kRecentDistances];
     uint32_t skip;                 // bytes still covered by the last match
     uint32_t level;
+    uint32_t aheadFrom;            // requests of this many bytes or more parse on a helper
+                                   // thread; 0: never
+    struct ParseAhead* ahead;      // that helper, started by the first such request
 };
 
 extern const ClassDesc kCompressorClass;
@@ -48,6 +51,7 @@ constexpr uint16_t Compress = 929;
 constexpr uint16_t SetProgress = 930;
 constexpr uint16_t Decompress = 931;
 constexpr uint16_t Reset = 932;
+constexpr uint16_t SetParseAhead = 933;
 }  // namespace compressor
 
 inline Compressor* AsCompressor(Object* o) { return static_cast<Compressor*>(o); }
@@ -83,6 +87,13 @@ inline void CompressorDecompress(Compressor* z, Object* input, Object* output) {
 // the level and the progress target: the next stream is the one a new Compressor would write,
 // without the price of new tables (a build without Solid starts one per file).
 inline void CompressorReset(Compressor* z) { ObjSend0(z, compressor::Reset); }
+
+// Requests of at least `from` bytes parse on a helper thread while this one codes the tokens:
+// a large stream packs on two cores, byte for byte as on one. 0 (the default) keeps every request
+// on one thread; small requests stay there anyway, as handing over would cost more than it saves.
+inline void CompressorSetParseAhead(Compressor* z, uint32_t from) {
+    ObjSend1(z, compressor::SetParseAhead, from);
+}
 
 // The input side of a compress request: a window of bytes that `refill` renews, setting
 // endOfInput with the last chunk.

@@ -1,6 +1,8 @@
 // The token writer and the parsing loop: which byte becomes a literal and which a match, and
 // how each token is coded (see stream_format.h and match_finder.h).
 #include "compress/compressor.h"
+#include "compress/parse_ahead.h"
+#include "compress/parse_loop.h"
 #include "core/stream.h"
 
 namespace {
@@ -89,34 +91,22 @@ void EncodeMatch(Compressor* z, BitWriter& w, uint32_t length, uint32_t distance
     }
 }
 
-// Every byte enters the window exactly once and in order, so the reader's window stays in step;
-// the last two bytes of a chunk enter no chain and no match crosses a chunk's end.
+namespace {
+
+// The tokens of the one-thread parse, coded as they come.
+struct CodeNow {
+    Compressor* z;
+    BitWriter& w;
+    void Literal(uint8_t byte) { EncodeSymbol(z->literalLength, byte, w); }
+    void Match(uint32_t length, uint32_t distance) { EncodeMatch(z, w, length, distance); }
+    void Progress(uint32_t count) { ObjSend1(z->progressTarget, msg::StreamProgress, count); }
+};
+
+}  // namespace
+
 void ParseChunk(Compressor* z, const uint8_t* p, const uint8_t* end, BitWriter& w) {
-    MatchFinder* f = z->finder;
-    for (; p < end; ++p) {
-        const bool searchable = end - p > 2;
-        if (!z->skip) {
-            bool matched = false;
-            if (searchable) {
-                int32_t length = FindMatch(f, p);
-                if (length >= int32_t(kMinMatch) && ProbeNext(f, p + 1) != 0) {
-                    EncodeMatch(z, w, uint32_t(length), f->bestDistance);
-                    z->skip = uint32_t(length) - 1;
-                    matched = true;
-                }
-            }
-            if (!matched) EncodeSymbol(z->literalLength, *p, w);
-        } else {
-            --z->skip;
-        }
-        if (searchable)
-            InsertByte(f, p);
-        else
-            InsertTailByte(f, *p);
-        ++z->byteCount;
-        if (z->progressTarget && (z->byteCount & z->progressMask) == 0)
-            ObjSend1(z->progressTarget, msg::StreamProgress, z->byteCount);
-    }
+    CodeNow now{z, w};
+    ParseLoop(z, p, end, now);
 }
 
 void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size) {
@@ -126,14 +116,19 @@ void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size
     out.count = 0;
     // Through the byte writer, so a length field that meets the output's end is handed on too.
     for (unsigned i = 0; i < kStreamHeaderSize; ++i) PutByte(out, uint8_t(size >> (8 * i)));
-    while (!in.endOfInput) {
-        in.refill(&in);
-        // A source that gives nothing and does not end would keep the request turning forever;
-        // the stream then holds the caller's size and what was consumed.
-        if (in.cursor == in.end && !in.endOfInput) break;
-        MatchFinderSetEnd(z->finder, in.end);
-        ParseChunk(z, in.cursor, in.end, out);
-        in.cursor = in.end;
+    if (z->aheadFrom && size >= z->aheadFrom) {
+        if (!z->ahead) z->ahead = ParseAheadCreate(z);
+        CompressChunksAhead(z->ahead, in, out);
+    } else {
+        while (!in.endOfInput) {
+            in.refill(&in);
+            // A source that gives nothing and does not end would keep the request turning
+            // forever; the stream then holds the caller's size and what was consumed.
+            if (in.cursor == in.end && !in.endOfInput) break;
+            MatchFinderSetEnd(z->finder, in.end);
+            ParseChunk(z, in.cursor, in.end, out);
+            in.cursor = in.end;
+        }
     }
     FinishBits(out);
 }

@@ -1,9 +1,11 @@
 // Real builds in a temporary folder, checked byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "builder/build_script.h"
 #include "format/password.h"
@@ -534,6 +536,9 @@ TEST(Build, FilesInsideADlgProcessStretchCountForTheHeader) {
 
 namespace {
 
+// Small files packed ahead on workers, a file too large for that streamed on the build thread,
+// and (with Solid) one sequence whose larger streams parse on a second thread: on one thread,
+// two and all, the setup and its volumes are the same byte for byte.
 TEST(Build, PackingOnManyThreadsWritesTheSameBytesAsOne) {
     Machine m;
     for (int i = 0; i < 24; ++i) {
@@ -541,28 +546,35 @@ TEST(Build, PackingOnManyThreadsWritesTheSameBytesAsOne) {
         m.Write(name, i % 2 ? Text(1000 + 7919 * i) : Pattern(500 + 3001 * i, uint32_t(i)));
     }
     m.Write("C:\\src\\sub\\big.dat", Text(kPrefetchLimit + 1000));   // streamed on the build thread
+    m.Write("C:\\src\\sub\\mid.dat", Pattern(3 * kParseAheadFrom + 17, 5));
     ScriptPlan plan;
     plan.sfx = 0;
     plan.typeDisks = 2;
     plan.diskSize = 300;
     plan.password = "pw";
     plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
-    std::vector<Bytes> files[2];
-    for (unsigned threads : {1u, 8u}) {
-        SetBuildThreads(threads);
-        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
-        auto& out = files[threads == 8];
-        out.push_back(m.Read("C:\\out\\setup.exe"));
-        for (int n = 1; m.Exists("C:\\out\\disk" + std::to_string(n) + ".pak"); ++n)
-            out.push_back(m.Read("C:\\out\\disk" + std::to_string(n) + ".pak"));
+    const unsigned all = std::max(3u, std::thread::hardware_concurrency());
+    for (uint8_t solid : {0, 1}) {
+        plan.solid = solid;
+        std::vector<Bytes> files[3];
+        const unsigned threads[3] = {1, 2, all};
+        for (int t = 0; t < 3; ++t) {
+            SetBuildThreads(threads[t]);
+            ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+            files[t].push_back(m.Read("C:\\out\\setup.exe"));
+            for (int n = 1; m.Exists("C:\\out\\disk" + std::to_string(n) + ".pak"); ++n)
+                files[t].push_back(m.Read("C:\\out\\disk" + std::to_string(n) + ".pak"));
+        }
+        SetBuildThreads(0);
+        EXPECT_GE(files[0].size(), 3u);   // the executable and two volumes at least
+        EXPECT_EQ(files[0], files[1]) << "solid " << int(solid);
+        EXPECT_EQ(files[0], files[2]) << "solid " << int(solid);
+        SetupImage img = m.Decode(plan);
+        ASSERT_TRUE(img.ok) << img.readerError;
+        EXPECT_EQ(FilesOf(img).size(), 26u);
     }
-    SetBuildThreads(0);
-    EXPECT_GE(files[0].size(), 3u);   // the executable and two volumes at least
-    EXPECT_EQ(files[0], files[1]);
-    SetupImage img = m.Decode(plan);
-    ASSERT_TRUE(img.ok) << img.readerError;
-    EXPECT_EQ(FilesOf(img).size(), 25u);
 }
+
 
 }  // namespace
 

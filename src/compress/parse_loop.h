@@ -1,0 +1,38 @@
+// The parsing loop of the compressor: which byte becomes a literal and which starts a match. It
+// hands its tokens to `Tokens` (Literal, Match, Progress), which codes them at once on one thread
+// or queues them for a coder on another: the parse never looks at the coder's state, so both
+// give the same tokens in the same order.
+#pragma once
+#include <cstdint>
+
+#include "compress/compressor.h"
+
+// Every byte enters the window exactly once and in order, so the reader's window stays in step;
+// the last two bytes of a chunk enter no chain and no match crosses a chunk's end.
+template <class Tokens>
+inline void ParseLoop(Compressor* z, const uint8_t* p, const uint8_t* end, Tokens& out) {
+    MatchFinder* f = z->finder;
+    for (; p < end; ++p) {
+        const bool searchable = end - p > 2;
+        if (!z->skip) {
+            bool matched = false;
+            if (searchable) {
+                int32_t length = FindMatch(f, p);
+                if (length >= int32_t(kMinMatch) && ProbeNext(f, p + 1) != 0) {
+                    out.Match(uint32_t(length), f->bestDistance);
+                    z->skip = uint32_t(length) - 1;
+                    matched = true;
+                }
+            }
+            if (!matched) out.Literal(*p);
+        } else {
+            --z->skip;
+        }
+        if (searchable)
+            InsertByte(f, p);
+        else
+            InsertTailByte(f, *p);
+        ++z->byteCount;
+        if (z->progressTarget && (z->byteCount & z->progressMask) == 0) out.Progress(z->byteCount);
+    }
+}
