@@ -227,6 +227,7 @@ uint8_t ListChar(ListView* l, uint32_t c) {
 
 uint8_t ListRefreshRows(ListView* l) {
     l->rows = AskCount(l);
+    l->typedLength = 0;
     // Entry rows are as tall as the tallest picture of the first rows, and never less than text.
     if (l->flags & list::Entries) {
         int32_t tallest = gGui.textHeight + 8;
@@ -322,6 +323,9 @@ int32_t ColumnAt(ListView* l, int32_t x) {
 
 uint8_t ListKey(ListView* l, uint32_t code) {
     if (code & key::Released) return Reply(l, 1);
+    uint32_t k = code & key::CodeMask;
+    bool letter = (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || k == vk::Space || k == vk::Shift;
+    if (!letter || (code & (key::Ctrl | key::Alt))) l->typedLength = 0;   // a key between letters starts a new search
     Rect v = ScrollBoxViewport(l);
     int32_t page = v.height / l->rowHeight - 1;
     if (page < 1) page = 1;
