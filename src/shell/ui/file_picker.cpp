@@ -229,7 +229,7 @@ std::vector<std::string> TypedPaths(PickerFrame* f, const std::vector<std::strin
 bool Deliver(PickerFrame* f, const std::string& folder, const std::vector<std::string>& names) {
     std::string shown = names.size() == 1 ? ChildPath(folder, names[0]) : folder;
     if (!WriteChoice(f->s->buffer, f->s->size, folder, names)) {
-        Tell(Format(dlgtext::TooLong, "The choice is longer than 259 characters:\n%s", shown));
+        Tell(Format(dlgtext::TooLong, "The choice is longer than 259 characters: %s", shown));
         return false;
     }
     f->confirmed = true;
@@ -246,7 +246,7 @@ uint8_t ConfirmFolder(PickerFrame* f) {
     }
     std::string folder = FullPath(chosen, ".");
     if (folder.size() + 1 > f->s->size) {
-        Tell(Format(dlgtext::TooLong, "The choice is longer than 259 characters:\n%s", folder));
+        Tell(Format(dlgtext::TooLong, "The choice is longer than 259 characters: %s", folder));
         return kHandled;
     }
     std::memcpy(f->s->buffer, folder.c_str(), folder.size() + 1);
@@ -282,10 +282,10 @@ uint8_t ConfirmFiles(PickerFrame* f) {
     std::vector<std::string> chosen;
     for (const std::string& p : paths) {
         if (IsFolder(p)) continue;
-        if (!Exists(p) && !Ask(Format(dlgtext::AskCreate, "The file %s does not exist.\nDo you want to create it?", p)))
+        if (!Exists(p) && !Ask(Format(dlgtext::AskCreate, "The file %s does not exist. Do you want to create it?", p)))
             return kHandled;
         if (f->s->request.mode == PickerMode::Save && Exists(p) &&
-            !Ask(Format(dlgtext::AskReplace, "%s already exists.\nDo you want to replace it?", p)))
+            !Ask(Format(dlgtext::AskReplace, "%s already exists. Do you want to replace it?", p)))
             return kHandled;
         chosen.push_back(NameOf(p));
     }
