@@ -1,6 +1,7 @@
 #include "shell/ui/dialog_base.h"
 
 #include "gui/gui_text.h"
+#include "gui/list.h"
 #include "gui/look.h"
 #include "platform/display/display.h"
 
@@ -34,3 +35,34 @@ Button* DialogButton(Window* parent, Frame* dialog, int32_t l, int32_t t, int32_
 }
 
 const char* DialogText(unsigned n, const char* fallback) { return GuiText(n, fallback); }
+
+namespace {
+
+struct RowSource : Object {
+    Frame* dialog;
+    uint32_t listNumber;
+};
+
+uint8_t RowSourceHandler(Object* self) {
+    auto* src = static_cast<RowSource*>(self);
+    Message& m = Msg(self);
+    if (!src->dialog) return kNotHandled;
+    switch (m.number) {
+    case list::AskCount: return Reply(src, ObjSend1(src->dialog, dlgmsg::Rows, src->listNumber));
+    case list::AskCell:  return Reply(src, ObjSend3(src->dialog, dlgmsg::Cell, src->listNumber, m.arg1, m.arg2));
+    default:
+        if (m.number >= 10000) return Reply(src, ObjSend1(src->dialog, m.number, m.arg1));   // the list's commands
+        return kNotHandled;
+    }
+}
+
+const ClassDesc kRowSourceClass{sizeof(RowSource), 0, &kRootClass, RowSourceHandler, kInitBaseZero};
+
+}  // namespace
+
+Object* MakeRowSource(Frame* dialog, uint32_t listNumber) {
+    auto* src = static_cast<RowSource*>(ObjCreate0(dialog, &kRowSourceClass));
+    src->dialog = dialog;
+    src->listNumber = listNumber;
+    return src;
+}

@@ -27,6 +27,15 @@ inline bool EndsOpenDialog(Frame* f, uint32_t command) {
     return !(command == 10347 || command == 10346) || (f->frameState & fs::Modal);
 }
 
+// The rows of a dialog's list: the list asks its source, and the source asks the dialog with
+// the number of the list it serves (dlgmsg::Rows, dlgmsg::Cell); the list's commands go on to
+// the dialog as they are.
+namespace dlgmsg {
+constexpr uint16_t Rows = 10790;    // 1: list number; answers the row count
+constexpr uint16_t Cell = 10791;    // 1: list number, 2: row, 3: column; answers the cell
+}  // namespace dlgmsg
+Object* MakeRowSource(Frame* dialog, uint32_t listNumber);
+
 // UI text n, or the English fallback when the program has none.
 const char* DialogText(unsigned n, const char* fallback);
 

@@ -322,6 +322,9 @@ uint8_t PickerKey(PickerFrame* f, uint32_t code) {
     return kNotHandled;
 }
 
+uint8_t RowCount(PickerFrame* f, uint32_t list);
+uint8_t CellOf(PickerFrame* f, uint32_t list, uint32_t row, uint32_t column);
+
 uint8_t PickerHandler(Object* self) {
     PickerFrame* f = AsPicker(self);
     Message& m = Msg(self);
@@ -339,63 +342,38 @@ uint8_t PickerHandler(Object* self) {
     case cmd::FilterChanged: return OnFilterChanged(f);
     case cmd::NameTyped:     return OnNameTyped(f);
     case frm::Key:           return PickerKey(f, uint32_t(m.arg1));
+    case dlgmsg::Rows:       return RowCount(f, uint32_t(m.arg1));
+    case dlgmsg::Cell:       return CellOf(f, uint32_t(m.arg1), uint32_t(m.arg2), uint32_t(m.arg3));
     default:                 return kNotHandled;
     }
 }
 
 const ClassDesc kPickerFrameClass{sizeof(PickerFrame), 288, &kFrameClass, PickerHandler, kInitBaseParam};
 
-// --- the lists' rows: each list asks its own source, which passes the list's commands on ---
+// --- the lists' rows ---
 
-struct RowSource : Object {
-    PickerFrame* picker;
-    bool places;
-};
+constexpr uint32_t kPlacesList = 0, kFilesList = 1;
 
-uint8_t SourceCount(RowSource* src) {
-    PickerState* s = src->picker->s;
-    return Reply(src, uint32_t(src->places ? s->places.size() : s->entries.size()));
+uint8_t RowCount(PickerFrame* f, uint32_t list) {
+    return Reply(f, uint32_t(list == kPlacesList ? f->s->places.size() : f->s->entries.size()));
 }
 
-uint8_t SourceCell(RowSource* src, uint32_t row, uint32_t column) {
-    PickerState* s = src->picker->s;
+uint8_t CellOf(PickerFrame* f, uint32_t list, uint32_t row, uint32_t column) {
+    PickerState* s = f->s;
     s->entry = ListEntry{};
-    if (src->places) {
-        if (row >= s->places.size()) return Reply(src, 0);
+    if (list == kPlacesList) {
+        if (row >= s->places.size()) return Reply(f, 0);
         const Place& p = s->places[row];
         s->cell = p.home ? DialogText(dlgtext::Home, "Home") : p.label;
         s->entry = {s->cell.c_str(), FileIconOf(p.home ? FileIcon::Home : FileIcon::Drive), 0};
-        return Reply(src, uintptr_t(&s->entry));
+        return Reply(f, uintptr_t(&s->entry));
     }
-    if (row >= s->entries.size()) return Reply(src, 0);
+    if (row >= s->entries.size()) return Reply(f, 0);
     const FileEntry& e = s->entries[row];
-    bool folderMode = src->picker->s->request.mode == PickerMode::Folder;
-    if (folderMode && column == 1) column = 2;   // no size column
+    if (FolderMode(f) && column == 1) column = 2;   // no size column
     s->cell = column == 0 ? e.name : column == 1 ? (e.folder ? "" : SizeText(e.size)) : DateText(e.time);
     s->entry = {s->cell.c_str(), column == 0 ? FileIconOf(e.folder ? FileIcon::Folder : FileIcon::File) : nullptr, 0};
-    return Reply(src, uintptr_t(&s->entry));
-}
-
-uint8_t SourceHandler(Object* self) {
-    auto* src = static_cast<RowSource*>(self);
-    Message& m = Msg(self);
-    if (!src->picker || !src->picker->s) return kNotHandled;
-    switch (m.number) {
-    case list::AskCount: return SourceCount(src);
-    case list::AskCell:  return SourceCell(src, uint32_t(m.arg1), uint32_t(m.arg2));
-    default:
-        if (m.number >= cmd::Up && m.number <= cmd::NameTyped) return Reply(src, ObjSend1(src->picker, m.number, m.arg1));
-        return kNotHandled;
-    }
-}
-
-const ClassDesc kRowSourceClass{sizeof(RowSource), 0, &kRootClass, SourceHandler, kInitBaseZero};
-
-RowSource* MakeSource(PickerFrame* f, bool places) {
-    auto* src = static_cast<RowSource*>(ObjCreate0(f, &kRowSourceClass));
-    src->picker = f;
-    src->places = places;
-    return src;
+    return Reply(f, uintptr_t(&s->entry));
 }
 
 // --- the window ---
@@ -438,7 +416,7 @@ void Build(PickerFrame* f) {
     int32_t bottomRows = folderMode ? 1 : 2;
     int32_t bottom = pad + bottomRows * rowH + (bottomRows - 1) * gap + gap;   // below the lists
 
-    f->places = MakeList(f, &kListViewClass, pad, pad, placesW, 10, MakeSource(f, true), cmd::PlaceChosen, 0,
+    f->places = MakeList(f, &kListViewClass, pad, pad, placesW, 10, MakeRowSource(f, kPlacesList), cmd::PlaceChosen, 0,
                          list::Entries | list::NoHeader);
     ListAddColumn(f->places, "", placesW - Scaled(4));
     Layout(f->places, win::HeightPlus, uint32_t(-(pad + bottom)));
@@ -456,7 +434,7 @@ void Build(PickerFrame* f) {
     }
 
     int32_t listTop = pad + rowH + gap;
-    f->files = MakeList(f, &kListViewClass, left, listTop, 10, 10, MakeSource(f, false), cmd::RowChosen, cmd::RowOpened,
+    f->files = MakeList(f, &kListViewClass, left, listTop, 10, 10, MakeRowSource(f, kFilesList), cmd::RowChosen, cmd::RowOpened,
                         list::Entries | (s->request.several ? list::MultiSelect : 0), cmd::Sort);
     ListAddColumn(f->files, DialogText(dlgtext::Name, "Name"), Scaled(folderMode ? 330 : 250));
     if (!folderMode) ListAddColumn(f->files, DialogText(dlgtext::Size, "Size"), Scaled(90), label::Right);

@@ -58,38 +58,17 @@ const char* StyleText(int32_t i) {
 }
 int32_t StyleIndex(const FontState* s) { return (s->bold ? 1 : 0) + (s->italic ? 2 : 0); }
 
-// The lists ask their own sources, each knowing which list it serves.
-struct FontSource : Object {
-    FontFrame* picker;
-    int kind;   // 0 faces, 1 styles, 2 sizes
-};
-
-uint8_t SourceHandler(Object* self) {
-    auto* src = static_cast<FontSource*>(self);
-    Message& m = Msg(self);
-    FontState* s = src->picker ? src->picker->s : nullptr;
-    if (!s) return kNotHandled;
-    switch (m.number) {
-    case list::AskCount:
-        return Reply(src, uint32_t(src->kind == 0 ? s->faces.size() : src->kind == 1 ? 4 : kSizeCount));
-    case list::AskCell:
-        if (src->kind == 0) s->cell = m.arg1 < s->faces.size() ? s->faces[m.arg1].name : "";
-        else if (src->kind == 1) s->cell = StyleText(int32_t(m.arg1));
-        else s->cell = m.arg1 < uint32_t(kSizeCount) ? std::to_string(kSizes[m.arg1]) : "";
-        return Reply(src, uintptr_t(s->cell.c_str()));
-    default:
-        if ((m.number >= cmd::FaceChosen && m.number <= cmd::SizeTyped) || m.number == dlgcmd::Ok)
-            return Reply(src, ObjSend1(src->picker, m.number, m.arg1));   // a double click or Enter on a row is OK
-        return kNotHandled;
-    }
+// The three lists: 0 faces, 1 styles, 2 sizes.
+uint8_t RowCount(FontFrame* f, uint32_t list) {
+    return Reply(f, uint32_t(list == 0 ? f->s->faces.size() : list == 1 ? 4 : kSizeCount));
 }
-const ClassDesc kFontSourceClass{sizeof(FontSource), 0, &kRootClass, SourceHandler, kInitBaseZero};
 
-FontSource* MakeSource(FontFrame* f, int kind) {
-    auto* src = static_cast<FontSource*>(ObjCreate0(f, &kFontSourceClass));
-    src->picker = f;
-    src->kind = kind;
-    return src;
+uint8_t CellOf(FontFrame* f, uint32_t list, uint32_t row) {
+    FontState* s = f->s;
+    if (list == 0) s->cell = row < s->faces.size() ? s->faces[row].name : "";
+    else if (list == 1) s->cell = StyleText(int32_t(row));
+    else s->cell = row < uint32_t(kSizeCount) ? std::to_string(kSizes[row]) : "";
+    return Reply(f, uintptr_t(s->cell.c_str()));
 }
 
 // The sample at the chosen size on this screen: points to pixels of the character height, and
@@ -183,6 +162,8 @@ uint8_t FontHandler(Object* self) {
     case cmd::SizeChosen:   return OnChosen(f, m.number);
     case cmd::FaceTyped:
     case cmd::SizeTyped:    return OnTyped(f, reinterpret_cast<Edit*>(m.arg1));
+    case dlgmsg::Rows:      return RowCount(f, uint32_t(m.arg1));
+    case dlgmsg::Cell:      return CellOf(f, uint32_t(m.arg1), uint32_t(m.arg2));
     default:                return kNotHandled;
     }
 }
@@ -234,7 +215,7 @@ bool PickFontDescription(Frame* owner, FontDescription& d) {
         r.changeCommand = c.typed;
         r.maxLength = i == 2 ? 3 : 63;
         fieldsMade[i] = static_cast<Edit*>(ObjCreate(f, &kEditClass, uintptr_t(&r)));
-        listsMade[i] = MakeList(f, &kListViewClass, c.left, listTop, c.width, listH, MakeSource(f, i), c.chosen, dlgcmd::Ok,
+        listsMade[i] = MakeList(f, &kListViewClass, c.left, listTop, c.width, listH, MakeRowSource(f, uint32_t(i)), c.chosen, dlgcmd::Ok,
                                 list::NoHeader);
         ListAddColumn(listsMade[i], "", c.width - scroll::kThickness - Scaled(4));
     }
