@@ -7,6 +7,7 @@
 #include "format/crc32.h"
 #include "core/app.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "shell/build_command.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -15,12 +16,18 @@ bool BuildWithBuilder(const char* scriptPath);   // parcelwright_build.cpp
 
 int main(int argc, char** argv) {
     if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        std::puts("usage: parcelwright [PROJECT]\n"
+        std::puts("usage: parcelwright [PROJECT [--yes | --no]]\n"
                   "Without arguments opens the main window; with the path of a project file\n"
                   "builds that project's setup without the main window. Relative paths of the\n"
-                  "project are taken from the current folder. Exit code 0: the setup was written.");
+                  "project are taken from the current folder. --yes or --no answers the build's\n"
+                  "questions (as PARCELWRIGHT_ANSWER=yes|no does; default: the safe answer).\n"
+                  "Exit code 0: the setup was written.");
         return 0;
     }
+    // The project is the first argument; the answer may follow it.
+    for (int i = 2; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--yes") || !std::strcmp(argv[i], "--no"))
+            PlatformSetEnvironment("PARCELWRIGHT_ANSWER", argv[i] + 2);
     AppStart("Parcelwright");
     BuildCrcTable();
     ShellStart();

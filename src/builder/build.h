@@ -116,6 +116,8 @@ struct Build {
     BuildEnd end;
     BuildRequest request;
     uint32_t currentRecord;         // of the scenario pass, for the script line of an error
+    BuildProgress progress;         // of the whole build, for the view
+    uint64_t doneBefore;            // bytes of the files packed before the current one
 };
 
 struct BuildResult {
@@ -157,6 +159,8 @@ std::string FileMessage(Build* b, const char* format, const char* path, const st
 void ShowStatus(Build* b, const char* text);
 void ShowNumber(Build* b, uint16_t control, uint32_t value);
 void ShowBar(Build* b, uint16_t operation, uint32_t value);
+// The whole build's progress to the view.
+void ShowProgress(Build* b);
 
 // --- volumes (volumes.cpp) ---
 // Creates the volume writer and the file reader objects under the build's container.

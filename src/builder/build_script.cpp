@@ -41,6 +41,20 @@ void AddMissingItems(ItemStore* store) {
         if (!StoreFind(store, id)) StoreAdd(store, id, kZero, 4);
 }
 
+uint64_t FileSize(const std::string& path) {
+    FileInfo info;
+    FindHandle h = PlatformFindFirst(path.c_str(), info);
+    if (h == kNoFind) return 0;
+    PlatformFindClose(h);
+    return info.fullSize;
+}
+
+BuildSummary SummaryOf(const BuildResult& r) {
+    BuildSummary s{r.setupPath, FileSize(r.setupPath), {}, r.files, r.unpackedTotal, r.packedTotal};
+    for (const std::string& v : r.volumePaths) s.volumes.push_back({v, FileSize(v)});
+    return s;
+}
+
 TerminalView* gTerminal = nullptr;
 MsgBoxPresenter gPrevious = nullptr;
 
@@ -68,7 +82,7 @@ BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* l
     if (s.view) {
         view = *s.view;
     } else {
-        terminal = TerminalViewCreate(PlatformStderrIsTerminal());
+        terminal = TerminalViewCreate(PlatformStderrIsTerminal(), s.verbosity);
         view = TerminalBuildView(terminal);
         gTerminal = terminal;
         gPrevious = SetMsgBoxPresenter(BreakLinePresenter);
@@ -90,6 +104,7 @@ BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* l
         PlatformWatchInterrupt(false);
         SetMsgBoxPresenter(gPrevious);
         gTerminal = nullptr;
+        if (result.end == BuildEnd::Done) TerminalViewSummary(terminal, SummaryOf(result));
         TerminalViewDestroy(terminal);
     }
     BuildOutcome outcome{result.end, result.unpackedTotal, result.packedTotal, true, {}};

@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "builder/build.h"
-
-// What a terminal build tells: errors only, progress and summary, or every packed file too.
-enum class BuildVerbosity : uint8_t { Normal, Quiet, Verbose };
+#include "builder/terminal_view.h"
 
 struct BuildSettings {
     const BuildView* view;     // none: progress on the terminal (standard error)

@@ -347,6 +347,15 @@ void ShowNumber(Build* b, uint16_t control, uint32_t value) {
 }
 void ShowBar(Build* b, uint16_t operation, uint32_t value) {
     if (b->view.bar) b->view.bar(b->view.context, operation, value);
+    // The bar's position is the count of the file being packed.
+    if (operation == bar_op::Position && b->progress.file) {
+        b->progress.bytesDone = b->doneBefore + value;
+        ShowProgress(b);
+    }
+}
+void ShowProgress(Build* b) {
+    b->progress.packedTotal = b->packedTotal;
+    if (b->view.progress) b->view.progress(b->view.context, b->progress);
 }
 
 BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, PackingLog* log, uint32_t dpi,

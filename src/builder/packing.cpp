@@ -162,12 +162,18 @@ void PackFile(Command& c, size_t index, const char* destination) {
         return;
     }
     uint32_t size = e.size;
-    if (!OpenWithRetry(b, path, size)) return;
+    if (!OpenWithRetry(b, path, size)) {
+        // A file left out is no longer on the way.
+        b->progress.bytesFound -= size;
+        --b->progress.filesFound;
+        return;
+    }
     if (!BuildGoOn(b)) {   // a cancel asked while the file was shown starts nothing more
         CloseSource(b);
         return;
     }
     uint32_t packedBefore = b->packedTotal;
+    b->progress.file = path;
     ShowBar(b, bar_op::Minimum, 0);
     ShowBar(b, bar_op::Maximum, size);
     ShowBar(b, bar_op::Position, 0);
@@ -216,6 +222,7 @@ void PackFile(Command& c, size_t index, const char* destination) {
         BufferPump(AsBuffer(b->output), AsBuffer(b->input));
     bool changed = b->readFailed || b->readLeft != 0;
     CloseSource(b);
+    b->progress.file = nullptr;
     if (b->end != BuildEnd::Running || b->cancelled) return;
     if (changed) {
         BuildFail(b, TextOf(text::FileChanged), path);
@@ -224,6 +231,11 @@ void PackFile(Command& c, size_t index, const char* destination) {
     PackingLogAdd(b->log, path, size, b->packedTotal - packedBefore);
     ShowNumber(b, build_ctl::Packed, b->packedTotal);
     ShowBar(b, bar_op::Position, size);
+    b->doneBefore += size;
+    b->progress.bytesDone = b->doneBefore;
+    ++b->progress.filesDone;
+    ShowProgress(b);
+    if (b->view.packed) b->view.packed(b->view.context, path, size, b->packedTotal - packedBefore);
 }
 
 // The collection decides what is packed, in order, before anything is: the found-file count,
@@ -239,6 +251,10 @@ void CollectEntry(Command& c, const char* path, const FileInfo& info) {
     if (folder && LeadsBack(c, path, info, true)) return;
     if (!PathSetAdd(&b->packed, path)) return;
     c.entries.push_back(Entry{folder, info.size, info.fullSize, info.fileTime, path});
+    if (!folder) {
+        b->progress.bytesFound += info.fullSize;
+        ++b->progress.filesFound;
+    }
     if (folder) Collect(c, path, "*.*", false, FileId{info.device, info.inode});
 }
 
@@ -332,6 +348,7 @@ void PackFiles(Build* b, RecordView record) {
     FileId top;
     PlatformFileId(b->sourceFolder, top);
     Collect(c, b->sourceFolder, NamePart(pattern), recursion && std::strchr(NamePart(pattern), '*'), top);
+    ShowProgress(b);
     c.prefetch = !b->solid && BuildThreads() > 1 ? PrefetchCreate(b->level) : nullptr;
     c.record = MemNew<RecordWriter>();
     size_t ahead = 0;

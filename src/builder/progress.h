@@ -24,13 +24,29 @@ constexpr uint16_t Maximum = 5123;
 constexpr uint16_t Minimum = 5124;
 }  // namespace bar_op
 
-// Called on the build's worker thread: a dialog posts what it hears to its own thread.
+// The whole build's progress, for any view: the files the Files commands reached so far (found;
+// it grows as the scenario pass reaches each command) and those packed (done), in bytes before
+// packing and in files.
+struct BuildProgress {
+    uint64_t bytesFound, bytesDone;
+    uint32_t filesFound, filesDone;
+    uint32_t packedTotal;   // bytes written to the setup and its volumes so far
+    const char* file;       // the file being packed; none between files
+};
+
+// Called on the build's worker thread: a dialog posts what it hears to its own thread. Every
+// call may be left out (null).
 struct BuildView {
     void (*text)(void* context, uint16_t control, const char* text);
     void (*number)(void* context, uint16_t control, uint32_t value);
     void (*bar)(void* context, uint16_t operation, uint32_t value);
     void (*finished)(void* context);   // the build has ended (the worker's last step)
     void* context;
+    // After each Files command's collection, at every progress count of the file being packed
+    // (each 16 KiB) and after each file.
+    void (*progress)(void* context, const BuildProgress& p);
+    // A file packed: its source path, its size and its packed size (file record included).
+    void (*packed)(void* context, const char* path, uint32_t size, uint32_t packedSize);
 };
 
 // Pause and cancel requests for the worker. "Suspend" closes the gate, "resume" opens it,
@@ -49,10 +65,3 @@ void GateCancel(BuildGate* g);
 // Waits while the gate is closed; false when the build is to be cancelled.
 bool GatePass(BuildGate* g);
 
-// The terminal's view: one line updated in place on a terminal, plain lines otherwise.
-struct TerminalView;
-TerminalView* TerminalViewCreate(bool inPlace);
-void TerminalViewDestroy(TerminalView* v);
-BuildView TerminalBuildView(TerminalView* v);
-// Ends the line in place before other output (message boxes) is written.
-void TerminalViewBreak(TerminalView* v);

@@ -3,6 +3,8 @@
 
 // Whether standard error is a terminal (progress can then update one line in place).
 bool PlatformStderrIsTerminal();
+// Columns of the terminal on standard error; COLUMNS, else 80, when it tells none.
+unsigned PlatformTerminalColumns();
 // While watched, Ctrl+C (SIGINT), SIGTERM and SIGHUP only raise a flag that PlatformInterrupted
 // reports; unwatching restores the previous behaviour and clears the flag.
 void PlatformWatchInterrupt(bool on);

@@ -1,6 +1,9 @@
 #include "platform/terminal.h"
 
+#include <sys/ioctl.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +19,14 @@ void OnInterrupt(int) { gInterrupted = 1; }
 }  // namespace
 
 bool PlatformStderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+unsigned PlatformTerminalColumns() {
+    struct winsize size {};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    const char* columns = std::getenv("COLUMNS");
+    long n = columns ? std::strtol(columns, nullptr, 10) : 0;
+    return n > 0 && n < 10000 ? unsigned(n) : 80;
+}
 
 void PlatformWatchInterrupt(bool on) {
     if (on && !gWatching) {

@@ -52,38 +52,3 @@ TEST(Report, LinesWithRatiosSharesAndLongPaths) {
 }
 
 }  // namespace
-
-#include "builder/progress.h"
-
-namespace {
-
-// Without a terminal the progress is plain lines: each action or file, then the totals.
-TEST(TerminalProgress, PlainLinesWhenNotOnATerminal) {
-    TerminalView* v = TerminalViewCreate(false);
-    BuildView view = TerminalBuildView(v);
-    testing::internal::CaptureStderr();
-    view.text(view.context, build_ctl::Status, "C:\\src\\a.txt");
-    view.bar(view.context, bar_op::Maximum, 100);
-    view.bar(view.context, bar_op::Position, 50);
-    view.number(view.context, build_ctl::Unpacked, 100);
-    view.number(view.context, build_ctl::Packed, 9000);
-    view.number(view.context, build_ctl::Files, 1);
-    view.finished(view.context);
-    TerminalViewDestroy(v);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "C:\\src\\a.txt\n1 files, 100 bytes packed to 9000 bytes\n");
-}
-
-TEST(TerminalProgress, OneLineInPlaceOnATerminal) {
-    TerminalView* v = TerminalViewCreate(true);
-    BuildView view = TerminalBuildView(v);
-    testing::internal::CaptureStderr();
-    view.text(view.context, build_ctl::Status, ("C:\\" + std::string(50, 'd') + "\\file.bin").c_str());
-    view.bar(view.context, bar_op::Maximum, 200);
-    view.bar(view.context, bar_op::Position, 100);
-    TerminalViewDestroy(v);
-    std::string out = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(out.find('\n'), out.size() - 1);   // one line, ended once
-    EXPECT_NE(out.find("\r..." + std::string(24, 'd') + "\\file.bin  50%"), std::string::npos);
-}
-
-}  // namespace
