@@ -167,7 +167,12 @@ case "${1:-}" in
     mkdir -p "$work"; work="$(cd "$work" && pwd)"
     rm -rf "$work/old" "$work/new"
     (run_fixtures "$old" "$work/run") && mv "$work/run/res" "$work/old"
-    (run_fixtures "$new" "$work/run") && mv "$work/run/res" "$work/new"
+    # The engine files are built outside this comparison (and carry their link time): both
+    # runs use the old ones, so only what the builder makes of them is compared.
+    rm -rf "$work/new-program"; cp -a "$new" "$work/new-program"
+    cp "$old"/resource/*.dll "$old"/resource/*.unp "$work/new-program/resource/" 2>/dev/null
+    cp "$old"/uninstall.exe "$work/new-program/" 2>/dev/null
+    (run_fixtures "$work/new-program" "$work/run") && mv "$work/run/res" "$work/new"
     compare_trees "$work/old" "$work/new" exact
     ;;
 --keep-tests)

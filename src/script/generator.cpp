@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "project/items.h"
 #include "project/list_text.h"
+#include "project/project_schema.h"
 #include "script/generator_scenario.h"
 #include "script/generator_text.h"
 
@@ -61,54 +62,56 @@ void QuotedSetting(ScriptText& s, const char* key, const std::string& value) {
 
 void WriteOptions(Object* p, bool batch, ScriptText& s) {
     s.Add("ClearFloppy=1\nDateFormat=mdy");
-    uint32_t level = ItemNumber(p, 33);
-    s.Add("CompressLevel=%i", {level == 0 ? 11 : level == 1 ? 7 : 4});
-    QuotedSetting(s, "DirOutput", ItemStr(p, 1));
-    s.Add("DiskSize=%s", {ItemStr(p, 31)});
-    if (ItemNumber(p, 30) == 0) s.Add("PackOutput=1");
-    s.Add("FirstDiskReserv=%s", {ItemStr(p, 32)});
-    if (ItemNumber(p, 92) == 1)
+    uint32_t level = ItemNumber(p, item::Compression);
+    s.Add("CompressLevel=%i", {level == compression::Best     ? compression::kBestLevel
+                               : level == compression::Normal ? compression::kNormalLevel
+                                                              : compression::kFastLevel});
+    QuotedSetting(s, "DirOutput", ItemStr(p, item::OutputFolder));
+    s.Add("DiskSize=%s", {ItemStr(p, item::DiskSize)});
+    if (ItemNumber(p, item::Media) == media::Single) s.Add("PackOutput=1");
+    s.Add("FirstDiskReserv=%s", {ItemStr(p, item::FirstDiskReserve)});
+    if (ItemNumber(p, item::EngineModule) == 1)
         s.Add("DllUnpacker=1");
     else
         s.Add("DllUnpacker=\"#exepath#\\resource\\brisk.dll\"");
     s.Add("ExeUnpacker=\"#exepath#\\resource\\install.unp\"\nIncludeExeSize=1");
-    QuotedSetting(s, "IconExe", ItemStr(p, 28));
+    QuotedSetting(s, "IconExe", ItemStr(p, item::SetupIcon));
     s.Add("NameDisk=disk%i.pak");
-    s.Add("NameExe=%s", {WithExtension(ItemStr(p, 2), ".exe")});
-    s.Add("PrjName=%s", {ItemStr(p, 3)});
-    s.Add("NotCompress=%s", {ItemStr(p, 35)});
-    s.Add("Password=%s", {ItemStr(p, 36)});
-    s.Add("PassCaption=%s", {ItemStr(p, 4)});
-    s.Add("PassText=%s", {ItemStr(p, 37)});
-    s.Add("SfxSetup=%i", {ItemNumber(p, 29)});
-    s.Add("Solid=%i", {ItemNumber(p, 34)});
-    s.Add("TypeDisks=%i", {ItemNumber(p, 30)});
+    s.Add("NameExe=%s", {WithExtension(ItemStr(p, item::SetupName), ".exe")});
+    s.Add("PrjName=%s", {ItemStr(p, item::ProgramName)});
+    s.Add("NotCompress=%s", {ItemStr(p, item::NotCompress)});
+    s.Add("Password=%s", {ItemStr(p, item::Password)});
+    s.Add("PassCaption=%s", {ItemStr(p, item::Caption)});
+    s.Add("PassText=%s", {ItemStr(p, item::PasswordText)});
+    s.Add("SfxSetup=%i", {ItemNumber(p, item::SfxSetup)});
+    s.Add("Solid=%i", {ItemNumber(p, item::Solid)});
+    s.Add("TypeDisks=%i", {ItemNumber(p, item::Media)});
     s.Add("TwoBytes=0");
-    s.Add("Languages=%s", {LanguageList(ItemText(p, 5))});
+    s.Add("Languages=%s", {LanguageList(ItemText(p, item::Languages))});
     s.Add(batch ? "WaitOK=0" : "WaitOK=1");
-    if (ItemNumber(p, 6) != 0)
-        s.Add("UninstallLogFile=%s\n", {ItemStr(p, 80)});
+    if (ItemNumber(p, item::Uninstall) != 0)
+        s.Add("UninstallLogFile=%s\n", {ItemStr(p, item::UninstallLog)});
     else
         s.Add("UninstallLogFile=\n");
 }
 
 void WriteChoices(Object* p, bool asksToRun, ScriptText& s) {
     s.Add("[Group1]");
-    if (ItemNumber(p, 23) != 0 && !ItemStr(p, 22).empty()) s.Add("Types=\"#viewreadme#,1,#72#,\"");
+    if (ItemNumber(p, item::OfferViewAfterFile) != 0 && !ItemStr(p, item::AfterFile).empty()) s.Add("Types=\"#viewreadme#,1,#72#,\"");
     if (asksToRun) s.Add("Types=\"#runapp#,1,#73#,\"");
-    if (ItemNumber(p, 73) != 0) s.Add("Types=\"#creategroup#,1,#68#,\"");
-    if (ItemNumber(p, 74) != 0) s.Add("Types=\"#ondesktop#,1,#70#,\"");
-    if (ItemNumber(p, 97) != 0) s.Add("Types=\"#onstartup#,1,#83#,\"");
+    if (ItemNumber(p, item::OfferCreateGroup) != 0) s.Add("Types=\"#creategroup#,1,#68#,\"");
+    if (ItemNumber(p, item::OfferDesktop) != 0) s.Add("Types=\"#ondesktop#,1,#70#,\"");
+    if (ItemNumber(p, item::OfferStartup) != 0) s.Add("Types=\"#onstartup#,1,#83#,\"");
 }
 
 void WritePictures(Object* p, ScriptText& s) {
     s.Add("[Group0]");
-    const char* list = ItemText(p, 67);
-    if (ItemNumber(p, 58) == 0 || ListRowCount(list) == 0) return;
-    for (const ListRow& row : ReadList(list, 2)) {
+    const char* list = ItemText(p, item::ProgressPictures);
+    if (ItemNumber(p, item::ProgressDialog) == 0 || ListRowCount(list) == 0) return;
+    for (const ListRow& row : ReadList(list, cells::Pictures)) {
         std::string line = FormatLine("Image=\"%s,%s,#temppath#\\%s\"",
-                                      {ListCell(row.cells, 2), ItemStr(p, 66),
-                                       NamePart(ListCell(row.cells, 1))});
+                                      {ListCell(row.cells, pictures_cell::Percent), ItemStr(p, item::PopupTime),
+                                       NamePart(ListCell(row.cells, pictures_cell::File))});
         s.Add(row.flag == kRowDisabled ? ";" + line : line);
     }
 }

@@ -8,7 +8,7 @@
 #include "base/text.h"
 #include "project/items.h"
 #include "project/list_text.h"
-#include "project/project_items.h"
+#include "project/project_schema.h"
 #include "script/generator.h"
 
 namespace {
@@ -16,22 +16,22 @@ namespace {
 // Folder of a root index ("INSTALL PATH,CDROM PATH,WINDOWS PATH,WINSYS PATH,CUSTOM PATH").
 std::string RootFolder(uint32_t root, const std::string& custom) {
     switch (root) {
-    case 1: return "#cdrompath#";
-    case 2: return "#winpath#";
-    case 3: return "#syspath#";
-    case 4: return custom;
+    case root::CdRom: return "#cdrompath#";
+    case root::Windows: return "#winpath#";
+    case root::System: return "#syspath#";
+    case root::Custom: return custom;
     default: return "#setuppath#";
     }
 }
 
 // Work folder of a work-root index: the root list with "DEFAULT PATH" (no folder) in front.
 std::string WorkFolder(uint32_t work, const std::string& custom) {
-    if (work >= 1 && work <= 4) return RootFolder(work - 1, {});
-    return work == 5 ? custom : std::string();
+    if (work > work_root::Default && work < work_root::Custom) return RootFolder(work - 1, {});
+    return work == work_root::Custom ? custom : std::string();
 }
 
 std::string FontFolder(uint32_t place, const std::string& custom) {
-    return place == 1 ? "#setuppath#" : place == 2 ? custom : "#fontpath#";
+    return place == font_place::Install ? "#setuppath#" : place == font_place::Custom ? custom : "#fontpath#";
 }
 
 const char* CopyFlags(uint32_t mode) {
@@ -46,16 +46,16 @@ const char* CopyFlags(uint32_t mode) {
 
 const char* RootKeyName(uint32_t root) {
     switch (root) {
-    case 0: return "HKEY_CLASSES_ROOT";
-    case 2: return "HKEY_LOCAL_MACHINE";
-    case 3: return "HKEY_USERS";
+    case registry_root::ClassesRoot: return "HKEY_CLASSES_ROOT";
+    case registry_root::LocalMachine: return "HKEY_LOCAL_MACHINE";
+    case registry_root::Users: return "HKEY_USERS";
     default: return "HKEY_CURRENT_USER";
     }
 }
 
 // A program path from a root and a file: the file itself for the custom root.
 std::string RootedFile(uint32_t root, const std::string& file) {
-    return root == 4 ? file : JoinPath(RootFolder(root, {}), file);
+    return root == root::Custom ? file : JoinPath(RootFolder(root, {}), file);
 }
 
 std::string Quoted(const std::string& text) {
@@ -113,7 +113,7 @@ private:
     std::string Resolved(const std::string& path) const {
         if ((path.size() >= 3 && path[1] == ':' && path[2] == '\\') || path.rfind("\\\\", 0) == 0)
             return path;
-        std::string source = Text(16);
+        std::string source = Text(item::SourceFolder);
         // Without a source folder a relative path stays relative to the current folder.
         return source.empty() ? path : JoinPath(source, path);
     }
@@ -156,9 +156,9 @@ private:
 };
 
 void Scenario::Background() {
-    if (Number(8) == 0) return;
+    if (Number(item::Background) == 0) return;
     std::string title[2], picture[2];
-    const uint32_t items[2] = {9, 10};
+    const uint32_t items[2] = {item::BackgroundTitle, item::BackgroundTitle2};
     for (int i = 0; i < 2; ++i) {
         std::string path = Resolved(Text(items[i]));
         if (Has(items[i]) && IsExistingFile(path)) {
@@ -169,105 +169,105 @@ void Scenario::Background() {
         }
     }
     s_.Add("BackgroundShow=\"\"%s\",\"%s\",\"%s\",%s,%s,%s,%i,%s,%i,%i,%s,\"%s\",\"%s\",10,10\"",
-           {Text(4), title[0], title[1], Colour(p_, 47), Colour(p_, 50), Colour(p_, 53),
-            Number(56), Text(11), Number(12), Number(13), Text(46), picture[0], picture[1]});
+           {Text(item::Caption), title[0], title[1], Colour(p_, item::BackgroundColour1), Colour(p_, item::BackgroundColour2), Colour(p_, item::BackgroundColour3),
+            Number(item::BackgroundFlag), Text(item::BackgroundFont), Number(item::BackgroundBold), Number(item::BackgroundItalic), Text(item::BackgroundFontSize), picture[0], picture[1]});
 }
 
 // Steps 6 to 11: the pop-up, the dialog picture, the licence, the readme, the progress pictures.
 bool Scenario::Pictures() {
-    if (Has(38)) {
-        std::string path = Resolved(Text(38));
+    if (Has(item::PreparePopup)) {
+        std::string path = Resolved(Text(item::PreparePopup));
         if (!IsExistingFile(path)) {
-            s_.Add("PopupText=%s,\"%s\"", {Text(66), Text(38)});
+            s_.Add("PopupText=%s,\"%s\"", {Text(item::PopupTime), Text(item::PreparePopup)});
             popupText_ = true;
         } else {
             TempCopy(path);
-            s_.Add("PopupBitmap=%s,\"%s\"", {Text(66), TempName(path)});
+            s_.Add("PopupBitmap=%s,\"%s\"", {Text(item::PopupTime), TempName(path)});
             popupBitmap_ = true;
         }
     }
-    if (Has(7)) {
-        if (!RequiredTempCopy(7)) return false;
-        dialogPicture_ = TempName(Resolved(Text(7)));
+    if (Has(item::DialogPicture)) {
+        if (!RequiredTempCopy(item::DialogPicture)) return false;
+        dialogPicture_ = TempName(Resolved(Text(item::DialogPicture)));
         s_.Add("MacroSet=#procbmp#,\"%s\"", {dialogPicture_});
     }
-    if (Has(14) && !RequiredTempCopy(14)) return false;
-    if (Has(39) && !RequiredTempCopy(39)) return false;
-    if (Number(58) != 0 && HasRows(67))
-        for (const ListRow& row : Rows(67, cells::Pictures))
-            AddRow(row, FormatLine("FilesTemp=\"%s\"", {ListCell(row.cells, 1)}), ';');
+    if (Has(item::LicenceFile) && !RequiredTempCopy(item::LicenceFile)) return false;
+    if (Has(item::ReadmeFile) && !RequiredTempCopy(item::ReadmeFile)) return false;
+    if (Number(item::ProgressDialog) != 0 && HasRows(item::ProgressPictures))
+        for (const ListRow& row : Rows(item::ProgressPictures, cells::Pictures))
+            AddRow(row, FormatLine("FilesTemp=\"%s\"", {ListCell(row.cells, pictures_cell::File)}), ';');
     if (popupText_) s_.Add("PopupTextClose=1");
     if (popupBitmap_) s_.Add("PopupBitmapClose=1");
     return true;
 }
 
 void Scenario::MacrosAndFolder() {
-    if (LanguageCount(ItemText(p_, 5)) > 1)
-        s_.Add("DlgLanguage=\"\"%s\",#75#,\"%s\",0,1\"", {Text(4), dialogPicture_});
+    if (LanguageCount(ItemText(p_, item::Languages)) > 1)
+        s_.Add("DlgLanguage=\"\"%s\",#75#,\"%s\",0,1\"", {Text(item::Caption), dialogPicture_});
     s_.Add("MacroSet=\"#viewreadme#,1\"\nMacroSet=\"#runapp#,1\"");
     s_.Add("MacroSet=\"#creategroup#,1\"\nMacroSet=\"#ondesktop#,1\"\nMacroSet=\"#onstartup#,1\"");
-    s_.Add("MacroSet=\"#programname#,%s\"", {Text(3)});
+    s_.Add("MacroSet=\"#programname#,%s\"", {Text(item::ProgramName)});
     s_.Add("MacroFromRegistry=\"#progfiles#,HKEY_LOCAL_MACHINE,Software\\Microsoft\\Windows\\"
            "CurrentVersion,ProgramFilesDir,#exepath#\"");
-    if (Number(41) != 0) {
-        s_.Add("MacroSet=\"#defdir#,%s\"", {Text(3)});
-        s_.Add("MacroSet=\"#setuppath#,#progfiles#\\%s\"", {Text(3)});
+    if (Number(item::InstallUnderProgramFiles) != 0) {
+        s_.Add("MacroSet=\"#defdir#,%s\"", {Text(item::ProgramName)});
+        s_.Add("MacroSet=\"#setuppath#,#progfiles#\\%s\"", {Text(item::ProgramName)});
     } else {
-        s_.Add("MacroSet=\"#setuppath#,\"%s\"\"", {Text(42)});
+        s_.Add("MacroSet=\"#setuppath#,\"%s\"\"", {Text(item::InstallFolder)});
     }
-    if (Number(44) != 0)
+    if (Number(item::RememberFolder) != 0)
         s_.Add("MacroFromRegistry=\"#setuppath#,HKEY_LOCAL_MACHINE,Software\\Tolvane\\Paths,%s,"
                "#setuppath#\"",
-               {Text(3)});
+               {Text(item::ProgramName)});
 }
 
 void Scenario::Dialogs() {
     const char* readme = "DlgReadme=\"\"%s\",,%s,0,1,%s\"";
-    std::string readmeTemp = TempName(Resolved(Text(39)));
-    if (Has(39) && Number(40) != 0) s_.Add(readme, {Text(4), dialogPicture_, readmeTemp});
-    if (Has(14))
+    std::string readmeTemp = TempName(Resolved(Text(item::ReadmeFile)));
+    if (Has(item::ReadmeFile) && Number(item::ReadmeFirst) != 0) s_.Add(readme, {Text(item::Caption), dialogPicture_, readmeTemp});
+    if (Has(item::LicenceFile))
         s_.Add("DlgLicense=\"\"%s\",#71#,%s,0,1,%s\"",
-               {Text(4), dialogPicture_, TempName(Resolved(Text(14)))});
-    if (Has(39) && Number(40) == 0) s_.Add(readme, {Text(4), dialogPicture_, readmeTemp});
-    if (Number(96) == 0)
+               {Text(item::Caption), dialogPicture_, TempName(Resolved(Text(item::LicenceFile)))});
+    if (Has(item::ReadmeFile) && Number(item::ReadmeFirst) == 0) s_.Add(readme, {Text(item::Caption), dialogPicture_, readmeTemp});
+    if (Number(item::SkipFolderDialog) == 0)
         s_.Add("DlgPath=\"\"%s\",\"%s\",\"%s\",1,%i,%i,#setuppath#\"",
-               {Text(4), Text(15), dialogPicture_, Number(45), Number(43)});
-    if (Number(58) != 0)
-        s_.Add("DlgProcess=\"%s,%s,%s,Group0\"", {Colour(p_, 63), Colour(p_, 60), Text(4)});
+               {Text(item::Caption), Text(item::FolderDialogText), dialogPicture_, Number(item::FolderDialogFirstFlag), Number(item::FolderDialogLastFlag)});
+    if (Number(item::ProgressDialog) != 0)
+        s_.Add("DlgProcess=\"%s,%s,%s,Group0\"", {Colour(p_, item::ProgressColour1), Colour(p_, item::ProgressColour2), Text(item::Caption)});
 }
 
 void Scenario::Files() {
-    if (!HasRows(57)) return;
+    if (!HasRows(item::Files)) return;
     s_.Add("VersionOS=1");
-    for (const ListRow& row : Rows(57, cells::Files)) {
+    for (const ListRow& row : Rows(item::Files, cells::Files)) {
         const std::string& c = row.cells;
-        bool noLog = ListCellNumber(c, 7) == 1;
-        uint32_t platform = ListCellNumber(c, 5);
-        std::string folder = RootFolder(ListCellNumber(c, 2), ListCell(c, 4));
+        bool noLog = ListCellNumber(c, files_cell::NoUninstallLog) == 1;
+        uint32_t platform = ListCellNumber(c, files_cell::Platform);
+        std::string folder = RootFolder(ListCellNumber(c, files_cell::Root), ListCell(c, files_cell::Folder));
         if (noLog) s_.Add("UninstallLogOff=1");
-        if (platform == 1) s_.Add("If=\"Version,1,#osvplatform#,=,1\"");
-        if (platform == 2) s_.Add("If=\"Version,1,#osvplatform#,=,2\"");
+        if (platform == platform::Windows9x) s_.Add("If=\"Version,1,#osvplatform#,=,1\"");
+        if (platform == platform::WindowsNt) s_.Add("If=\"Version,1,#osvplatform#,=,2\"");
         AddRow(row, FormatLine("Files=\"%s,%s,1,1,%s\"",
-                               {ListCell(c, 1), folder, CopyFlags(ListCellNumber(c, 3))}), '!');
-        if (ListCellNumber(c, 6) != 0)
+                               {ListCell(c, files_cell::Source), folder, CopyFlags(ListCellNumber(c, files_cell::CopyMode))}), '!');
+        if (ListCellNumber(c, files_cell::RegisterServer) != 0)
             AddRow(row, FormatLine("DllRegisterServer=\"%s\\%s\"",
-                                   {folder, NamePart(ListCell(c, 1))}), '!');
+                                   {folder, NamePart(ListCell(c, files_cell::Source))}), '!');
         if (noLog) s_.Add("UninstallLogOn=\"0,0\"");
-        if (platform != 0) s_.Add("Endif=\"Version\"");
+        if (platform != platform::Any) s_.Add("Endif=\"Version\"");
     }
 }
 
 void Scenario::Fonts() {
-    if (!HasRows(93)) return;
+    if (!HasRows(item::Fonts)) return;
     s_.Add("ControlFile=0");
     s_.Add("MacroFromRegistry=\"#fontpath#,HKEY_CURRENT_USER,Software\\Microsoft\\Windows\\"
            "CurrentVersion\\Explorer\\Shell Folders,Fonts,#winpath#\\fonts\"");
-    for (const ListRow& row : Rows(93, cells::Fonts)) {
+    for (const ListRow& row : Rows(item::Fonts, cells::Fonts)) {
         const std::string& c = row.cells;
-        std::string folder = FontFolder(ListCellNumber(c, 3), ListCell(c, 4));
-        AddRow(row, FormatLine("Files=\"%s,%s,1,1,1000\"", {ListCell(c, 1), folder}), '!');
+        std::string folder = FontFolder(ListCellNumber(c, font_cell::Place), ListCell(c, font_cell::Folder));
+        AddRow(row, FormatLine("Files=\"%s,%s,1,1,1000\"", {ListCell(c, font_cell::File), folder}), '!');
         AddRow(row, FormatLine("FontSet=\"%s,%s,0\"",
-                               {JoinPath(folder, NamePart(ListCell(c, 1))), ListCell(c, 2)}),
+                               {JoinPath(folder, NamePart(ListCell(c, font_cell::File))), ListCell(c, font_cell::Name)}),
                '!');
     }
     s_.Add("ControlFile=1");
@@ -276,31 +276,31 @@ void Scenario::Fonts() {
 // Step 27: each program row becomes one line (ending with a line feed) of the early or the late
 // holding text. Kinds other than 0 to 2 name no command and write nothing.
 void Scenario::Programs() {
-    if (!HasRows(77)) return;
-    for (const ListRow& row : Rows(77, cells::Programs)) {
+    if (!HasRows(item::Programs)) return;
+    for (const ListRow& row : Rows(item::Programs, cells::Programs)) {
         const std::string& c = row.cells;
-        std::string program = RootedFile(ListCellNumber(c, 2), ListCell(c, 3));
+        std::string program = RootedFile(ListCellNumber(c, program_cell::Root), ListCell(c, program_cell::File));
         std::string line;
-        switch (ListCellNumber(c, 1)) {
-        case 0: {
+        switch (ListCellNumber(c, program_cell::Kind)) {
+        case program_kind::Start: {
             std::string command = Quoted(program);
-            if (!ListCell(c, 4).empty()) command += " " + ListCell(c, 4);
+            if (!ListCell(c, program_cell::Arguments).empty()) command += " " + ListCell(c, program_cell::Arguments);
             line = FormatLine("RunProcess=\"%s,%s,\"%s\",%s\"\n",
-                              {ListCell(c, 5), ListCell(c, 6), command,
-                               WorkFolder(ListCellNumber(c, 8), ListCell(c, 9))});
+                              {ListCell(c, program_cell::Wait), ListCell(c, program_cell::Required), command,
+                               WorkFolder(ListCellNumber(c, program_cell::WorkRoot), ListCell(c, program_cell::WorkFolder))});
             break;
         }
-        case 1: {
-            std::string call = ListCell(c, 4);
+        case program_kind::DllCall: {
+            std::string call = ListCell(c, program_cell::Arguments);
             unsigned fields = CsvFieldCount(call);
             unsigned n = (fields < 5 ? fields : 5) - 1;
             line = FormatLine("DllRun=\"%s,%s,%s,%i",
-                              {program, CsvField(call, 0), ListCell(c, 6), n});
+                              {program, CsvField(call, 0), ListCell(c, program_cell::Required), n});
             for (unsigned k = 1; k <= n; ++k) line += "," + CsvField(call, k);
             line += "\"\n";
             break;
         }
-        case 2:
+        case program_kind::Shell:
             line = FormatLine("ShellExecute=\"%s\"\n", {program});
             break;
         default:
@@ -308,41 +308,41 @@ void Scenario::Programs() {
         }
         if (row.flag == kRowDisabled) {
             line = ";" + line;
-        } else if (ListCellNumber(c, 7) != 0) {
+        } else if (ListCellNumber(c, program_cell::Ask) != 0) {
             line = "If=namerun,1,#runapp#,==,1\n" + line + "Endif=namerun\n";
             asksToRun_ = true;
         }
-        (ListCellNumber(c, 10) == 0 ? late_ : early_) += line;
+        (ListCellNumber(c, program_cell::Early) == 0 ? late_ : early_) += line;
     }
 }
 
 // Steps 28 and 29: the choices dialog and the file shown after installation.
 void Scenario::Readme() {
     // The startup choice (item 97) brings the dialog like the other choices, so it is offered.
-    if ((Number(23) != 0 && Has(22)) || asksToRun_ || Has(21) || Number(73) != 0 ||
-        Number(74) != 0 || Number(97) != 0)
-        s_.Add("DlgTypes=\"\"%s\",\"%s\",%s,2,0,Group1,1,\"", {Text(4), Text(21), dialogPicture_});
+    if ((Number(item::OfferViewAfterFile) != 0 && Has(item::AfterFile)) || asksToRun_ || Has(item::ChoicesText) || Number(item::OfferCreateGroup) != 0 ||
+        Number(item::OfferDesktop) != 0 || Number(item::OfferStartup) != 0)
+        s_.Add("DlgTypes=\"\"%s\",\"%s\",%s,2,0,Group1,1,\"", {Text(item::Caption), Text(item::ChoicesText), dialogPicture_});
 }
 
 void Scenario::Registry() {
-    if (Number(44) != 0)
+    if (Number(item::RememberFolder) != 0)
         s_.Add("RegValSet=\"HKEY_LOCAL_MACHINE,Software\\Tolvane\\Paths,%s,0,#setuppath#,0\"",
-               {Text(3)});
-    for (const ListRow& row : Rows(69, cells::Registry)) {
+               {Text(item::ProgramName)});
+    for (const ListRow& row : Rows(item::Registry, cells::Registry)) {
         const std::string& c = row.cells;
         AddRow(row, FormatLine("RegValSet=\"%s,%s,%s,%i,%s,%s\"",
-                               {RootKeyName(ListCellNumber(c, 1)), ListCell(c, 2), ListCell(c, 3),
-                                ListCellNumber(c, 4), ListCell(c, 5), ListCell(c, 6)}),
+                               {RootKeyName(ListCellNumber(c, registry_cell::RootKey)), ListCell(c, registry_cell::KeyPath), ListCell(c, registry_cell::ValueName),
+                                ListCellNumber(c, registry_cell::Type), ListCell(c, registry_cell::Data), ListCell(c, registry_cell::Flag)}),
                ';');
     }
-    if (Has(99) && Has(102)) {
-        std::string ext = Text(99);
+    if (Has(item::AssociationExtension) && Has(item::AssociationProgram)) {
+        std::string ext = Text(item::AssociationExtension);
         ext.erase(0, ext.find_first_not_of('.') == std::string::npos ? ext.size()
                                                                      : ext.find_first_not_of('.'));
         std::string upper = ext;
         for (char& ch : ext) ch = CharLower(ch);
         for (char& ch : upper) ch = CharUpper(ch);
-        std::string program = RootedFile(Number(100), Text(102));
+        std::string program = RootedFile(Number(item::AssociationRoot), Text(item::AssociationProgram));
         s_.Add("RegValSet=\"HKEY_CLASSES_ROOT,.%s,,0,%sfile,0\"", {ext, ext});
         s_.Add("RegValSet=\"HKEY_CLASSES_ROOT,%sfile\\DefaultIcon,,0,%s,0,0\"", {ext, program});
         s_.Add("RegValSet=\"HKEY_CLASSES_ROOT,%sfile\\Shell\\Open\\command,,0,%s %%1,0\"",
@@ -351,18 +351,18 @@ void Scenario::Registry() {
         s_.Add("RegValSet=\"HKEY_CLASSES_ROOT,%sfile\\,AlwaysShowExt,0,,0\"", {ext});
         s_.Add("RegValSet=\"HKEY_CLASSES_ROOT,%sfile\\,EditFlags,2,00000000,0\"", {ext});
     }
-    for (const ListRow& row : Rows(68, cells::IniEntries)) {
+    for (const ListRow& row : Rows(item::IniEntries, cells::IniEntries)) {
         const std::string& c = row.cells;
         AddRow(row, FormatLine("IniValSet=\"%s\\%s,%s,%s,%s,%s\"",
-                               {RootFolder(ListCellNumber(c, 1), ListCell(c, 6)), ListCell(c, 2),
-                                ListCell(c, 3), ListCell(c, 4), ListCell(c, 5), ListCell(c, 7)}),
+                               {RootFolder(ListCellNumber(c, ini_cell::Root), ListCell(c, ini_cell::Folder)), ListCell(c, ini_cell::FileName),
+                                ListCell(c, ini_cell::Section), ListCell(c, ini_cell::Key), ListCell(c, ini_cell::Value), ListCell(c, ini_cell::Flag)}),
                ';');
     }
 }
 
 void Scenario::Shortcuts() {
-    if (!HasRows(75)) return;
-    std::string group = Number(70) != 0 ? Text(3) : Text(71);
+    if (!HasRows(item::Shortcuts)) return;
+    std::string group = Number(item::GroupByProgramName) != 0 ? Text(item::ProgramName) : Text(item::GroupName);
     s_.Add("If=crgroup,1,#creategroup#,==,1");
     auto currentUser = [&] {
         s_.Add(kProgramsCurrentUser);
@@ -372,7 +372,7 @@ void Scenario::Shortcuts() {
     auto allUsers = [&] {
         for (const char* line : kAllUsersFolders) s_.Add(line);
     };
-    if (Number(98) != 0) {
+    if (Number(item::AllUsersFirst) != 0) {
         allUsers();
         currentUser();
     } else {
@@ -380,24 +380,24 @@ void Scenario::Shortcuts() {
         allUsers();
     }
     bool anyEnabled = false;
-    for (const ListRow& row : Rows(75, cells::Shortcuts)) {
+    for (const ListRow& row : Rows(item::Shortcuts, cells::Shortcuts)) {
         const std::string& c = row.cells;
-        std::string target = RootedFile(ListCellNumber(c, 2), ListCell(c, 3));
-        std::string icon = ListCell(c, 5).empty() ? "" : JoinPath(FolderPart(target), ListCell(c, 5));
-        std::string work = WorkFolder(ListCellNumber(c, 7), ListCell(c, 8));
-        std::string name = ListCell(c, 1), args = ListCell(c, 4), number = ListCell(c, 6);
+        std::string target = RootedFile(ListCellNumber(c, shortcut_cell::Root), ListCell(c, shortcut_cell::Target));
+        std::string icon = ListCell(c, shortcut_cell::Icon).empty() ? "" : JoinPath(FolderPart(target), ListCell(c, shortcut_cell::Icon));
+        std::string work = WorkFolder(ListCellNumber(c, shortcut_cell::WorkRoot), ListCell(c, shortcut_cell::WorkFolder));
+        std::string name = ListCell(c, shortcut_cell::Name), args = ListCell(c, shortcut_cell::Arguments), number = ListCell(c, shortcut_cell::IconNumber);
         AddRow(row, FormatLine("Shortcut=\"#progroup#\\%s\\%s.lnk,%s,%s,%s,%s,%s\"",
                                {group, name, target, args, icon, number, work}), ';');
         if (row.flag == kRowDisabled) continue;
         anyEnabled = true;
-        uint32_t places = ListCellNumber(c, 9);
-        if (places == 1 || places == 3) {
+        uint32_t places = ListCellNumber(c, shortcut_cell::Places);
+        if (places == places::Desktop || places == places::Both) {
             s_.Add("If=crdesk,1,#ondesktop#,==,1");
             s_.Add("Shortcut=\"#desktop#\\%s.lnk,%s,%s,%s,%s,%s\"",
                    {name, target, args, icon, number, work});
             s_.Add("Endif=crdesk");
         }
-        if (places == 2 || places == 3) {
+        if (places == places::Startup || places == places::Both) {
             s_.Add("If=crstart,1,#onstartup#,==,1");
             s_.Add("Shortcut=\"#startup#\\%s.lnk,%s,%s,%s,%s,%s\"",
                    {name, target, args, icon, number, work});
@@ -405,74 +405,74 @@ void Scenario::Shortcuts() {
         }
     }
     if (anyEnabled) {
-        if (Number(6) != 0 && Number(82) != 0)
+        if (Number(item::Uninstall) != 0 && Number(item::UninstallShortcut) != 0)
             s_.Add("Shortcut=\"#progroup#\\%s\\#74#.lnk,#setuppath#\\uninstall.exe,,,0,"
                    "#setuppath#\"",
                    {group});
-        if (Number(72) != 0) s_.Add("ShellExecute=\"#progroup#\\%s\"", {group});
+        if (Number(item::OpenGroup) != 0) s_.Add("ShellExecute=\"#progroup#\\%s\"", {group});
     }
     s_.Add("Endif=crgroup");
 }
 
 void Scenario::Uninstall() {
-    if (Number(6) == 0) return;
-    if (Has(84)) {
-        std::string program = Quoted(RootedFile(Number(83), Text(84)));
-        if (Has(85)) program += " " + Text(85);
+    if (Number(item::Uninstall) == 0) return;
+    if (Has(item::UninstallRunFile)) {
+        std::string program = Quoted(RootedFile(Number(item::UninstallRunRoot), Text(item::UninstallRunFile)));
+        if (Has(item::UninstallRunArguments)) program += " " + Text(item::UninstallRunArguments);
         s_.Add("UninstallLogAdd=\"E0,%s\"", {program});
     }
     s_.Add("UninstallLogOff=1");
 }
 
 ScenarioOutcome Scenario::Write() {
-    if (Number(6) != 0) s_.Add("UninstallLogOn=\"0,0\"");
-    if (Number(94) != 0) s_.Add("MacroSet=#fixedfont#,1");
-    if (Number(95) != 0) s_.Add("MacroSet=#horscroll#,1");
-    if (Has(87)) s_.Add("CloseApp=%i,\"%s\"", {Number(86), Text(87)});
-    if (Has(90) && Has(89))
-        s_.Add("CheckUsing=%i,\"%s\",\"%s\",%i", {Number(88), Text(89), Text(90), Number(91)});
+    if (Number(item::Uninstall) != 0) s_.Add("UninstallLogOn=\"0,0\"");
+    if (Number(item::FixedFont) != 0) s_.Add("MacroSet=#fixedfont#,1");
+    if (Number(item::HorizontalScroll) != 0) s_.Add("MacroSet=#horscroll#,1");
+    if (Has(item::CloseApp)) s_.Add("CloseApp=%i,\"%s\"", {Number(item::CloseAppOption), Text(item::CloseApp)});
+    if (Has(item::InUseText2) && Has(item::InUseText1))
+        s_.Add("CheckUsing=%i,\"%s\",\"%s\",%i", {Number(item::InUseOption), Text(item::InUseText1), Text(item::InUseText2), Number(item::InUseLastOption)});
     Background();
     if (!Pictures()) return {false, false, missing_};
     MacrosAndFolder();
     Dialogs();
     Files();
     Fonts();
-    if (Has(16)) s_.Add("Files=\"%s,#setuppath#,1,1,1000\"", {JoinPath(Text(16), "*.*")});
-    if (Number(6) != 0)
+    if (Has(item::SourceFolder)) s_.Add("Files=\"%s,#setuppath#,1,1,1000\"", {JoinPath(Text(item::SourceFolder), "*.*")});
+    if (Number(item::Uninstall) != 0)
         s_.Add("UninstallSet=\"uninstall.exe,%s,%s\"",
-               {Number(78) != 0 ? Text(3) : Text(79), Text(81)});
+               {Number(item::UninstallByProgramName) != 0 ? Text(item::ProgramName) : Text(item::UninstallName), Text(item::UninstallIcon)});
     const char* oneFile = "OneFileCopy=\"%s,#setuppath#\\%s,1000\"";
-    if (Has(14)) {
-        std::string path = Resolved(Text(14));
+    if (Has(item::LicenceFile)) {
+        std::string path = Resolved(Text(item::LicenceFile));
         s_.Add(oneFile, {TempName(path), NamePart(path)});
     }
-    if (Has(39)) {
-        std::string path = Resolved(Text(39));
+    if (Has(item::ReadmeFile)) {
+        std::string path = Resolved(Text(item::ReadmeFile));
         s_.Add(oneFile, {TempName(path), NamePart(path)});
     }
-    if (Number(58) != 0) s_.Add("EndProcess=%i", {Number(59) == 0 ? 1 : 0});
+    if (Number(item::ProgressDialog) != 0) s_.Add("EndProcess=%i", {Number(item::ProgressEndOption) == 0 ? 1 : 0});
     Programs();
     Readme();
-    if (Has(22)) {
-        std::string path = Resolved(Text(22));
+    if (Has(item::AfterFile)) {
+        std::string path = Resolved(Text(item::AfterFile));
         if (!IsExistingFile(path)) return {false, false, path};
         s_.Add("ControlFile=0");
         s_.Add("Files=\"%s,#setuppath#,1,1,1000\"", {path});
         s_.Add("ControlFile=1");
-        if (Number(76) == 0) {
+        if (Number(item::OpenAfterFile) == 0) {
             s_.Add("If=nameread,1,#viewreadme#,==,1");
             s_.Add("DlgReadme=\"\"%s\",,%s,2,1,#setuppath#\\%s\"",
-                   {Text(4), dialogPicture_, NamePart(path)});
+                   {Text(item::Caption), dialogPicture_, NamePart(path)});
             s_.Add("Endif=nameread");
         }
     }
     Registry();
     s_.Add(early_);
-    if (Number(8) != 0) s_.Add("BackgroundClose=0");
+    if (Number(item::Background) != 0) s_.Add("BackgroundClose=0");
     Shortcuts();
-    if (Has(22) && Number(76) != 0) {
+    if (Has(item::AfterFile) && Number(item::OpenAfterFile) != 0) {
         s_.Add("If=nameread,1,#viewreadme#,==,1");
-        s_.Add("ShellExecute=\"#setuppath#\\%s\"", {NamePart(Resolved(Text(22)))});
+        s_.Add("ShellExecute=\"#setuppath#\\%s\"", {NamePart(Resolved(Text(item::AfterFile)))});
         s_.Add("Endif=nameread");
     }
     s_.Add(late_);
