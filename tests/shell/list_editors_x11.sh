@@ -52,6 +52,10 @@ keys Tab space
 P=$(window "Choose a file")
 [ -n "$P" ] || fail "the file picker did not open"
 shot x11-file-picker
+# The file name field, above the filter at the picker's bottom: first the folder, then the
+# three names in the order they are to be added.
+height=$(xdotool getwindowgeometry "$P" | awk '/Geometry/ {split($2, s, "x"); print s[2]}')
+click "$P" 465 $((height - 62))
 type_text "Z:${work//\//\\}\\new"; keys Return
 type_text '"one.txt" "two.txt" "three.txt"'; shot x11-file-picker-three; keys Return
 sleep 0.5

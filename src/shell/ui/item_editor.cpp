@@ -12,6 +12,8 @@
 #include "platform/display/display.h"
 #include "shell/list_table.h"
 #include "shell/shell.h"
+#include "shell/ui/file_choice.h"
+#include "shell/ui/file_picker.h"
 #include "shell/ui/form_view.h"
 #include "shell/ui/list_editor.h"
 #include "shell/ui/pictures.h"
@@ -107,11 +109,31 @@ void AddEachFile(ItemEditor* d, const std::vector<std::string>& files) {
     FrameEndModal(d, 1);
 }
 
+// The program's pickers: the filters by number (bitmaps 1, all files 3, fonts 6); a folder
+// picker starts in the folder the field names.
+bool PickWithDialogs(ItemEditor* d, const PickRequest& r, const std::string& current, std::vector<std::string>& chosen) {
+    PickerRequest request;
+    request.title = r.title;
+    request.several = r.several;
+    switch (r.kind) {
+    case PickKind::Folder:    request.mode = PickerMode::Folder, request.startFolder = current; break;
+    case PickKind::Bitmaps:   request.filter = 1; break;
+    case PickKind::FontFiles: request.filter = 6; break;
+    case PickKind::AllFiles:  request.filter = 3; break;
+    }
+    char buffer[kPickerBuffer] = {};
+    if (!RunFilePicker(d, request, buffer, sizeof buffer)) return false;
+    chosen = ReadChoice(buffer, sizeof buffer);
+    return true;
+}
+
 uint8_t OnPick(ItemEditor* d, const FormPick& p) {
-    if (!gServices.pick || !FormSpec(d->form, p.field)) return kHandled;
+    if (!FormSpec(d->form, p.field)) return kHandled;
     std::vector<std::string> chosen;
     PickRequest request{p.kind, p.title, p.several};
-    if (!gServices.pick(d, request, chosen) || chosen.empty()) return kHandled;
+    bool picked = gServices.pick ? gServices.pick(d, request, chosen)
+                                 : PickWithDialogs(d, request, FormText(d->form, p.field), chosen);
+    if (!picked || chosen.empty()) return kHandled;
     if (p.several && chosen.size() > 1) AddEachFile(d, chosen);
     else FormSetText(d->form, p.field, chosen.front().c_str());
     return kHandled;

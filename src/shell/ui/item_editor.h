@@ -25,7 +25,8 @@ struct ItemEditorServices {
     bool (*pick)(Frame* owner, const PickRequest& request, std::vector<std::string>& chosen);
     void (*help)(uint16_t topic);
 };
-// The program's pickers and help; none of either: the buttons do nothing.
+// Pickers and help in place of the program's own (tests); none: the program's file and folder
+// pickers, and Help does nothing.
 void SetItemEditorServices(const ItemEditorServices& services);
 
 struct ItemEditor : Frame {
