@@ -2,18 +2,17 @@
 
 #include <cstring>
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 
-namespace {
-
-// Host paths enter the program in Windows form; one outside every mapped drive cannot be named.
-bool ToWindowsPath(const char* tool, const char* host, std::string& path) {
+bool ArgWindowsPath(const char* tool, const char* host, std::string& path) {
     if (PlatformWindowsPath(host, path)) return true;
-    std::fprintf(stderr, "%s: %s lies on no mapped drive (see PARCELWRIGHT_DRIVES)\n", tool, host);
+    if (!Utf8FitsCp1252(host))
+        std::fprintf(stderr, "%s: %s holds characters that Windows-1252 cannot write; it cannot be named\n", tool, host);
+    else
+        std::fprintf(stderr, "%s: %s lies on no mapped drive (see PARCELWRIGHT_DRIVES)\n", tool, host);
     return false;
 }
-
-}  // namespace
 
 bool SameFile(const char* a, const char* b) {
     FileId x, y;
@@ -44,7 +43,7 @@ int ReadFileArgs(int argc, char** argv, FileArgs& a) {
         return 2;
     }
     a.inHost = in;
-    if (!ToWindowsPath(a.tool, in, a.in) || (out && !ToWindowsPath(a.tool, out, a.out))) return 1;
+    if (!ArgWindowsPath(a.tool, in, a.in) || (out && !ArgWindowsPath(a.tool, out, a.out))) return 1;
     // Checked here so that a wrong name gives one line, not the fatal box of a refused open.
     int64_t attributes = PlatformGetAttributes(a.in.c_str());
     if (attributes < 0 || (attributes & win_attr::Directory)) {

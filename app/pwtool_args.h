@@ -20,3 +20,7 @@ int ReadFileArgs(int argc, char** argv, FileArgs& a);
 // Whether two Windows paths name one existing file (by device and inode: links, letter case
 // and other spellings aside).
 bool SameFile(const char* a, const char* b);
+// A host path of the command line in Windows form; false, told in one line, when it lies on no
+// mapped drive or holds characters that Windows-1252 cannot write (its Windows form would name
+// another file).
+bool ArgWindowsPath(const char* tool, const char* host, std::string& path);

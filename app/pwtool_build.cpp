@@ -14,6 +14,7 @@
 #include "builder/build_script.h"
 #include "builder/paths.h"
 #include "platform/files.h"
+#include "pwtool_args.h"
 #include "platform/process.h"
 
 namespace {
@@ -124,10 +125,7 @@ int PwtoolBuild(int argc, char** argv) {
     BuildArgs a;
     if (int code = ReadArgs(argc, argv, a); code >= 0) return code;
     std::string script;
-    if (!PlatformWindowsPath(a.script, script)) {
-        std::fprintf(stderr, "pwtool build: %s lies on no mapped drive (see PARCELWRIGHT_DRIVES)\n", a.script);
-        return 1;
-    }
+    if (!ArgWindowsPath("pwtool build", a.script, script)) return 1;
     int64_t attributes = PlatformGetAttributes(script.c_str());
     if (attributes < 0 || (attributes & win_attr::Directory)) {
         std::fprintf(stderr, "pwtool build: %s: no such file\n", a.script);

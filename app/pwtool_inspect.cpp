@@ -2,6 +2,7 @@
 // go through the drive mapping; the password arrives in UTF-8 and is checked in Windows-1252,
 // as the setup stores it.
 #include "pwtool_inspect.h"
+#include "pwtool_args.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,9 +64,6 @@ Arguments Parse(int argc, char** argv, bool extract) {
     return a;
 }
 
-// A host path in Windows form; false when it lies on no mapped drive (it would be taken from
-// the current drive and name another place).
-bool WindowsPath(const std::string& host, std::string& path) { return PlatformWindowsPath(host.c_str(), path); }
 
 // One line updated in place on a terminal: the share of the header's unpacked total written.
 void ShowProgress(void*, const SetupListing& sofar) {
@@ -95,11 +93,10 @@ int Run(int argc, char** argv, bool extract) {
     SetupListing listing;
     std::string error;
     const char* password = a.hasPassword ? a.password.c_str() : nullptr;
-    std::string setup, folder;
-    if (!WindowsPath(a.setup, setup))
-        return Fail(command, a.setup + " lies on no drive (see PARCELWRIGHT_DRIVES)");
-    if (extract && !WindowsPath(a.output, folder))
-        return Fail(command, a.output + " lies on no drive (see PARCELWRIGHT_DRIVES)");
+    // A path on no drive would be taken from the current drive and name another place.
+    std::string setup, folder, tool = std::string("pwtool ") + command;
+    if (!ArgWindowsPath(tool.c_str(), a.setup.c_str(), setup)) return 1;
+    if (extract && !ArgWindowsPath(tool.c_str(), a.output.c_str(), folder)) return 1;
     if (extract) {
         bool terminal = PlatformStderrIsTerminal();
         bool ok = ExtractSetup(setup, password, folder, listing, error,

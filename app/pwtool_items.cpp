@@ -6,6 +6,7 @@
 #include "core/item_store.h"
 #include "kernel/object.h"
 #include "platform/files.h"
+#include "pwtool_args.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int ItemsCommand(int argc, char** argv) {
         return 2;
     }
     std::string path;
-    PlatformWindowsPath(argv[1], path);
+    if (!ArgWindowsPath("pwtool items", argv[1], path)) return 1;
     // Checked here so that a wrong name gives one line, not the fatal box of a refused open.
     int64_t attributes = PlatformGetAttributes(path.c_str());
     if (attributes < 0 || (attributes & win_attr::Directory)) {

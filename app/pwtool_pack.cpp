@@ -15,6 +15,7 @@
 #include "core/file.h"
 #include "core/fs.h"
 #include "platform/files.h"
+#include "pwtool_args.h"
 
 namespace {
 
@@ -42,11 +43,8 @@ int Fail(const char* command, const std::string& text) {
     return 1;
 }
 
-// Host paths enter the program in Windows form; one outside every mapped drive cannot be named.
 bool WindowsPath(const char* command, const char* host, std::string& path) {
-    if (PlatformWindowsPath(host, path)) return true;
-    std::fprintf(stderr, "pwtool %s: %s lies on no mapped drive (see PARCELWRIGHT_DRIVES)\n", command, host);
-    return false;
+    return ArgWindowsPath((std::string("pwtool ") + command).c_str(), host, path);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -96,10 +96,21 @@ void CollectIn(Command& c, const char* folder, const char* pattern, bool descend
     char search[kPathRoom];
     JoinText(search, sizeof search, {folder, Separator(folder), pattern});
     std::vector<FileInfo> entries = PlatformList(search);
-    for (const FileInfo& e : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FileInfo& e = entries[i];
         if (c.b->end != BuildEnd::Running) return;
         char path[kPathRoom];
         JoinText(path, sizeof path, {folder, Separator(folder), e.name});
+        // A name Windows-1252 cannot hold would reach the setup as another name.
+        if (e.nameLost) {
+            BuildFail(c.b, TextOf(text::NameNotWindows1252), path);
+            return;
+        }
+        // Names that differ only in letter case are one name in a setup: the first is packed.
+        if (i > 0 && TextCompareNoCase(entries[i - 1].name, e.name) == 0) {
+            MsgBox(mb::Info, TextOf(text::SameNameTwice), path);
+            continue;
+        }
         CollectEntry(c, path, e);
     }
     if (!descend) return;

@@ -39,6 +39,8 @@ const Default kDefaults[] = {
     {text::BadVolumeSize, "The volume size %s is too small to hold data."},
     {text::NameDiskTooLong, "The volume name pattern %s is longer than 79 characters."},
     {text::Cancelled, "The build was cancelled.%s"},
+    {text::NameNotWindows1252, "The name of %s holds characters that Windows-1252 cannot write; rename the file."},
+    {text::SameNameTwice, "%s has the name of the file before it, letter case aside; a setup holds one of them only, so it is left out."},
     {text::LinkLoop, "The folder %s leads back to a folder it lies in; it is left out."},
     {text::StubTooSmall, "The unpacker stub %s is too small to hold the fields the setup writes into it."},
     {text::SetupIsSource, "The setup %s would replace a file the build is made from; choose another setup name."},

@@ -37,6 +37,8 @@ constexpr uint16_t Cancelled = 60008;
 constexpr uint16_t SetupIsSource = 60009;
 constexpr uint16_t StubTooSmall = 60010;
 constexpr uint16_t LinkLoop = 60011;
+constexpr uint16_t NameNotWindows1252 = 60012;
+constexpr uint16_t SameNameTwice = 60013;
 }  // namespace text
 
 // Text lookup installed by the program when its text table is loaded; null for a missing text.

@@ -68,6 +68,12 @@ std::string Utf8ToCp1252(const std::string& text) {
     return out;
 }
 
+bool Utf8FitsCp1252(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return Cp1252ToUtf8(Utf8ToCp1252(text)) == text;
+    return true;
+}
+
 unsigned char Cp1252Lower(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;

@@ -8,6 +8,9 @@ std::string Cp1252ToUtf8(const std::string& text);
 // Windows-1252 text of a UTF-8 text; a character outside Windows-1252 becomes "?", a byte that
 // is not valid UTF-8 is taken as it stands.
 std::string Utf8ToCp1252(const std::string& text);
+// Whether a UTF-8 text comes back unchanged from Windows-1252 (a name that holds a character
+// outside it, or bytes that are no UTF-8, would become another name).
+bool Utf8FitsCp1252(const std::string& text);
 // Windows-1252 text of little-endian UTF-16 bytes (no byte-order mark); a character outside
 // Windows-1252 becomes "?", an odd last byte is dropped.
 std::string Utf16ToCp1252(const std::string& bytes);

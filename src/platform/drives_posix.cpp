@@ -191,13 +191,10 @@ bool PlatformWindowsPath(const char* hostText, std::string& path) {
     std::string rest = host.substr(best < 0 ? 0 : bestLength);
     if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
     std::replace(rest.begin(), rest.end(), '/', '\\');
+    bool fits = Utf8FitsCp1252(rest);
     rest = Utf8ToCp1252(rest);
-    if (best < 0) {
-        path = "\\" + rest;
-        return false;
-    }
-    path = std::string(1, char('A' + best)) + ":\\" + rest;
-    return true;
+    path = best < 0 ? "\\" + rest : std::string(1, char('A' + best)) + ":\\" + rest;
+    return best >= 0 && fits;
 }
 
 bool ResolveWindowsPath(const char* text, ResolvedPath& out) {

@@ -38,7 +38,8 @@ unsigned PlatformDriveType(const char* root);
 bool PlatformHostPath(const char* path, std::string& host);
 // Windows form of a host path by the longest matching mapping (an absolute host path; a relative
 // one is first made absolute); false when no mapping covers it (the text is then the host path
-// with backslashes).
+// with backslashes) or when the path holds what Windows-1252 cannot (its Windows form would name
+// another place).
 bool PlatformWindowsPath(const char* host, std::string& path);
 
 // The system's reason why the last refused call of this thread failed ("No such file or
@@ -106,6 +107,7 @@ struct FileInfo {
     uint64_t fileTime;      // last write, 100-ns units since 1601-01-01 UTC
     uint64_t device, inode; // what the entry names (a link: its target), for loops and identity
     uint8_t link;           // the entry itself is a symbolic link (the rest describes its target)
+    uint8_t nameLost;       // the host name holds what Windows-1252 cannot: `name` is not it
 };
 constexpr uint8_t kInfoDirectory = 1;
 constexpr uint8_t kInfoHidden = 2;

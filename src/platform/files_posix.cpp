@@ -139,6 +139,7 @@ std::vector<FileInfo> Collect(const char* patternText) {
         if (!StatEntry(Join(folder.host, host), st, link)) continue;
         FileInfo info;
         FillInfo(st, n1252, info, link);
+        info.nameLost = Utf8FitsCp1252(host) ? 0 : 1;
         found.push_back(info);
     }
     std::stable_sort(found.begin(), found.end(), NameBefore);
@@ -200,7 +201,8 @@ std::string FindNoCase(const std::string& folder, const std::string& name, bool&
     if (Exists(Join(folder, exact))) return exact;
     std::string want = Cp1252LowerText(name);
     for (const std::string& host : FolderNames(folder)) {
-        if (Cp1252LowerText(Utf8ToCp1252(host)) == want) return host;
+        // A name Windows-1252 cannot hold is no match for any: "??" is not "中文".
+        if (Cp1252LowerText(Utf8ToCp1252(host)) == want && Utf8FitsCp1252(host)) return host;
     }
     missing = true;
     return exact;

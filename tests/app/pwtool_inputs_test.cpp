@@ -79,4 +79,17 @@ TEST_F(PwtoolInputs, OnlyRegularFilesAreRead) {
     }
 }
 
+// A path of the command line that Windows-1252 cannot write is refused, never taken for another.
+TEST_F(PwtoolInputs, PathsOutsideWindows1252AreRefused) {
+    fsys::create_directories(Path("\xe4\xb8\xad\xe6\x96\x87"));   // 中文
+    Write("\xe4\xb8\xad\xe6\x96\x87/s.ini", "[Options]\r\n");
+    for (const char* args : {"build \xe6\x97\xa5\xe6\x9c\xac/s.ini", "compile \xe6\x97\xa5\xe6\x9c\xac/s.ini",
+                             "inspect \xe6\x97\xa5\xe6\x9c\xac/s.ini"}) {   // 日本
+        SCOPED_TRACE(args);
+        std::string err;
+        EXPECT_EQ(Run(args, &err), 1);
+        EXPECT_NE(err.find("Windows-1252"), std::string::npos) << err;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -249,6 +250,30 @@ TEST(BuildOutput, LinkLoopsInTheSourcesArePackedOnce) {
                 files.push_back(reinterpret_cast<const char*>(d.record.data() + 34));
         EXPECT_EQ(files, (std::vector<std::string>{"#setuppath#\\a.txt", "#setuppath#\\out\\c.txt", "#setuppath#\\sub\\b.txt"}));
     }
+}
+
+// Source names that a setup cannot hold as they are: names outside Windows-1252 stop the build
+// naming the file; names that differ only in letter case are one name, told.
+TEST(BuildOutput, NamesASetupCannotHoldAreReported) {
+    {
+        Machine m;
+        m.Write("C:\\src\\a.txt", Text(10));
+        std::ofstream(m.root + "/src/\xe4\xb8\xad\xe6\x96\x87.txt") << "chinese";
+        std::ofstream(m.root + "/src/\xe6\x97\xa5\xe6\x9c\xac.txt") << "japanese";
+        ScriptPlan plan;
+        plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+        EXPECT_EQ(m.Build(plan).end, BuildEnd::Failed);
+        EXPECT_FALSE(m.Exists("C:\\out\\setup.exe"));
+    }
+    Machine m;
+    m.Write("C:\\src\\A.txt", Text(10));
+    m.Write("C:\\src\\a.txt", Text(20));
+    ScriptPlan plan;
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+    SetupImage img = m.Decode(plan);
+    ASSERT_TRUE(img.ok) << img.readerError;
+    EXPECT_EQ(img.records.size(), 2u);   // one file and the end record
 }
 
 }  // namespace

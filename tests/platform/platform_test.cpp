@@ -318,6 +318,25 @@ TEST(Tree, WritesBelowTheRootOnly) {
     EXPECT_EQ(std::distance(fs::directory_iterator(t.Host("outside")), fs::directory_iterator()), 1);
 }
 
+// A name Windows-1252 cannot hold never stands for another: no lookup matches it, no Windows
+// path is made of it, and a listing says its name is lost.
+TEST(Lookup, NamesOutsideWindows1252AreNoMatch) {
+    TempDrives t;
+    t.Write("c/\xe4\xb8\xad\xe6\x96\x87/s.ini", "chinese");   // 中文
+    t.Write("c/\xc3\xa4.txt", "a umlaut");                   // ä fits
+    std::string path;
+    EXPECT_FALSE(PlatformWindowsPath(t.Host("c/\xe6\x97\xa5\xe6\x9c\xac/s.ini").c_str(), path));   // 日本
+    EXPECT_EQ(HostOf("C:\\?" "?\\s.ini"), t.Host("c/?" "?/s.ini"));   // not the Chinese folder
+    EXPECT_TRUE(PlatformWindowsPath(t.Host("c/\xc3\xa4.txt").c_str(), path));
+    EXPECT_EQ(path, "C:\\\xe4.txt");
+    std::vector<FileInfo> all = PlatformList("C:\\*.*");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].nameLost + all[1].nameLost, 1);
+    for (const auto& [text, fits] : std::vector<std::pair<std::string, bool>>{
+             {"plain.txt", true}, {"\xc3\xa4\xe2\x82\xac", true}, {"\xe4\xb8\xad", false}, {"\xe9t\xe9", false}})
+        EXPECT_EQ(Utf8FitsCp1252(text), fits) << text;
+}
+
 TEST(Folders, CurrentAndTemporary) {
     TempDrives t;
     fs::create_directories(t.Host("c/Work/Sub"));

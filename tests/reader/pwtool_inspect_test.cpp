@@ -67,8 +67,8 @@ TEST_F(PwtoolInspect, FailsWithOneLine) {
         {"inspect missing.exe", 1, "cannot open"},
         {"extract SETUP --password x", 2, "no output folder"},
         {"inspect", 2, "no SETUP"},
-        {"NOZ extract SETUP -o /nowhere/x --password 'open sesame'", 1, "/nowhere/x lies on no drive"},
-        {"NOZ inspect /nowhere/setup.exe", 1, "/nowhere/setup.exe lies on no drive"},
+        {"NOZ extract SETUP -o /nowhere/x --password 'open sesame'", 1, "/nowhere/x lies on no mapped drive"},
+        {"NOZ inspect /nowhere/setup.exe", 1, "/nowhere/setup.exe lies on no mapped drive"},
     };
     for (const auto& c : cases) {
         std::string args = c.args;
