@@ -18,6 +18,7 @@
 #include "platform/display/headless.h"
 #include "project/items.h"
 #include "project/project_files.h"
+#include "project/project_schema.h"
 #include "shell/list_table.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -61,7 +62,7 @@ Tour* Build() {
     FrameRecord r{};
     r.left = 60, r.top = 40, r.width = Scaled(860), r.height = Scaled(480);
     r.style = fst::Overlapped;
-    std::string title = "Lists of " + std::string(ItemTextOr(gProject, 3));
+    std::string title = "Lists of " + std::string(ItemTextOr(gProject, item::ProgramName));
     r.title = title.c_str();
     auto* t = static_cast<Tour*>(AppCreateWith(&kTourClass, U(&r)));
     t->host = ListHostCreate(t, t, gProject);

@@ -33,7 +33,7 @@ same_file() {
         from="${pair%%=*}"; to="${pair#*=}"
         norm="$norm; s#$from#$to#g; s#Z:${from//\//\\\\}#Z:${to//\//\\\\}#g"
     done
-    norm="$norm; s/ +/ /g"
+    norm="$norm; s/ +/ /g; s/ in [0-9.]+ s\b/ in T s/g"
     cmp -s <(sed -E "$norm" "$1") <(sed -E "$norm" "$2")
 }
 

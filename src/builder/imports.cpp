@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "script/command_table.h"
+#include "script/script_compiler.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ void RegisterUninstaller(const BuildHost& h, RecordView r) {
             FsWrite(copy, file.data() + offset, length);
         }
     }
-    std::string logFile = ExpandedItemText(h, 11);
+    std::string logFile = ExpandedItemText(h, crp::UninstallLogFile);
     if (!logFile.empty()) {
         FsSeek(copy, 0, seek::End);
         const char* logName = NamePart(logFile.c_str());

@@ -20,10 +20,10 @@ ItemStore* gProject = nullptr;
 
 const char* FallbackText(uint16_t number) {
     switch (number) {
-    case 49: return "The program %s could not be started.";
-    case 1208: return "New project";
-    case 1209: return "The project %s does not exist.";
-    case 1211: return "A project named %s already exists.";
+    case project_text::ProgramNotStarted: return "The program %s could not be started.";
+    case project_text::NewProjectName: return "New project";
+    case project_text::NoSuchProject: return "The project %s does not exist.";
+    case project_text::NameTaken: return "A project named %s already exists.";
     default: return "";
     }
 }
@@ -60,7 +60,7 @@ bool SaveStore(ItemStore* store, const std::string& path) {
 }
 
 void Upgrade(ItemStore* store, const std::string& path) {
-    SetItemText(store, 0, path.c_str());
+    SetItemText(store, item::ProjectPath, path.c_str());
     UpgradeProject(store);
 }
 
@@ -87,7 +87,7 @@ bool CheckNewName(std::string& name) {
     for (char& c : name)
         if (c == '<' || c == '>' || c == ':' || c == ';' || c == '\\' || c == '"') c = ' ';
     if (ProjectExists(name)) {
-        MsgBox(mb::Info, Text(1211), name.c_str());
+        MsgBox(mb::Info, Text(project_text::NameTaken), name.c_str());
         return false;
     }
     return true;
@@ -143,7 +143,7 @@ void OpenCurrentProject() {
 
     std::vector<std::string> names = ProjectNames();
     if (names.empty()) {
-        CreateProject(Text(1208), false);
+        CreateProject(Text(project_text::NewProjectName), false);
         names = ProjectNames();
     }
     std::string current = CurrentName();
@@ -167,14 +167,14 @@ void OpenCurrentProject() {
 }
 
 void OpenProject(const std::string& name) {
-    if (!ProjectExists(name)) MsgBox(mb::Info, Text(1209), name.c_str());
+    if (!ProjectExists(name)) MsgBox(mb::Info, Text(project_text::NoSuchProject), name.c_str());
     SetCurrentName(name);
     OpenCurrentProject();
 }
 
 void SaveCurrentProject() {
     if (!gProject) return;
-    const char* path = ItemText(gProject, 0);
+    const char* path = ItemText(gProject, item::ProjectPath);
     if (path && *path) SaveStore(gProject, path);
 }
 
@@ -183,7 +183,7 @@ bool SaveUnderName(const std::string& requested, bool rename) {
     if (!gProject || !CheckNewName(name)) return false;
     if (!SaveStore(gProject, ProjectPath(name))) return false;
     if (rename) {
-        std::string old = ItemTextOr(gProject, 0);
+        std::string old = ItemTextOr(gProject, item::ProjectPath);
         PlatformDeleteFile(old.c_str());
         DropCurrentProject();
     }
@@ -201,7 +201,7 @@ namespace {
 
 std::string SetupPath(bool withExe) {
     FilePath* path = NewFilePath("");
-    PathCompose(path, ItemTextOr(gProject, 1), ItemTextOr(gProject, 2), nullptr);
+    PathCompose(path, ItemTextOr(gProject, item::OutputFolder), ItemTextOr(gProject, item::SetupName), nullptr);
     if (withExe) PathSetExt(path, ".exe");
     std::string text = StrText(path);
     ObjDestroy(path);
@@ -216,7 +216,7 @@ bool RunSetup() {
     if (!gProject) return false;
     std::string path = SetupPath(false);
     if (PlatformRunProgram(PlatformQuoteArgument(path).c_str(), nullptr, false)) return true;
-    MsgBox(mb::Info, Text(49), path.c_str());
+    MsgBox(mb::Info, Text(project_text::ProgramNotStarted), path.c_str());
     return false;
 }
 

@@ -9,6 +9,15 @@
 
 #include "kernel/object.h"
 
+// The UI texts the project files show (numbers of the language files); the host looks them up,
+// and without a host they are the English ones.
+namespace project_text {
+constexpr uint16_t ProgramNotStarted = 49;    // "The program %s could not be started."
+constexpr uint16_t NewProjectName = 1208;     // "New project"
+constexpr uint16_t NoSuchProject = 1209;      // "The project %s does not exist."
+constexpr uint16_t NameTaken = 1211;          // "A project named %s already exists."
+}  // namespace project_text
+
 struct ProjectHost {
     const char* (*text)(uint16_t number);           // UI text, may be none
     const char* (*currentName)();                   // setting 1002

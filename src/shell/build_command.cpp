@@ -50,7 +50,7 @@ bool BuildProject(Object* project, bool batch) {
     bool written = false;
     GenerateResult generated = GenerateScript(project, batch);
     if (!generated.ok) {
-        MsgBox(mb::Info, UiText(1234), generated.missing.c_str());
+        MsgBox(mb::Info, UiText(ui_text::FileMissing), generated.missing.c_str());
     } else {
         PlatformMakeDir(script.substr(0, script.find_last_of('\\')).c_str());
         if (!WriteWholeFile(script.c_str(), generated.script))

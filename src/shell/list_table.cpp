@@ -2,16 +2,17 @@
 
 #include "base/text.h"
 #include "project/project_items.h"
+#include "project/project_schema.h"
 #include "shell/shell.h"
 
 const ListSpec kListSpecs[] = {
-    {lists::Files, 3, 0, 57, cells::Files, 1278, 3001, 4},
-    {lists::Pictures, 4, 0, 67, cells::Pictures, 1260, 3002, 5},
-    {lists::IniEntries, 5, 0, 68, cells::IniEntries, 1261, 3003, 6},
-    {lists::Registry, 5, 1, 69, cells::Registry, 1262, 3004, 6},
-    {lists::Shortcuts, 6, 0, 75, cells::Shortcuts, 1264, 3005, 7},
-    {lists::Programs, 7, 1, 77, cells::Programs, 1279, 3006, 8},
-    {lists::Fonts, 8, 0, 93, cells::Fonts, 1287, 3007, 16},
+    {lists::Files, 3, 0, item::Files, cells::Files, 1278, 3001, 4},
+    {lists::Pictures, 4, 0, item::ProgressPictures, cells::Pictures, 1260, 3002, 5},
+    {lists::IniEntries, 5, 0, item::IniEntries, cells::IniEntries, 1261, 3003, 6},
+    {lists::Registry, 5, 1, item::Registry, cells::Registry, 1262, 3004, 6},
+    {lists::Shortcuts, 6, 0, item::Shortcuts, cells::Shortcuts, 1264, 3005, 7},
+    {lists::Programs, 7, 1, item::Programs, cells::Programs, 1279, 3006, 8},
+    {lists::Fonts, 8, 0, item::Fonts, cells::Fonts, 1287, 3007, 16},
 };
 const unsigned kListSpecCount = sizeof(kListSpecs) / sizeof(kListSpecs[0]);
 
@@ -54,13 +55,20 @@ struct CellShow {
 };
 
 const CellShow kCellShows[] = {
-    {lists::Files, 1, &kRootA, 0},      {lists::Files, 2, nullptr, 683},
-    {lists::Files, 4, &kPlatform, 0},   {lists::IniEntries, 0, &kRootA, 0},
-    {lists::Registry, 0, &kRegistryRoot, 0}, {lists::Registry, 3, nullptr, 756},
-    {lists::Shortcuts, 1, &kRootA, 0},  {lists::Shortcuts, 6, &kRootB, 0},
-    {lists::Shortcuts, 8, &kShortcutPlace, 0}, {lists::Programs, 0, nullptr, 1269},
-    {lists::Programs, 1, &kRootA, 0},   {lists::Programs, 7, &kRootB, 0},
-    {lists::Programs, 9, nullptr, 1276}, {lists::Fonts, 2, &kFontPlace, 0},
+    {lists::Files, CellColumn(files_cell::Root), &kRootA, 0},
+    {lists::Files, CellColumn(files_cell::CopyMode), nullptr, 683},
+    {lists::Files, CellColumn(files_cell::Platform), &kPlatform, 0},
+    {lists::IniEntries, CellColumn(ini_cell::Root), &kRootA, 0},
+    {lists::Registry, CellColumn(registry_cell::RootKey), &kRegistryRoot, 0},
+    {lists::Registry, CellColumn(registry_cell::Type), nullptr, 756},
+    {lists::Shortcuts, CellColumn(shortcut_cell::Root), &kRootA, 0},
+    {lists::Shortcuts, CellColumn(shortcut_cell::WorkRoot), &kRootB, 0},
+    {lists::Shortcuts, CellColumn(shortcut_cell::Places), &kShortcutPlace, 0},
+    {lists::Programs, CellColumn(program_cell::Kind), nullptr, 1269},
+    {lists::Programs, CellColumn(program_cell::Root), &kRootA, 0},
+    {lists::Programs, CellColumn(program_cell::WorkRoot), &kRootB, 0},
+    {lists::Programs, CellColumn(program_cell::Early), nullptr, 1276},
+    {lists::Fonts, CellColumn(font_cell::Place), &kFontPlace, 0},
 };
 
 }  // namespace

@@ -38,3 +38,9 @@ inline const char* TableText(TextTable* t, uint32_t n) {
     return reinterpret_cast<const char*>(ObjSend1(t, texts::Get, n));
 }
 inline uint8_t InstallerTextCount(const TextTable* t) { return t->count; }
+
+// Numbers of the texts the shell's code shows itself (tables of pages and list editors keep
+// their own numbers as data); the project files name theirs in project/project_files.h.
+namespace ui_text {
+constexpr uint16_t FileMissing = 1234;        // "The file %s is missing. The setup was not built."
+}  // namespace ui_text

@@ -26,7 +26,7 @@ Outcome Generate(const TempDrives& drives, const std::string& args) {
 void SaveProject(const char* path, const char* licence = nullptr) {
     ItemStore* s = StoreCreate(nullptr);
     FillNewProject(s);
-    if (licence) SetItemText(s, 14, licence);
+    if (licence) SetItemText(s, item::LicenceFile, licence);
     ASSERT_TRUE(StoreSave(s, path));
     ObjDestroy(s);
 }

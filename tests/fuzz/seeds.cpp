@@ -99,17 +99,17 @@ void Projects() {
         ItemStore* s = StoreCreate(nullptr);
         FillNewProject(s);
         if (n == 1) {
-            SetItemText(s, 57, WriteList({{0, "\"C:\\app\\*.*\",\"#setuppath#\",1,1,0,0,\"\""},
+            SetItemText(s, item::Files, WriteList({{0, "\"C:\\app\\*.*\",\"#setuppath#\",1,1,0,0,\"\""},
                                           {1, "\"C:\\readme.txt\",\"#setuppath#\",0,1,1,0,\"x\""}}).c_str());
-            SetItemText(s, 69, WriteList({{0, "0,\"Software\\Example\",\"Path\",\"#setuppath#\",0,1"}}).c_str());
-            SetItemText(s, 75, WriteList({{0, "\"Example\",\"#setuppath#\\app.exe\",,,0,1,0,0,\"\""}}).c_str());
-            SetItemText(s, 5, "German,English");
+            SetItemText(s, item::Registry, WriteList({{0, "0,\"Software\\Example\",\"Path\",\"#setuppath#\",0,1"}}).c_str());
+            SetItemText(s, item::Shortcuts, WriteList({{0, "\"Example\",\"#setuppath#\\app.exe\",,,0,1,0,0,\"\""}}).c_str());
+            SetItemText(s, item::Languages, "German,English");
         }
         if (n == 2) SetItemNumber(s, kVersionItem, 1);
         if (n == 3) {
             StoreRemove(s, kVersionItem);
-            SetItemText(s, 17, "1,\"0,\"old\",1\"");
-            SetItemNumber(s, 24, 3);
+            SetItemText(s, item::OldFiles, "1,\"0,\"old\",1\"");
+            SetItemNumber(s, item::OldProgramRoot, 3);
         }
         std::string name = "C:\\project\\project" + std::to_string(n) + ".pwj";
         if (!StoreSave(s, name.c_str())) std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", name.c_str());

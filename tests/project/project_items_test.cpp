@@ -126,12 +126,12 @@ TEST(ProjectUpgrade, VersionOneGainsTheNewCellsAndKeepsFlags) {
             SetItemNumber(store, e.item, e.number);
     }
     SetItemNumber(store, kVersionItem, 1);
-    SetItemText(store, 57, "2,\"1,\"a.exe\",0,1,\"\",0,0\",\"0,\"b.dll\",4,0,\"C:\\x\",2,1\"");
-    SetItemText(store, 77, "1,\"1,0,0,\"run.exe\",\"-q\",1,0,1,0,\"\"\"");
+    SetItemText(store, item::Files, "2,\"1,\"a.exe\",0,1,\"\",0,0\",\"0,\"b.dll\",4,0,\"C:\\x\",2,1\"");
+    SetItemText(store, item::Programs, "1,\"1,0,0,\"run.exe\",\"-q\",1,0,1,0,\"\"\"");
     UpgradeProject(store);
     EXPECT_EQ(ItemNumber(store, kVersionItem), 5u);
 
-    std::vector<ListRow> files = ReadList(ItemText(store, 57), cells::Files);
+    std::vector<ListRow> files = ReadList(ItemText(store, item::Files), cells::Files);
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].flag, kRowDisabled);
     EXPECT_EQ(files[1].flag, 0);
@@ -140,7 +140,7 @@ TEST(ProjectUpgrade, VersionOneGainsTheNewCellsAndKeepsFlags) {
     EXPECT_EQ(ListCell(files[0].cells, 7), "0");
     EXPECT_EQ(ListCell(files[1].cells, 7), "0");
 
-    std::vector<ListRow> programs = ReadList(ItemText(store, 77), cells::Programs);
+    std::vector<ListRow> programs = ReadList(ItemText(store, item::Programs), cells::Programs);
     ASSERT_EQ(programs.size(), 1u);
     EXPECT_EQ(programs[0].flag, kRowDisabled);
     EXPECT_EQ(ListCell(programs[0].cells, 4), "-q");
@@ -148,20 +148,20 @@ TEST(ProjectUpgrade, VersionOneGainsTheNewCellsAndKeepsFlags) {
 
     // Every item of the current format is there afterwards.
     for (const Expected& e : kNewProject) EXPECT_TRUE(HasItem(store, e.item)) << e.item;
-    EXPECT_STREQ(ItemText(store, 93), "0");
+    EXPECT_STREQ(ItemText(store, item::Fonts), "0");
     ObjDestroy(store);
 }
 
 TEST(ProjectUpgrade, UnversionedProgramBecomesOneRow) {
     Object* store = NewStore();
-    SetItemNumber(store, 24, 1);
-    SetItemText(store, 25, "tool,1.exe");
-    SetItemNumber(store, 26, 1);
-    SetItemText(store, 17, "1,\"0,\"app.exe\",0,1\"");
+    SetItemNumber(store, item::OldProgramRoot, 1);
+    SetItemText(store, item::OldProgramFile, "tool,1.exe");
+    SetItemNumber(store, item::OldProgramAsk, 1);
+    SetItemText(store, item::OldFiles, "1,\"0,\"app.exe\",0,1\"");
     UpgradeProject(store);
     EXPECT_EQ(ItemNumber(store, kVersionItem), 5u);
 
-    std::vector<ListRow> programs = ReadList(ItemText(store, 77), cells::Programs);
+    std::vector<ListRow> programs = ReadList(ItemText(store, item::Programs), cells::Programs);
     ASSERT_EQ(programs.size(), 1u);
     EXPECT_EQ(programs[0].flag, 0);
     const char* expected[] = {"0", "1", "tool,1.exe", "", "0", "0", "1", "0", "0", ""};
@@ -169,7 +169,7 @@ TEST(ProjectUpgrade, UnversionedProgramBecomesOneRow) {
         EXPECT_EQ(ListCell(programs[0].cells, k), expected[k - 1]) << "cell " << k;
 
     // The old file list became the current one with its new cells.
-    std::vector<ListRow> files = ReadList(ItemText(store, 57), cells::Files);
+    std::vector<ListRow> files = ReadList(ItemText(store, item::Files), cells::Files);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(ListCell(files[0].cells, 1), "app.exe");
     EXPECT_EQ(ListCell(files[0].cells, 3), "1");
@@ -180,15 +180,15 @@ TEST(ProjectUpgrade, UnversionedProgramBecomesOneRow) {
 TEST(ProjectUpgrade, VersionFourFontRowsKeepFourCells) {
     Object* store = NewStore();
     SetItemNumber(store, kVersionItem, 4);
-    SetItemText(store, 93, "2,\"0,\"a.ttf\",\"A\",0,\"\"\",\"1,\"b.ttf\",\"B\",2,\"C:\\f\"\"");
+    SetItemText(store, item::Fonts, "2,\"0,\"a.ttf\",\"A\",0,\"\"\",\"1,\"b.ttf\",\"B\",2,\"C:\\f\"\"");
     UpgradeProject(store);
-    std::vector<ListRow> fonts = ReadList(ItemText(store, 93), cells::Fonts);
+    std::vector<ListRow> fonts = ReadList(ItemText(store, item::Fonts), cells::Fonts);
     ASSERT_EQ(fonts.size(), 2u);
     EXPECT_EQ(ListCell(fonts[1].cells, 2), "B");
     EXPECT_EQ(ListCell(fonts[1].cells, 4), "C:\\f");
     EXPECT_EQ(fonts[1].flag, kRowDisabled);
-    EXPECT_EQ(ItemNumber(store, 98), 0u);
-    EXPECT_TRUE(HasItem(store, 102));
+    EXPECT_EQ(ItemNumber(store, item::AllUsersFirst), 0u);
+    EXPECT_TRUE(HasItem(store, item::AssociationProgram));
     ObjDestroy(store);
 }
 

@@ -123,20 +123,20 @@ TEST_F(Generator, OptionForms) {
         const char* value;
         const char* line;
     } cases[] = {
-        {2, "setup", "NameExe=setup.exe"},
-        {2, "inst.com", "NameExe=inst.exe"},
-        {2, "out.dir\\inst", "NameExe=out.dir\\inst.exe"},
-        {1, "", "DirOutput="},
+        {item::SetupName, "setup", "NameExe=setup.exe"},
+        {item::SetupName, "inst.com", "NameExe=inst.exe"},
+        {item::SetupName, "out.dir\\inst", "NameExe=out.dir\\inst.exe"},
+        {item::OutputFolder, "", "DirOutput="},
     };
     for (const Case& c : cases) {
         FillNewProject(project);
         SetItemText(project, c.item, c.value);
         EXPECT_TRUE(HasRun(ScriptLines(), {c.line})) << c.line;
     }
-    SetItemNumber(project, 33, 2);
-    SetItemNumber(project, 30, 1);
-    SetItemNumber(project, 92, 1);
-    SetItemNumber(project, 6, 0);
+    SetItemNumber(project, item::Compression, 2);
+    SetItemNumber(project, item::Media, 1);
+    SetItemNumber(project, item::EngineModule, 1);
+    SetItemNumber(project, item::Uninstall, 0);
     std::vector<std::string> lines = ScriptLines();
     EXPECT_TRUE(HasRun(lines, {"CompressLevel=4"}));
     EXPECT_FALSE(HasRun(lines, {"PackOutput=1"}));
@@ -163,7 +163,7 @@ TEST(LanguageList, EnglishGoesFirst) {
 }
 
 TEST_F(Generator, FileRows) {
-    SetItemText(project, 57,
+    SetItemText(project, item::Files,
                 "4,\"0,\"app.exe\",4,1,\"C:\\Custom\",0,0,0\","
                 "\"0,\"data\\*.*\",0,9,\"\",1,0,1\","
                 "\"1,\"old.dll\",3,2,\"\",2,1,0\","
@@ -197,8 +197,8 @@ std::vector<std::pair<uint16_t, uint8_t>> CompiledScenario(const std::string& sc
 
 TEST_F(Generator, DisabledRowsCompileAsDisabledRecordsOrNothing) {
     AppStart("Parcelwright");
-    SetItemText(project, 57, "2,\"1,\"off.exe\",0,0,\"\",0,0,0\",\"0,\"on.exe\",0,0,\"\",0,0,0\"");
-    SetItemText(project, 69, "2,\"1,1,\"Software\\A\",\"v\",0,\"x\",0\",\"0,1,\"Software\\B\",\"w\",0,\"y\",0\"");
+    SetItemText(project, item::Files, "2,\"1,\"off.exe\",0,0,\"\",0,0,0\",\"0,\"on.exe\",0,0,\"\",0,0,0\"");
+    SetItemText(project, item::Registry, "2,\"1,1,\"Software\\A\",\"v\",0,\"x\",0\",\"0,1,\"Software\\B\",\"w\",0,\"y\",0\"");
     GenerateResult r = GenerateScript(project, false);
     ASSERT_TRUE(r.ok);
     std::vector<std::pair<uint16_t, uint8_t>> files, registry;
@@ -215,9 +215,9 @@ TEST_F(Generator, DisabledRowsCompileAsDisabledRecordsOrNothing) {
 }
 
 TEST_F(Generator, DisabledRegistryIniAndFontRows) {
-    SetItemText(project, 69, "2,\"1,2,\"Software\\A\",\"v\",1,\"7\",0\",\"0,0,\".a\",\"\",0,\"x\",1\"");
-    SetItemText(project, 68, "1,\"1,4,\"app.ini\",\"S\",\"k\",\"v\",\"C:\\cfg\",2\"");
-    SetItemText(project, 93, "2,\"0,\"f.ttf\",\"F\",0,\"\"\",\"1,\"g.ttf\",\"G\",2,\"C:\\g\"\"");
+    SetItemText(project, item::Registry, "2,\"1,2,\"Software\\A\",\"v\",1,\"7\",0\",\"0,0,\".a\",\"\",0,\"x\",1\"");
+    SetItemText(project, item::IniEntries, "1,\"1,4,\"app.ini\",\"S\",\"k\",\"v\",\"C:\\cfg\",2\"");
+    SetItemText(project, item::Fonts, "2,\"0,\"f.ttf\",\"F\",0,\"\"\",\"1,\"g.ttf\",\"G\",2,\"C:\\g\"\"");
     std::vector<std::string> lines = ScriptLines();
     EXPECT_TRUE(HasRun(lines, {";RegValSet=\"HKEY_LOCAL_MACHINE,Software\\A,v,1,7,0\"",
                                "RegValSet=\"HKEY_CLASSES_ROOT,.a,,0,x,1\""}));
@@ -232,7 +232,7 @@ TEST_F(Generator, DisabledRegistryIniAndFontRows) {
 }
 
 TEST_F(Generator, ShortcutPlaces) {
-    SetItemText(project, 75,
+    SetItemText(project, item::Shortcuts,
                 "2,\"0,\"Demo\",0,\"demo.exe\",\"-x\",\"demo.ico\",0,1,\"\",3\","
                 "\"0,\"Notes\",4,\"C:\\n\\notes.txt\",\"\",\"\",1,5,\"C:\\w\",0\"");
     std::vector<std::string> lines = ScriptLines();
@@ -255,7 +255,7 @@ TEST_F(Generator, ShortcutPlaces) {
 }
 
 TEST_F(Generator, ProgramRows) {
-    SetItemText(project, 77,
+    SetItemText(project, item::Programs,
                 "4,\"0,1,0,\"setup.dll\",\"Init,a,b,c,d,e,f\",0,3,0,0,\"\",1\","
                 "\"0,0,0,\"run.exe\",\"-q\",1,0,1,1,\"\",0\","
                 "\"1,2,0,\"readme.txt\",\"\",0,0,1,0,\"\",0\","
@@ -273,7 +273,7 @@ TEST_F(Generator, ProgramRows) {
 }
 
 TEST_F(Generator, StartupChoiceAloneBringsTheChoicesDialog) {
-    SetItemNumber(project, 97, 1);
+    SetItemNumber(project, item::OfferStartup, 1);
     std::vector<std::string> lines = ScriptLines();
     EXPECT_TRUE(HasRun(lines, {"DlgTypes=\"\"Installing My Application\",\"\",,2,0,Group1,1,\""}));
     EXPECT_TRUE(HasRun(lines, {"[Group1]", "Types=\"#onstartup#,1,#83#,\""}));
@@ -282,10 +282,10 @@ TEST_F(Generator, StartupChoiceAloneBringsTheChoicesDialog) {
 TEST_F(Generator, BackgroundPictureAndTitle) {
     TempDrives drives;
     drives.Write("c/src/back.bmp", "BM");
-    SetItemText(project, 16, "C:\\src");
-    SetItemNumber(project, 8, 1);
-    SetItemText(project, 9, "back.bmp");
-    SetItemText(project, 10, "Welcome");
+    SetItemText(project, item::SourceFolder, "C:\\src");
+    SetItemNumber(project, item::Background, 1);
+    SetItemText(project, item::BackgroundTitle, "back.bmp");
+    SetItemText(project, item::BackgroundTitle2, "Welcome");
     std::vector<std::string> lines = ScriptLines();
     EXPECT_TRUE(HasRun(lines, {"FilesTemp=\"C:\\src\\back.bmp\"",
                                "BackgroundShow=\"\"Installing My Application\",\"\",\"Welcome\","
@@ -299,9 +299,9 @@ TEST_F(Generator, ShownFilesArePackedOrStopTheBuild) {
     TempDrives drives;
     drives.Write("c/src/licence.txt", "L");
     drives.Write("c/src/readme.txt", "R");
-    SetItemText(project, 16, "C:\\src");
-    SetItemText(project, 14, "licence.txt");
-    SetItemText(project, 39, "C:\\src\\readme.txt");
+    SetItemText(project, item::SourceFolder, "C:\\src");
+    SetItemText(project, item::LicenceFile, "licence.txt");
+    SetItemText(project, item::ReadmeFile, "C:\\src\\readme.txt");
     std::vector<std::string> lines = ScriptLines();
     EXPECT_TRUE(HasRun(lines, {"FilesTemp=\"C:\\src\\licence.txt\"",
                                "FilesTemp=\"C:\\src\\readme.txt\""}));
@@ -312,7 +312,7 @@ TEST_F(Generator, ShownFilesArePackedOrStopTheBuild) {
     EXPECT_TRUE(HasRun(lines, {"OneFileCopy=\"#temppath#\\licence.txt,#setuppath#\\licence.txt,1000\"",
                                "OneFileCopy=\"#temppath#\\readme.txt,#setuppath#\\readme.txt,1000\""}));
 
-    SetItemText(project, 14, "gone.txt");
+    SetItemText(project, item::LicenceFile, "gone.txt");
     GenerateResult r = GenerateScript(project, false);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.script.empty());

@@ -76,7 +76,7 @@ TEST_F(Build, TwoBuildsLeaveNoTemporaryFiles) {
 }
 
 TEST_F(Build, MissingLicenceStopsTheBuildNamingThePath) {
-    SetItemText(project, 14, "C:\\docs\\licence.txt");
+    SetItemText(project, item::LicenceFile, "C:\\docs\\licence.txt");
     EXPECT_FALSE(BuildProject(project, false));
     EXPECT_TRUE(gScripts.empty());
     ASSERT_EQ(gBoxes.size(), 1u);

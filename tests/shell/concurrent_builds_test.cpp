@@ -12,6 +12,7 @@
 #include "core/app.h"
 #include "core/item_store.h"
 #include "project/items.h"
+#include "project/project_schema.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ protected:
         for (const char* name : kNames) {
             ItemStore* project = StoreCreate(AppObject());
             ASSERT_TRUE(StoreLoad(project, example.c_str()));
-            SetItemText(project, 1, (std::string("C:\\out-") + name).c_str());
-            SetItemText(project, 2, (std::string(name) + "-setup").c_str());
-            SetItemText(project, 3, name);
+            SetItemText(project, item::OutputFolder, (std::string("C:\\out-") + name).c_str());
+            SetItemText(project, item::SetupName, (std::string(name) + "-setup").c_str());
+            SetItemText(project, item::ProgramName, name);
             ASSERT_TRUE(StoreSave(project, (std::string("C:\\") + name + ".pwj").c_str()));
             ObjDestroy(project);
         }

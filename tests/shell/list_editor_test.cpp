@@ -9,6 +9,7 @@
 #include "gui/combo.h"
 #include "gui/edit.h"
 #include "project/items.h"
+#include "project/project_schema.h"
 #include "shell/item_form.h"
 #include "shell/ui/form_view.h"
 #include "shell/ui/item_editor.h"
@@ -175,10 +176,10 @@ TEST_F(ListEditorTest, HostKeepsWidthsTextsAndNames) {
     EXPECT_EQ(shown(2, 2), "CUSTOM");
     EXPECT_EQ(shown(2, 3), "C:\\f");
     EditorCommit(e);
-    EXPECT_EQ(ItemText(project, 93), nullptr);      // not live: nothing stored
+    EXPECT_EQ(ItemText(project, item::Fonts), nullptr);      // not live: nothing stored
     ListHostSetLive(host, true);
     EditorCommit(e);
-    EXPECT_STREQ(ItemText(project, 93), kThreeRows);
+    EXPECT_STREQ(ItemText(project, item::Fonts), kThreeRows);
     EXPECT_EQ(ResourceElement(Resources(), 3007, 0), 10u);
     EXPECT_EQ(ResourceElement(Resources(), 3007, 1), 600u);
 }
