@@ -58,7 +58,7 @@ void ShowText(void* context, uint16_t control, const char* text) {
 }
 
 void LogLine(TerminalView* v) {
-    std::fprintf(v->out, "%s\n", ProgressLine(v->progress, Seconds(v), "", 79).c_str());
+    std::fprintf(v->out, "%s\n", ProgressLine(v->progress, Seconds(v), "", 1000).c_str());   // a log has no width
     v->shownDone = v->progress.bytesDone;
     v->lastDraw = std::chrono::steady_clock::now();
 }
