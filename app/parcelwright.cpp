@@ -16,12 +16,16 @@ bool BuildWithBuilder(const char* scriptPath);   // parcelwright_build.cpp
 
 int main(int argc, char** argv) {
     if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        std::puts("usage: parcelwright [PROJECT [--yes | --no]]\n"
+        std::puts("usage: parcelwright [PROJECT [--yes | --no]] | --version\n"
                   "Without arguments opens the main window; with the path of a project file\n"
                   "builds that project's setup without the main window. Relative paths of the\n"
                   "project are taken from the current folder. --yes or --no answers the build's\n"
                   "questions (as PARCELWRIGHT_ANSWER=yes|no does; default: the safe answer).\n"
                   "Exit code 0: the setup was written.");
+        return 0;
+    }
+    if (argc > 1 && !std::strcmp(argv[1], "--version")) {
+        std::printf("parcelwright (Parcelwright) %s\n", PW_VERSION);
         return 0;
     }
     // The project is the first argument; the answer may follow it.

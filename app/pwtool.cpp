@@ -21,7 +21,8 @@ static void Usage(std::FILE* out) {
                "  build SCRIPT     build the setup of a script or compiled script\n"
                "  inspect SETUP [--password P] [--json]   list what a built setup holds\n"
                "  extract SETUP -o DIR [--password P]     write a setup's files below DIR\n"
-               "Run 'pwtool COMMAND --help' for the arguments of a command.\n",
+               "Run 'pwtool COMMAND --help' for the arguments of a command; 'pwtool --version'\n"
+               "prints the version.\n",
                out);
 }
 
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         Usage(stdout);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("pwtool (Parcelwright) %s\n", PW_VERSION);
         return 0;
     }
     if (!std::strcmp(argv[1], "items")) return ItemsCommand(argc - 1, argv + 1);

@@ -101,6 +101,21 @@ std::string FileTimeText(uint64_t fileTime) {
     return buf;
 }
 
+std::string FileTimeIso(uint64_t fileTime) {
+    if (!fileTime) return "";
+    std::string text = FileTimeText(fileTime);
+    text[10] = 'T';
+    // The 100-ns units below the second, without trailing zeros.
+    if (uint32_t units = uint32_t(fileTime % 10000000)) {
+        char fraction[16];
+        std::snprintf(fraction, sizeof fraction, ".%07u", units);
+        std::string f = fraction;
+        while (f.back() == '0') f.pop_back();
+        text += f;
+    }
+    return text + "Z";
+}
+
 std::string VersionText(uint32_t high, uint32_t low) {
     if (!high && !low) return "-";
     return Num(high >> 16) + "." + Num(high & 0xFFFF) + "." + Num(low >> 16) + "." + Num(low & 0xFFFF);
@@ -149,14 +164,15 @@ std::string ListingJson(const SetupListing& l) {
     const StubInfo& st = l.stub;
     const SetupHeaderInfo& h = l.header;
     auto q = [](const std::string& t) { return Quoted(t, true); };
+    auto yes = [](bool b) { return std::string(b ? "true" : "false"); };
     std::string s = "{\n";
+    s += "  \"formatVersion\": " + Num(kListingJsonVersion) + ",\n";
     s += "  \"setup\": " + q(l.setupPath) + ",\n";
-    s += "  \"stub\": {\"size\": " + Num(st.stubSize) + ", \"namePattern\": " + q(st.namePattern) +
-         ", \"setupSize\": " + Num(st.setupSize) + ", \"dataInSetup\": " +
-         (st.dataInSetup ? "true" : "false") + "},\n";
-    s += "  \"module\": {\"size\": " + Num(st.moduleSize) + ", \"packedSize\": " +
+    s += "  \"stub\": {\"size\": " + Num(st.stubSize) + ", \"volumeNames\": " + q(st.namePattern) +
+         ", \"setupSize\": " + Num(st.setupSize) + ", \"dataInSetup\": " + yes(st.dataInSetup) + "},\n";
+    s += "  \"engineModule\": {\"size\": " + Num(st.moduleSize) + ", \"packedSize\": " +
          Num(st.packedModule) + "},\n";
-    s += "  \"header\": {\"processTotal\": " + Num(h.processTotal) + ", \"unpackedTotal\": " +
+    s += "  \"header\": {\"progressTotal\": " + Num(h.processTotal) + ", \"unpackedTotal\": " +
          Num(h.unpackedTotal) + ", \"volumes\": " + Num(h.volumes) + ", \"password\": " +
          (h.password ? "true" : "false") + ", \"twoBytes\": " + Num(h.twoBytes) +
          ", \"passwordCheck\": " + Num(h.passwordCheck) + "},\n";
@@ -180,15 +196,21 @@ std::string ListingJson(const SetupListing& l) {
     for (size_t i = 0; i < l.records.size(); ++i) {
         const DecodedRecord& r = l.records[i];
         s += "    {\"position\": " + Num(r.position) + ", \"opcode\": " + Num(r.opcode) +
-             ", \"keyword\": " + q(r.keyword) + ", \"disabled\": " + Num(r.disabled) +
+             ", \"keyword\": " + q(r.keyword) + ", \"disabled\": " + yes(r.disabled) +
              ", \"length\": " + Num(r.length);
         if (r.file >= 0) s += ", \"file\": " + Num(uint64_t(r.file));
         s += ", \"fields\": {";
         std::set<std::string> seen;
+        bool fileRecord = std::string(r.keyword) == "File";
         for (size_t k = 0; k < r.fields.size(); ++k) {
-            std::string name = r.fields[k].name;
+            const RecordField& f = r.fields[k];
+            std::string name = f.name;
             while (!seen.insert(name).second) name += "'";
-            s += (k ? ", " : "") + q(name) + ": " + FieldValue(r.fields[k], true);
+            // The file record's two flag bytes read as booleans, its time also as a date.
+            bool flag = fileRecord && (f.name == "packed" || f.name == "temporary");
+            s += (k ? ", " : "") + q(name) + ": " + (flag ? yes(f.number != 0) : FieldValue(f, true));
+            if (fileRecord && f.name == "time" && f.kind == RecordField::Kind::Number)
+                s += ", \"timeUtc\": " + (f.number ? q(FileTimeIso(uint64_t(f.number))) : std::string("null"));
         }
         s += "}}" + std::string(i + 1 < l.records.size() ? "," : "") + "\n";
     }
@@ -200,14 +222,14 @@ std::string ListingJson(const SetupListing& l) {
         s += "    {\"destination\": " + q(f.destination) + ", \"size\": " + Num(f.size) +
              ", \"packedSize\": " + Num(f.packedSize) + ", \"packed\": " +
              (f.packed ? "true" : "false") + ", \"attributes\": " + Num(f.attributes) +
-             ", \"time\": " + Num(f.time) + ", \"timeText\": " + q(FileTimeText(f.time)) +
+             ", \"time\": " + Num(f.time) + ", \"timeUtc\": " + (f.time ? q(FileTimeIso(f.time)) : "null") +
              ", \"version\": " + q(VersionText(f.versionHigh, f.versionLow)) +
-             ", \"flags\": " + q(FlagsText(f.flags)) + ", \"temporary\": " + Num(f.temporary) +
+             ", \"flags\": " + q(FlagsText(f.flags)) + ", \"temporary\": " + yes(f.temporary) +
              ", \"position\": " + Num(f.position) + "}" + (i + 1 < l.files.size() ? "," : "") +
              "\n";
     }
     s += "  ],\n  \"totals\": {\"files\": " + Num(l.files.size()) + ", \"unpacked\": " +
-         Num(l.unpackedTotal) + ", \"process\": " + Num(l.processTotal) + ", \"packed\": " +
+         Num(l.unpackedTotal) + ", \"progress\": " + Num(l.processTotal) + ", \"packed\": " +
          Num(packed) + ", \"data\": " + Num(l.dataSize) + "}\n}\n";
     return s;
 }

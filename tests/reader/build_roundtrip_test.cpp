@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "../platform/temp_drives.h"
@@ -137,6 +138,36 @@ TEST_F(BuildRoundTrip, BuildsAtDifferentTimesAreTheSameWithSourceDateEpoch) {
     unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_GE(first.size(), 2u);   // the setup and its volumes
     EXPECT_TRUE(first == second);
+}
+
+// Every name the JSON listing of the example uses is described in docs/inspect-json.md, under
+// the format version the document carries.
+TEST_F(BuildRoundTrip, TheJsonListingIsDocumented) {
+    ASSERT_EQ(Run("generate " + Quote(kProject) + " -o " + Quote(drives.Host("c/example.ini"))), 0)
+        << err;
+    drives.Write("c/build.ini", SetOption(SetOption(drives.Read("c/example.ini"), "DirOutput", "C:\\out"), "Password", "pw"));
+    ASSERT_EQ(Run("build --no-cd " + Quote(drives.Host("c/build.ini"))), 0) << err;
+    ASSERT_EQ(Run("inspect " + Quote(drives.Host("c/out/hellonotes-setup.exe")) + " --password pw --json"), 0) << err;
+    const std::string doc = ReadSource("docs/inspect-json.md");
+    std::smatch version;
+    ASSERT_TRUE(std::regex_search(out, version, std::regex("\"formatVersion\": (\\d+)")));
+    EXPECT_NE(doc.find("## Format version " + version[1].str() + "\n"), std::string::npos);
+
+    std::set<std::string> names;
+    std::regex key("\"([^\"]+)\": ");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), key); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1]);
+    EXPECT_GT(names.size(), 60u);   // the example reaches the record shapes too
+    for (std::string name : names) {
+        while (name.back() == '\'') name.pop_back();
+        // Numbered names stand for their kind: a0 is aN, entry2.e3 is entryK.eM, c1.left is cK.left.
+        name = std::regex_replace(name, std::regex("^a\\d+$"), "aN");
+        name = std::regex_replace(name, std::regex("^entry\\d+\\.e\\d+$"), "entryK.eM");
+        name = std::regex_replace(name, std::regex("^entry\\d+\\."), "entryK.");
+        name = std::regex_replace(name, std::regex("^c\\d+\\."), "cK.");
+        EXPECT_TRUE(std::regex_search(doc, std::regex("`([A-Za-z\\[\\]]+\\.)?" + std::regex_replace(name, std::regex("\\."), "\\.") + "`")))
+            << name << " is not in docs/inspect-json.md";
+    }
 }
 
 // Damaged copies of a built setup are refused with the reason, in one line.
