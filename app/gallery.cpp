@@ -6,6 +6,7 @@
 //   gallery --tour DIR          headless: PNGs of the frame and of its pop-ups in their states
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/app.h"
@@ -307,12 +308,15 @@ uint8_t DriverHandler(Object* self) {
 }
 const ClassDesc kDriverClass{sizeof(Driver), 0, &kRootClass, DriverHandler, kInitBaseZero};
 
-// The tour: each state of interest written as a PNG into the folder.
+// The tour: each state of interest written as a PNG into the folder (made when missing); a
+// picture that could not be written makes the tour fail.
 std::string gDir;
+bool gShotFailed = false;
 bool Shot(Frame* f, const char* name) {
     std::string path = gDir + "/" + name;
     bool ok = f && FrameWritePng(f, path.c_str());
     std::printf("%s %s\n", ok ? "wrote" : "could not write", path.c_str());
+    if (!ok) gShotFailed = true;
     return ok;
 }
 
@@ -357,7 +361,7 @@ int Tour(Gallery* g) {
         HeadlessKey(box, vk::Escape, true);
     }, nullptr);
     ToolkitPresenter(BoxKind::YesNo, "Parcelwright", "The project was changed.\nSave it before building?");
-    return 0;
+    return gShotFailed ? 1 : 0;
 }
 
 // The clicks counted before the frame goes: the frame's memory is gone after Run.
@@ -378,6 +382,8 @@ int main(int argc, char** argv) {
             shot = argv[++i];
         } else if (!std::strcmp(argv[i], "--tour") && i + 1 < argc) {
             gDir = argv[++i];
+            std::error_code ec;
+            std::filesystem::create_directories(gDir, ec);
             HeadlessForce();
         } else if (!std::strcmp(argv[i], "--headless")) {
             HeadlessForce();

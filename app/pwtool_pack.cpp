@@ -110,10 +110,13 @@ int PwtoolPack(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-l")) {
             char* end = nullptr;
-            long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
-            if (i + 1 >= argc || *end || end == argv[i + 1] || value < 0)
+            long long value = i + 1 < argc ? std::strtoll(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || *end || end == argv[i + 1])
                 return Fail("pack", "-l needs a level from 1 to 20");
-            level = uint32_t(value > 1000 ? 1000 : value);
+            // Levels are clamped, never rejected, as the compressor and the script compiler do.
+            level = ClampLevel(value < 0 ? 0 : uint64_t(value));
+            if (uint64_t(value) != level)
+                std::fprintf(stderr, "pwtool pack: level %s is clamped to %u\n", argv[i + 1], unsigned(level));
             ++i;
         } else {
             names.push_back(argv[i]);

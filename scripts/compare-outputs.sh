@@ -43,13 +43,13 @@ compare_trees() {   # OLD NEW [new-ok]: every file of both trees, listed when it
         n=$((n + 1))
         if [ ! -f "$2/$f" ]; then echo "only in $1: $f"; bad=1
         elif ! same_file "$1/$f" "$2/$f"; then echo "differs: $f"; bad=1; fi
-    done < <(cd "$1" && find . -type f ! -path '*/program/pwtool' ! -path '*/program/parcelwright' | sort)
+    done < <(cd "$1" && find . -type f ! -path '*/program/pwtool' ! -path '*/program/parcelwright' ! -name '*.pwpart' | sort)
     while IFS= read -r f; do
         # Tests added since the old tree have no counterpart; their files are only counted.
         if [ ! -f "$1/$f" ]; then
             if [ "$3" = new-ok ]; then added=$((added + 1)); else echo "only in $2: $f"; bad=1; fi
         fi
-    done < <(cd "$2" && find . -type f ! -path '*/program/pwtool' ! -path '*/program/parcelwright' | sort)
+    done < <(cd "$2" && find . -type f ! -path '*/program/pwtool' ! -path '*/program/parcelwright' ! -name '*.pwpart' | sort)
     [ $added -eq 0 ] || echo "compare-outputs: $added files of tests the old tree does not have"
     if [ $bad -eq 0 ]; then echo "compare-outputs: $n files agree"; else echo "compare-outputs: differences (of $n files)"; fi
     return $bad

@@ -2,7 +2,7 @@
 # Installs the system packages the build needs, only those that are missing. Shared by the
 # README's commands and by CI.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libbenchmark-dev zlib1g-dev libx11-dev libcairo2-dev
+packages=(cmake g++ make libgtest-dev zlib1g-dev libx11-dev libcairo2-dev
           libfontconfig1-dev fonts-dejavu-core clang libclang-rt-14-dev xvfb xauth xdotool x11-apps netpbm
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 wine64)
 missing=()

@@ -107,6 +107,28 @@ TEST_F(PwtoolPack, RefusesWhatWouldLoseData) {
     EXPECT_EQ(Read("in.txt"), Text(5000));
 }
 
+// A level outside 1 to 20 packs as the nearest one does, and standard error says so.
+TEST_F(PwtoolPack, OutOfRangeLevelsAreClampedAndTold) {
+    Write("in.txt", Text(20000));
+    const struct {
+        const char* given;
+        const char* used;
+    } cases[] = {{"0", "1"}, {"-1", "1"}, {"99", "20"}, {"21", "20"}, {"99999999999999999999", "20"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run(std::string("pack -l ") + c.used + " " + Path("want.pak") + " " + Path("in.txt")), 0);
+        std::string command = std::string(PW_PROGRAM_DIR) + "/pwtool pack -l " + c.given + " " + Path("got.pak") +
+                              " " + Path("in.txt") + " 2>" + Path("err.txt") + " >/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.given;
+        EXPECT_EQ(Read("got.pak"), Read("want.pak")) << c.given;
+        Bytes err = Read("err.txt");
+        EXPECT_NE(std::string(err.begin(), err.end()).find(std::string("clamped to ") + c.used), std::string::npos)
+            << c.given;
+    }
+    ASSERT_EQ(std::system((std::string(PW_PROGRAM_DIR) + "/pwtool pack -l 20 " + Path("got.pak") + " " +
+                           Path("in.txt") + " 2>" + Path("err.txt")).c_str()), 0);
+    EXPECT_TRUE(Read("err.txt").empty());   // a level in range is not mentioned
+}
+
 TEST_F(PwtoolPack, UnpackOfACutFileFailsAndLeavesNoOutput) {
     Write("in.txt", Text(200000));
     ASSERT_EQ(Run("pack " + Path("out.pak") + " " + Path("in.txt")), 0);
