@@ -173,8 +173,19 @@ bool MakeFoldersLogged(Installer& inst, const std::string& folder) {
     return true;
 }
 
+// The disk prompt: a volume that is not there is asked for until it is or the user gives up.
+static bool AskForVolume(void* context, const std::string& path) {
+    auto& inst = *static_cast<Installer*>(context);
+    return sys::Ask(inst.caption.empty() ? "Setup" : inst.caption,
+                    "Please insert the disk that holds " + path + ".", 0x35 /*retry, cancel, warning*/) == 4;
+}
+
 int RunInstall(Installer& inst) {
     if (!inst.options.logFile.empty()) inst.actionLog = sys::CreateWrite(inst.options.logFile);
+    if (!Silent(inst)) {
+        inst.in.prompt = AskForVolume;
+        inst.in.promptContext = &inst;
+    }
     bool ok = SetupOpen(inst.in, inst.setupPath) || Stop(inst, inst.in.error);
     if (ok && inst.in.header.password) {
         // The password is checked before anything is read from the scenario or written.

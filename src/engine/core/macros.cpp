@@ -64,7 +64,7 @@ bool CleanPath(const std::string& path, std::string& clean) {
         if (cut == std::string::npos) cut = path.size();
         std::string part = path.substr(start, cut - start);
         // Windows drops trailing dots and blanks of a name: ".. " would climb as well.
-        while (!part.empty() && (part.back() == ' ') ) part.pop_back();
+        while (!part.empty() && part.back() == ' ') part.pop_back();
         std::string bare = part;
         while (!bare.empty() && bare.back() == '.') bare.pop_back();
         if (part == "..") {
@@ -78,8 +78,11 @@ bool CleanPath(const std::string& path, std::string& clean) {
         start = cut + 1;
     }
     clean = root;
-    for (const auto& p : parts) clean += "\\" + p;
-    if (clean.empty()) clean = "\\";
+    for (const auto& p : parts) {
+        clean += '\\';
+        clean += p;
+    }
+    if (clean.empty()) clean.assign(1, '\\');
     if (clean == root) clean += "\\";
     return true;
 }
