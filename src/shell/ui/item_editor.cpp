@@ -3,6 +3,7 @@
 // window, whose page 0 uses one of the same numbers.
 #include "shell/ui/item_editor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/text.h"
@@ -26,6 +27,7 @@ constexpr int32_t kMargin = 8, kButtonWidth = 104;   // at 96 dpi
 enum { kOk, kCancel, kHelp, kAdd };
 
 ItemEditor* AsItemEditor(Object* o) { return static_cast<ItemEditor*>(o); }
+int32_t Unscaled(int32_t pixels) { return gGui.scale > 0 ? int32_t(pixels / gGui.scale + 0.5) : pixels; }
 int32_t ButtonHeight() { return gGui.textHeight + Scaled(14); }
 int32_t ButtonWidth() { return Scaled(kButtonWidth); }
 
@@ -212,8 +214,8 @@ void StorePlacement(ItemEditor* d) {
     d->maximised = FrameMaximised(d) ? 1 : 0;
     if (!d->maximised && !FrameMinimised(d)) {
         DisplayRect at = DisplayClientRect(d->system);
-        SetResourceNumber(r, itemeditor::SettingWidth, uint32_t(d->width), false);
-        SetResourceNumber(r, itemeditor::SettingHeight, uint32_t(d->height), false);
+        SetResourceNumber(r, itemeditor::SettingWidth, uint32_t(Unscaled(d->width)), false);
+        SetResourceNumber(r, itemeditor::SettingHeight, uint32_t(Unscaled(d->height)), false);
         SetResourceNumber(r, itemeditor::SettingLeft, uint32_t(at.x), false);
         SetResourceNumber(r, itemeditor::SettingTop, uint32_t(at.y), false);
     }
@@ -231,10 +233,9 @@ ItemEditor* ItemEditorCreate(Frame* owner, ListEditor* editor, bool newRow) {
     FrameRecord fr{};
     fr.left = int32_t(ResourceNumber(r, itemeditor::SettingLeft));
     fr.top = int32_t(ResourceNumber(r, itemeditor::SettingTop));
-    fr.width = int32_t(ResourceNumber(r, itemeditor::SettingWidth));
-    fr.height = int32_t(ResourceNumber(r, itemeditor::SettingHeight));
-    if (fr.width < 200) fr.width = 200;
-    if (fr.height < 150) fr.height = 150;
+    // The size is kept at 96 dpi, so the window keeps its room for the form on any screen.
+    fr.width = Scaled(std::max(int32_t(ResourceNumber(r, itemeditor::SettingWidth)), 200));
+    fr.height = Scaled(std::max(int32_t(ResourceNumber(r, itemeditor::SettingHeight)), 150));
     fr.style = fst::Overlapped;
     fr.title = UiText(newRow ? itemeditor::TitleNew : itemeditor::TitleEdit);
     fr.owner = owner;
