@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/path_text.h"
 #include "builder/language.h"
 #include "core/app.h"
+#include "platform/files.h"
 #include "pwtool_args.h"
 #include "script/script_check.h"
 #include "script/script_compiler.h"
@@ -51,7 +53,9 @@ int PwtoolCompile(int argc, char** argv) {
                      warnings.size() == 1 ? "" : "s");
         code = 1;
     } else if (!CompileScript(a.in.c_str(), a.out.empty() ? nullptr : a.out.c_str())) {
-        std::fprintf(stderr, "pwtool compile: cannot write the compiled script\n");
+        std::string reason = PlatformErrorText();
+        std::string out = a.out.empty() ? WithExtension(a.in, ".crp") : a.out;
+        std::fprintf(stderr, "pwtool compile: cannot write %s: %s\n", out.c_str(), reason.c_str());
         code = 1;
     }
     AppStop();

@@ -43,6 +43,12 @@ int Fail(const char* command, const std::string& text) {
     return 1;
 }
 
+// "cannot open 'x': No such file or directory": the file and the system's reason, taken right
+// after the refusal.
+std::string Refused(const char* what, const char* name) {
+    return std::string("cannot ") + what + " '" + name + "': " + PlatformErrorText();
+}
+
 bool WindowsPath(const char* command, const char* host, std::string& path) {
     return ArgWindowsPath((std::string("pwtool ") + command).c_str(), host, path);
 }
@@ -139,14 +145,14 @@ int PwtoolPack(int argc, char** argv) {
     // Every input must open and fit the 32-bit length field before OUT is touched.
     for (size_t i = 0; i < inPaths.size(); ++i) {
         File* f = OpenFile(inPaths[i], fs::Read);
-        if (!f) return Fail("pack", std::string("cannot open '") + names[i + 1] + "'");
+        if (!f) return Fail("pack", Refused("open", names[i + 1]));
         uint64_t size = FsSize(f->handle);
         ObjDestroy(f);
         if (size > kLargestStream)
             return Fail("pack", std::string("'") + names[i + 1] + "' is 4 GiB or larger");
     }
     Output out;
-    if (!OpenOutput(out, outPath)) return Fail("pack", std::string("cannot create '") + names[0] + "'");
+    if (!OpenOutput(out, outPath)) return Fail("pack", Refused("create", names[0]));
     Buffer* packed = FileBuffer(out.file, kOutputBuffer, false);
     Compressor* z = FileCompressorCreate(nullptr, level);
     for (size_t i = 0; i < inPaths.size(); ++i) {
@@ -154,7 +160,7 @@ int PwtoolPack(int argc, char** argv) {
         if (!in) {
             ObjDestroy(z);
             CloseOutput(out, false);
-            return Fail("pack", std::string("cannot open '") + names[i + 1] + "'");
+            return Fail("pack", Refused("open", names[i + 1]));
         }
         uint32_t size = uint32_t(FsSize(in->handle));
         Buffer* input = FileBuffer(in, kInputBuffer, true);
@@ -162,7 +168,7 @@ int PwtoolPack(int argc, char** argv) {
         ObjDestroy(in);
     }
     ObjDestroy(z);
-    if (!CloseOutput(out, true)) return Fail("pack", std::string("cannot write '") + names[0] + "'");
+    if (!CloseOutput(out, true)) return Fail("pack", Refused("write", names[0]));
     return 0;
 }
 
@@ -179,11 +185,11 @@ int PwtoolUnpack(int argc, char** argv) {
     if (!WindowsPath("unpack", argv[1], inPath) || !WindowsPath("unpack", argv[2], outPath)) return 1;
     if (SameFile(inPath, outPath)) return Fail("unpack", "IN and OUT are the same file");
     File* in = OpenFile(inPath, fs::Read);
-    if (!in) return Fail("unpack", std::string("cannot open '") + argv[1] + "'");
+    if (!in) return Fail("unpack", Refused("open", argv[1]));
     Output out;
     if (!OpenOutput(out, outPath)) {
         ObjDestroy(in);
-        return Fail("unpack", std::string("cannot create '") + argv[2] + "'");
+        return Fail("unpack", Refused("create", argv[2]));
     }
     Buffer* input = FileBuffer(in, kInputBuffer, true);
     Buffer* output = FileBuffer(out.file, kOutputBuffer, false);
@@ -201,7 +207,7 @@ int PwtoolUnpack(int argc, char** argv) {
     ObjDestroy(reader);
     ObjDestroy(in);
     // A half-written OUT would pass for the whole: it never takes the final name.
-    if (!CloseOutput(out, !cut)) return Fail("unpack", std::string("cannot write '") + argv[2] + "'");
+    if (!CloseOutput(out, !cut)) return Fail("unpack", Refused("write", argv[2]));
     if (cut) return Fail("unpack", std::string("'") + argv[1] + "' ends inside stream " + std::to_string(streams));
     return 0;
 }
