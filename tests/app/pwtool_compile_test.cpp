@@ -116,4 +116,11 @@ TEST_F(PwtoolCompile, EachMistakeWarnsOnceAndStrictRefusesIt) {
     }
 }
 
+// An output that cannot be written is named with the system's reason, in one line.
+TEST_F(PwtoolCompile, AnOutputThatCannotBeWrittenIsNamedWithTheReason) {
+    drives.Write("c/ok.ini", Script({}, {}));
+    EXPECT_EQ(Run("compile " + drives.Host("c/ok.ini") + " -o " + drives.Host("c/no/ok.crp")), 1);
+    EXPECT_EQ(err, "pwtool compile: cannot write C:\\no\\ok.crp: No such file or directory\n");
+}
+
 }  // namespace

@@ -107,6 +107,25 @@ TEST_F(PwtoolPack, RefusesWhatWouldLoseData) {
     EXPECT_EQ(Read("in.txt"), Text(5000));
 }
 
+// A file that cannot be opened or created is named with the system's reason, in one line.
+TEST_F(PwtoolPack, RefusalsNameTheFileAndTheReason) {
+    Write("in.txt", Text(100));
+    const struct {
+        std::string args, line;
+    } cases[] = {
+        {"pack " + Path("out.pak") + " " + Path("missing"), "pwtool pack: cannot open '" + Path("missing") + "': No such file or directory\n"},
+        {"pack " + Path("no/out.pak") + " " + Path("in.txt"), "pwtool pack: cannot create '" + Path("no/out.pak") + "': No such file or directory\n"},
+        {"pack " + Path("out.pak") + " " + dir_.string(), "pwtool pack: cannot open '" + dir_.string() + "': Is a directory\n"},
+        {"unpack " + Path("missing") + " " + Path("back"), "pwtool unpack: cannot open '" + Path("missing") + "': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        std::string command = std::string(PW_PROGRAM_DIR) + "/pwtool " + c.args + " 2>" + Path("err.txt");
+        EXPECT_EQ((std::system(command.c_str()) >> 8) & 0xFF, 1) << c.args;
+        Bytes err = Read("err.txt");
+        EXPECT_EQ(std::string(err.begin(), err.end()), c.line);
+    }
+}
+
 // A level outside 1 to 20 packs as the nearest one does, and standard error says so.
 TEST_F(PwtoolPack, OutOfRangeLevelsAreClampedAndTold) {
     Write("in.txt", Text(20000));
