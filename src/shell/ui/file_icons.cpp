@@ -47,6 +47,13 @@ Bitmap* Draw(FileIcon kind) {
         for (int32_t i = 0; i < c.n / 2; ++i) c.Fill(0.5 - double(i) / c.n, 0.1 + double(i) / c.n * 0.7, 0.5 + double(i + 1) / c.n, 0.1 + double(i + 1) / c.n * 0.7, 0xD1242F);
         c.Fill(0.44, 0.62, 0.56, 0.88, 0x59636E);
         break;
+    case FileIcon::Up:   // an arrow pointing up, as "one folder up" buttons have it
+        for (int32_t i = 0; i < c.n * 3 / 8; ++i) {
+            double y = 0.12 + double(i) / c.n;
+            c.Fill(0.5 - double(i + 1) / c.n, y, 0.5 + double(i + 1) / c.n, y + 1.0 / c.n, 0x59636E);
+        }
+        c.Fill(0.42, 0.45, 0.58, 0.9, 0x59636E);
+        break;
     }
     return BitmapFromPixels(c.n, c.n, c.px, true);
 }
@@ -54,9 +61,11 @@ Bitmap* Draw(FileIcon kind) {
 }  // namespace
 
 Bitmap* FileIconOf(FileIcon kind) {
-    static Bitmap* made[4] = {};
+    static Bitmap* made[5] = {};
     Bitmap*& b = made[int(kind)];
     if (b && BitmapWidth(b) != Scaled(16)) BitmapDestroy(b), b = nullptr;   // another display scale
     if (!b) b = Draw(kind);
     return b;
 }
+
+Bitmap* NewFileIcon(FileIcon kind) { return Draw(kind); }

@@ -4,6 +4,8 @@
 
 struct Bitmap;
 
-enum class FileIcon { Folder, File, Drive, Home };
-// The picture of the kind, made once and kept for the program's run.
+enum class FileIcon { Folder, File, Drive, Home, Up };
+// The picture of the kind, made once and kept for the program's run (for list rows).
 Bitmap* FileIconOf(FileIcon kind);
+// A picture of its own for an owner that frees it (a button).
+Bitmap* NewFileIcon(FileIcon kind);

@@ -13,6 +13,7 @@
 #include "gui/label.h"
 #include "gui/list.h"
 #include "gui/look.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "shell/shell.h"
 #include "shell/ui/dialog_base.h"
@@ -98,12 +99,28 @@ void Relist(PickerFrame* f, const std::vector<std::string>& keep) {
     s->quiet = false;
 }
 
+// The place the folder lies in (the longest path that holds it) shows as the chosen place.
+void MarkPlace(PickerFrame* f) {
+    const std::string lower = Cp1252LowerText(f->s->folder);
+    int32_t best = -1;
+    size_t bestLength = 0;
+    for (size_t i = 0; i < f->s->places.size(); ++i) {
+        std::string p = Cp1252LowerText(f->s->places[i].path);
+        bool holds = lower == p || (lower.compare(0, p.size(), p) == 0 && (p.back() == '\\' || lower[p.size()] == '\\'));
+        if (holds && p.size() > bestLength) best = int32_t(i), bestLength = p.size();
+    }
+    f->s->quiet = true;
+    if (best >= 0) ListSelect(f->places, best);
+    f->s->quiet = false;
+}
+
 // Shows a folder; false (and nothing changes) when it is none.
 bool Enter(PickerFrame* f, const std::string& folder) {
     if (!IsFolder(folder)) return false;
     f->s->folder = FullPath(folder, ".");
     EditSetText(f->path, f->s->folder.c_str());
     Relist(f, {});
+    MarkPlace(f);
     return true;
 }
 
@@ -425,7 +442,8 @@ void Build(PickerFrame* f) {
     int32_t rightButtons = upW + (newFolder ? gap + newW : 0);
     f->path = MakeEdit(f, left + labelW, pad, 10, rowH);
     Layout(f->path, win::WidthToRight, uint32_t(pad + gap + rightButtons));
-    Button* up = DialogButton(f, f, 0, pad, upW, rowH, "\xAB", cmd::Up);
+    Button* up = DialogButton(f, f, 0, pad, upW, rowH, "", cmd::Up);
+    ButtonSetPicture(up, NewFileIcon(FileIcon::Up));
     SetHint(up, DialogText(dlgtext::UpHint, "One folder up (Backspace)"));
     Layout(up, win::RightMargin, uint32_t(pad + (newFolder ? gap + newW : 0)));
     if (newFolder) {
@@ -461,7 +479,12 @@ void Build(PickerFrame* f) {
     Label* typeLabel = MakeLabel(f, left, 0, labelW, rowH, DialogText(dlgtext::FileType, "Files of type:"));
     f->types = MakeCombo(f, left + labelW, 0, 10, rowH, cmd::FilterChanged, f);
     const FilterSet& set = FiltersFor(s->request.filter);
-    for (uint32_t i = 0; i < set.count; ++i) ComboAdd(f->types, set.entries[i].description);
+    // The all-files description starts with eight spaces; the choice box shows it without them.
+    for (uint32_t i = 0; i < set.count; ++i) {
+        const char* d = set.entries[i].description;
+        while (*d == ' ') ++d;
+        ComboAdd(f->types, d);
+    }
     ComboSelect(f->types, 0);
     Layout(f->types, win::WidthToRight, uint32_t(pad + okRoom));
     BindBottomMargin(typeLabel, pad);
