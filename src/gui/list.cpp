@@ -30,8 +30,8 @@ uint8_t ColumnDraw(ColumnHeader* c, Painter* p) {
     PainterFillRect(p, {0, 0, c->width, c->height}, Colour(colour::ButtonFace));
     PainterFillRect(p, {0, c->height - 1, c->width, 1}, Colour(colour::Border));
     PainterFillRect(p, {c->width - 1, 4, 1, c->height - 8}, Colour(colour::Border));
-    int32_t mark = c->sortMark ? 14 : 0;
-    if (mark) DrawArrow(p, {c->width - 20, 0, 12, c->height}, c->sortMark == list::SortUp ? arrow::Up : arrow::Down, Colour(colour::DarkShadow));
+    int32_t mark = c->sortMark ? Scaled(18) : 0, side = Scaled(18);
+    if (mark) DrawArrow(p, {c->width - side - Scaled(4), (c->height - side) / 2, side, side}, c->sortMark == list::SortUp ? arrow::Up : arrow::Down, Colour(colour::DarkShadow));
     DrawCaption(p, nullptr, c->caption, {8, 0, c->width - 16 - mark, c->height}, c->align, Colour(colour::DarkShadow));
     return kHandled;
 }

@@ -44,12 +44,14 @@ struct ColourFrame : Frame {
 };
 
 int32_t Cell() { return Scaled(22); }
+// The field and the strip keep a margin round their picture, so the markers show whole at the edges.
+int32_t Margin() { return Scaled(6); }
 int32_t CellGap() { return Scaled(4); }
 
 // --- the pictures ---
 
 void MakeFieldPicture(ColourArea* a) {
-    int32_t w = a->width - 2, h = a->height - 2;
+    int32_t w = a->width - 2 * Margin(), h = a->height - 2 * Margin();
     std::vector<uint32_t> px(size_t(w) * size_t(h));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
@@ -59,7 +61,7 @@ void MakeFieldPicture(ColourArea* a) {
 }
 
 void MakeStripPicture(ColourArea* a, const Hsv& c) {
-    int32_t w = a->width - 2, h = a->height - 2;
+    int32_t w = a->width - 2 * Margin(), h = a->height - 2 * Margin();
     std::vector<uint32_t> px(size_t(w) * size_t(h));
     for (int32_t y = 0; y < h; ++y) {
         uint32_t v = RgbValue(HsvToRgb({c.h, c.s, 255 - y * 255 / (h > 1 ? h - 1 : 1)}));
@@ -94,17 +96,22 @@ uint8_t AreaDraw(ColourArea* a, Painter* p) {
     ColourFrame* f = a->picker;
     switch (a->kind) {
     case AreaKind::Palette: DrawPalette(a, p); break;
-    case AreaKind::Field:
-        if (a->picture) PainterBitmap(p, a->picture, 1, 1);
-        PainterFrameRect(p, {0, 0, a->width, a->height}, Colour(colour::Border));
-        DrawMarkerRing(p, 1 + f->hsv.h * (a->width - 3) / 359, 1 + (255 - f->hsv.s) * (a->height - 3) / 255);
+    case AreaKind::Field: {
+        int32_t m = Margin(), w = a->width - 2 * m, h = a->height - 2 * m;
+        if (a->picture) PainterBitmap(p, a->picture, m, m);
+        PainterFrameRect(p, {m - 1, m - 1, w + 2, h + 2}, Colour(colour::Border));
+        DrawMarkerRing(p, m + f->hsv.h * (w - 1) / 359, m + (255 - f->hsv.s) * (h - 1) / 255);
         break;
+    }
     case AreaKind::Strip: {
-        if (a->picture) PainterBitmap(p, a->picture, 1, 1);
-        PainterFrameRect(p, {0, 0, a->width, a->height}, Colour(colour::Border));
-        int32_t y = 1 + (255 - f->hsv.v) * (a->height - 3) / 255;
-        PainterFillRect(p, {0, y - 1, a->width, 3}, 0xFFFFFF);
-        PainterFillRect(p, {0, y, a->width, 1}, 0x000000);
+        int32_t m = Margin(), w = a->width - 2 * m, h = a->height - 2 * m;
+        if (a->picture) PainterBitmap(p, a->picture, m, m);
+        PainterFrameRect(p, {m - 1, m - 1, w + 2, h + 2}, Colour(colour::Border));
+        int32_t y = m + (255 - f->hsv.v) * (h - 1) / 255;   // a pointer at each side of the strip
+        for (int32_t i = 0; i < m - 1; ++i) {
+            PainterFillRect(p, {i, y - (m - 1 - i) / 2, 1, m - 1 - i}, Colour(colour::DarkShadow));
+            PainterFillRect(p, {a->width - 1 - i, y - (m - 1 - i) / 2, 1, m - 1 - i}, Colour(colour::DarkShadow));
+        }
         break;
     }
     case AreaKind::Swatch: {   // the colour it opened with at the left, the new one at the right
@@ -170,12 +177,16 @@ void PointAt(ColourArea* a, int32_t x, int32_t y) {
             SetRgb(f, RgbOf(kBasicColours[row * kPaletteColumns + col]), nullptr);
         break;
     }
-    case AreaKind::Field:
-        SetHsv(f, {Clamp((x - 1) * 359 / (a->width - 3), 0, 359), 255 - Clamp((y - 1) * 255 / (a->height - 3), 0, 255), f->hsv.v ? f->hsv.v : 255});
+    case AreaKind::Field: {
+        int32_t m = Margin(), w = a->width - 2 * m, h = a->height - 2 * m;
+        SetHsv(f, {Clamp((x - m) * 359 / (w - 1), 0, 359), 255 - Clamp((y - m) * 255 / (h - 1), 0, 255), f->hsv.v ? f->hsv.v : 255});
         break;
-    case AreaKind::Strip:
-        SetHsv(f, {f->hsv.h, f->hsv.s, 255 - Clamp((y - 1) * 255 / (a->height - 3), 0, 255)});
+    }
+    case AreaKind::Strip: {
+        int32_t m = Margin(), h = a->height - 2 * m;
+        SetHsv(f, {f->hsv.h, f->hsv.s, 255 - Clamp((y - m) * 255 / (h - 1), 0, 255)});
         break;
+    }
     case AreaKind::Swatch:
         if (x < a->width / 2) SetRgb(f, f->original, nullptr);   // back to the colour it opened with
         break;
@@ -272,11 +283,11 @@ bool PickColour(Frame* owner, Rgb& colour) {
     int32_t pad = Scaled(14), gap = Scaled(10), rowH = gGui.textHeight + Scaled(12);
     int32_t step = Cell() + CellGap();
     int32_t paletteW = kPaletteColumns * step + 2, paletteH = kPaletteRows * step + 2;
-    int32_t fieldW = Scaled(240), fieldH = paletteH, stripW = Scaled(22);
-    int32_t width = pad + paletteW + 2 * gap + fieldW + gap + stripW + pad;
+    int32_t fieldW = Scaled(240) + 2 * Margin(), fieldH = paletteH + 2 * Margin(), stripW = Scaled(20) + 2 * Margin();
+    int32_t width = pad + paletteW + 2 * gap + fieldW + stripW + gap - 3 * Margin() + pad;
     int32_t labelH = gGui.textHeight + Scaled(6);
     int32_t top = pad + labelH;
-    int32_t fieldsTop = top + fieldH + gap;
+    int32_t fieldsTop = top + fieldH - 2 * Margin() + gap;
     int32_t height = fieldsTop + 2 * rowH + gap + gap + rowH + pad;
     auto* f = static_cast<ColourFrame*>(MakeDialogFrame(&kColourFrameClass, owner,
                                                         DialogText(dlgtext::ChooseColour, "Choose a colour"), width, height));
@@ -286,8 +297,8 @@ bool PickColour(Frame* owner, Rgb& colour) {
     f->palette = MakeArea(f, AreaKind::Palette, pad, top, paletteW, paletteH);
     int32_t fieldLeft = pad + paletteW + 2 * gap;
     MakeLabel(f, fieldLeft, pad, fieldW, labelH, DialogText(dlgtext::Colour, "Colour"));
-    f->field = MakeArea(f, AreaKind::Field, fieldLeft, top, fieldW, fieldH);
-    f->strip = MakeArea(f, AreaKind::Strip, fieldLeft + fieldW + gap, top, stripW, fieldH);
+    f->field = MakeArea(f, AreaKind::Field, fieldLeft - Margin(), top - Margin(), fieldW, fieldH);
+    f->strip = MakeArea(f, AreaKind::Strip, fieldLeft - Margin() + fieldW + gap - Margin(), top - Margin(), stripW, fieldH);
     MakeFieldPicture(f->field);
     MakeStripPicture(f->strip, f->hsv);
 
@@ -309,7 +320,7 @@ bool PickColour(Frame* owner, Rgb& colour) {
     int32_t hexX = fieldLeft + (labelW + numberW + 2 * gap), hexY = fieldsTop + rowH + gap;
     MakeLabel(f, hexX, hexY, labelW, rowH, DialogText(dlgtext::HexColour, "HTML:"));
     EditRecord hr{};
-    hr.left = hexX + labelW, hr.top = hexY, hr.width = Scaled(90), hr.height = rowH;
+    hr.left = hexX + labelW, hr.top = hexY, hr.width = Scaled(80), hr.height = rowH;
     hr.maxLength = 7;
     hr.changeCommand = cmd::Typed;
     f->hex = static_cast<Edit*>(ObjCreate(f, &kEditClass, uintptr_t(&hr)));
