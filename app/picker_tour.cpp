@@ -4,6 +4,7 @@
 //                                       font, text) on the display; prints what was chosen and
 //                                       exits 0, or 1 when it was cancelled
 //   picker_tour --shots DIR             headless: a PNG of every picker as it opens
+// The file pickers start in the current folder.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
         ShellStart(program.c_str());
     }
     ShellInstallGuiTexts();
+    // The tour starts in the current folder, whatever folder the program's settings remember.
+    SetResourceText(Resources(), kSettingLastFolder, "", false);
     int code = 0;
     if (shots.empty()) {
         code = Run(kind) ? 0 : 1;
