@@ -2,10 +2,9 @@
 // writes into are where it writes: the unpacker stubs keep offsets 928 to 1019 free in their
 // headers (volume name pattern, module offset and sizes), and the stubs' icon image lies at
 // 6304, the uninstaller's at 16888. The linker places neither, so this tool adds the icon
-// resource as a section of its own whose file data starts right after the headers, with the
-// program's own icon image exactly at the room, moves the other sections' file data behind it
-// (their addresses in memory stay), and then checks the result; any room out of place fails
-// the build.
+// resource as a section of its own whose file data puts the program's own icon image exactly at
+// the room, moves the other sections' file data before it (where they fit) and behind it (their
+// addresses in memory stay), and then checks the result; any room out of place fails the build.
 //
 //   place_rooms IN OUT ROOM_OFFSET ROOM_SIZE [--header-room]
 #include <cstdint>
@@ -24,6 +23,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kHeaderRoomAt = 928;
 constexpr uint32_t kHeaderRoomEnd = 1020;
 constexpr uint32_t kResourceDirectory = 2;
+constexpr uint32_t kResourceHead = 180;    // the resource tree and icon directory before the image
 
 uint32_t Get(const Bytes& b, size_t at, int n) {
     uint32_t v = 0;
@@ -157,14 +157,16 @@ Bytes Layout(const Bytes& in, uint32_t roomAt, uint32_t room, bool headerRoom) {
             "(too many sections: is the program stripped?)");
     if (Get(in, p.optional + 96 + 8 * kResourceDirectory, 4)) Die("the program has resources already");
     uint32_t headers = Align(std::max<uint32_t>(tableEnd, headerRoom ? 1024 : p.headers), p.fileAlign);
-    if (roomAt < headers + 180 || roomAt % 4) Die("the room lies inside the headers");
+    if (roomAt < headers + kResourceHead || roomAt % 4) Die("the room lies inside the headers");
     uint32_t lastVa = 0;
     for (uint32_t s = 0; s < p.sections; ++s) {
         size_t at = p.table + 40 * s;
         lastVa = std::max(lastVa, Get(in, at + 12, 4) + Align(Get(in, at + 8, 4), p.sectionAlign));
     }
     const uint32_t rsrcVa = Align(lastVa, p.sectionAlign);
-    const uint32_t rsrcRaw = headers;
+    // The resource tree goes right before the image, and sections that fit fill the file between
+    // the headers and it, so the room costs no more bytes than it holds.
+    const uint32_t rsrcRaw = std::max(headers, (roomAt - kResourceHead) / p.fileAlign * p.fileAlign);
     Bytes rsrc = ResourceSection(rsrcVa, roomAt - rsrcRaw, room, IconFor(room));
     const uint32_t rsrcRawSize = Align(uint32_t(rsrc.size()), p.fileAlign);
 
@@ -177,17 +179,25 @@ Bytes Layout(const Bytes& in, uint32_t roomAt, uint32_t room, bool headerRoom) {
     Put(out, entry + 16, rsrcRawSize, 4);
     Put(out, entry + 20, rsrcRaw, 4);
     Put(out, entry + 36, 0x40000040u, 4);   // initialised data, readable
-    out.insert(out.end(), rsrc.begin(), rsrc.end());
-    out.resize(rsrcRaw + rsrcRawSize, 0);
-    for (uint32_t s = 0; s < p.sections; ++s) {
-        size_t at = p.table + 40 * s;
+    auto place = [&](size_t at) {
         uint32_t size = Get(in, at + 16, 4), from = Get(in, at + 20, 4);
-        if (!size) continue;
         if (uint64_t(from) + size > in.size()) Die("a section lies outside the file");
         Put(out, at + 20, uint32_t(out.size()), 4);
         out.insert(out.end(), in.begin() + from, in.begin() + from + size);
         out.resize(Align(uint32_t(out.size()), p.fileAlign), 0);
+    };
+    std::vector<size_t> later;
+    for (uint32_t s = 0; s < p.sections; ++s) {
+        size_t at = p.table + 40 * s;
+        uint32_t size = Get(in, at + 16, 4);
+        if (!size) continue;
+        if (out.size() + Align(size, p.fileAlign) <= rsrcRaw) place(at);
+        else later.push_back(at);
     }
+    out.resize(rsrcRaw, 0);
+    out.insert(out.end(), rsrc.begin(), rsrc.end());
+    out.resize(rsrcRaw + rsrcRawSize, 0);
+    for (size_t at : later) place(at);
     Put(out, p.pe + 6, p.sections + 1, 2);
     Put(out, p.optional + 60, headers, 4);
     Put(out, p.optional + 56, Align(rsrcVa + uint32_t(rsrc.size()), p.sectionAlign), 4);

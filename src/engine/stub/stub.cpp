@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kMaxModule = 64u << 20;
 
 int Fail(const wchar_t* text) {
-    if (!wcsstr(GetCommandLineW(), L"/S") && !wcsstr(GetCommandLineW(), L"/s"))
+    if (!ParseOptions(ArgumentsOf(sys::Narrow(GetCommandLineW()))).silent)
         MessageBoxW(nullptr, text, L"Setup", MB_ICONERROR);
     return exitcode::Failed;
 }
