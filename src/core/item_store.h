@@ -16,11 +16,21 @@
 
 #include "core/buffer.h"
 
+// Where each id's item lies, so that finding and adding an item do not walk the store: open
+// addressing over (id, header offset + 1). It describes the store while `count` and `total`
+// are the ones it was made for; any other change of the items makes it be made again.
+struct StoreIndex {
+    uint32_t* slots;            // pairs: id, header offset + 1 (0: free)
+    uint32_t slotCount;         // a power of two, or 0 before the first use
+    uint32_t count, total;      // the store as the index knows it
+};
+
 struct ItemStore : Buffer {
     uint32_t total;             // bytes of the item area: always the Buffer's used size
     uint32_t count;
     uint32_t damaged;           // 1 after a refused load, until the next good one or a reset
     char damage[160];           // why the last load was refused
+    StoreIndex index;
 };
 
 extern const ClassDesc kItemStoreClass;

@@ -1,5 +1,6 @@
 #include "core/str.h"
 
+#include <cstring>
 #include <string>
 
 #include "base/text.h"
@@ -71,9 +72,14 @@ uint8_t InsertHere(Str* s, const char* src, uint32_t n) {
 uint8_t Insert(Str* s, const char* text) { return InsertHere(s, text ? text : "", text ? uint32_t(TextLength(text)) : 0); }
 
 uint8_t InsertN(Str* s, const char* text, intptr_t n) {
-    uint32_t len = text ? uint32_t(TextLength(text)) : 0;
-    // A negative count inserts nothing.
-    return InsertHere(s, text ? text : "", n <= 0 ? 0 : (uint32_t(n) < len ? uint32_t(n) : len));
+    // A negative count inserts nothing; the text ends at n bytes or its zero byte, whichever
+    // comes first, so a line taken from a whole file is not measured to the file's end.
+    uint32_t len = 0;
+    if (text && n > 0) {
+        const void* zero = std::memchr(text, 0, size_t(n));
+        len = zero ? uint32_t(static_cast<const char*>(zero) - text) : uint32_t(n);
+    }
+    return InsertHere(s, text ? text : "", len);
 }
 
 uint8_t InsertChar(Str* s, char c) { return InsertHere(s, &c, 1); }

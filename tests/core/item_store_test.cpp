@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,40 @@ TEST_F(Store, FindSizePutRemove) {
     EXPECT_EQ(Items(s), (std::vector<std::string>{"1:ONE", "3:three"}));
     EXPECT_EQ(StoreCount(s), 2u);
     EXPECT_EQ(StoreTotal(s), 9u + 3 + 9 + 5);
+}
+
+// Finding an item goes through an index of the ids; a long mix of adds, replacements and
+// removals (and a reset) finds exactly what a plain map holds.
+TEST_F(Store, ManyItemsAreFoundAsAddedReplacedAndRemoved) {
+    std::map<uint32_t, std::string> model;
+    uint32_t x = 12345;
+    for (int step = 0; step < 20000; ++step) {
+        x = x * 1103515245u + 12345u;
+        uint32_t id = (x >> 8) % 3000, op = (x >> 20) % 10;
+        if (step == 12000) {
+            StoreReset(s);
+            model.clear();
+        }
+        if (op < 7) {
+            std::string data(size_t(x >> 28), char('a' + id % 26));
+            Add(id, data);
+            model[id] = data;
+        } else {
+            StoreRemove(s, id);
+            model.erase(id);
+        }
+        if (step % 997 == 0 || step == 19999) {
+            ASSERT_EQ(StoreCount(s), model.size());
+            for (uint32_t probe = 0; probe < 3000; probe += 7) {
+                uint8_t* found = StoreFind(s, probe);
+                auto it = model.find(probe);
+                ASSERT_EQ(found != nullptr, it != model.end()) << probe;
+                if (found) {
+                    ASSERT_EQ(std::string(reinterpret_cast<char*>(found), it->second.size()), it->second) << probe;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Store, DataTakenFromTheStoreItself) {
