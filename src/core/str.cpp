@@ -317,9 +317,10 @@ uint8_t Trim(Str* s, char c, uint32_t flags) {
     uint32_t len = s->length;
     uint32_t limit = (flags & trim::One) ? 1 : len;
     if (flags & trim::Pairs) {
-        // Pairs are two distinct bytes: the counting stops at the middle of the text.
+        // A byte can be its own mirror: a lone quote is a pair and unquotes to nothing, as the
+        // argument reader of scripts reads it.
         uint32_t k = 0;
-        while (k < limit && 2 * k + 1 < len && t[k] == c && t[len - 1 - k] == e) ++k;
+        while (k < limit && t[k] == c && t[len - 1 - k] == e) ++k;
         if (k == 0) {
             s->cursor = s->data;
             return kHandledSelf;

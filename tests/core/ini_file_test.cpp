@@ -39,6 +39,7 @@ const char kText[] =
     " \"y\"\\\r\n"
     "z\r\n"
     "Empty=\r\n"
+    "Quote=\"\r\n"
     "Name=second\r\n"
     "[options]\r\n"
     "Lower=1\r\n"
@@ -63,6 +64,7 @@ TEST_F(IniFileTest, KeysAreRawAndValuesProcessed) {
         {"Options", "Files", "a b"},
         {"Options", "Three", "xyz"},
         {"Options", "Empty", ""},
+        {"Options", "Quote", ""},                   // a lone quote unquotes to nothing
         {"Options", "Lower", "<missing>"},          // the section ended at [options]
         {"options", "Lower", "1"},                  // headers compare with their case
         {"Spaced", "Hidden", "<missing>"},          // a header starts in the first column
@@ -93,7 +95,7 @@ TEST_F(IniFileTest, WalkSectionVisitsContinuationLinesAgain) {
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "Name|A B", "Name | A", "Folder|C:\\Program Files\\App", " Indented|1",
                         "Count|-12x", "Files|a b", "#10|    b", "Three|xyz", "#12| \"y\"z", "#13|z",
-                        "Empty|", "Name|second"}));
+                        "Empty|", "Quote|", "Name|second"}));
 
     // A nonzero answer stops the walk and is its result; the line stays current.
     uintptr_t stopped = IniWalkSection(ini, [](LineRecord* r) -> uintptr_t {

@@ -92,7 +92,8 @@ TEST_F(StrTest, TrimUnquoteAndCut) {
         {"\\\\x", '\\', 5, "\\x"},
         {"[Options]", '[', 55, "Options"},
         {"\"abc", '"', 23, "\"abc"},           // Unquote needs both ends
-        {"\"", '"', 23, "\""},                 // one byte is not a pair
+        {"\"", '"', 23, ""},                   // a lone quote is its own pair
+        {"\"\"\"", '"', 19, ""},               // without a limit every mirrored byte goes
         {"\"\"", '"', 23, ""},
         {"", '"', 23, ""},
         {"", ' ', 3, ""},
