@@ -92,15 +92,18 @@ void Collect(Command& c, const char* folder, const char* pattern, bool descend, 
     c.ancestors.pop_back();
 }
 
+// Entries are joined to their folder with one backslash whatever the folder ends with, so a
+// source folder written with a doubled backslash ("C:\src\\*") keeps the separator in the
+// destinations, which are the part of the path after the source folder.
 void CollectIn(Command& c, const char* folder, const char* pattern, bool descend) {
     char search[kPathRoom];
-    JoinText(search, sizeof search, {folder, Separator(folder), pattern});
+    JoinText(search, sizeof search, {folder, "\\", pattern});
     std::vector<FileInfo> entries = PlatformList(search);
     for (size_t i = 0; i < entries.size(); ++i) {
         const FileInfo& e = entries[i];
         if (c.b->end != BuildEnd::Running) return;
         char path[kPathRoom];
-        JoinText(path, sizeof path, {folder, Separator(folder), e.name});
+        JoinText(path, sizeof path, {folder, "\\", e.name});
         // A name Windows-1252 cannot hold would reach the setup as another name.
         if (e.nameLost) {
             BuildFail(c.b, TextOf(text::NameNotWindows1252), path);
@@ -118,14 +121,14 @@ void CollectIn(Command& c, const char* folder, const char* pattern, bool descend
     // attributes of every entry, so a second one is not cheap.
     bool everyName = !std::strcmp(pattern, "*.*") || !std::strcmp(pattern, "*");
     if (!everyName) {
-        JoinText(search, sizeof search, {folder, Separator(folder), "*.*"});
+        JoinText(search, sizeof search, {folder, "\\", "*.*"});
         entries = PlatformList(search);
     }
     for (const FileInfo& e : entries) {
         if (c.b->end != BuildEnd::Running) return;
         if (!(e.attributes & kInfoDirectory)) continue;
         char sub[kPathRoom];
-        JoinText(sub, sizeof sub, {folder, Separator(folder), e.name});
+        JoinText(sub, sizeof sub, {folder, "\\", e.name});
         if (LeadsBack(c, sub, e, !everyName)) continue;   // told once: by CollectEntry for every name
         Collect(c, sub, pattern, true, FileId{e.device, e.inode});
     }
@@ -353,12 +356,19 @@ void PackFiles(Build* b, RecordView record) {
     else
         AbsolutePath(expanded, b->startFolder, pattern, sizeof pattern);
     size_t n = std::strlen(pattern);
-    if (n && pattern[n - 1] == '\\') pattern[n - 1] = 0;
+    if (n && pattern[n - 1] == '\\') pattern[--n] = 0;
     FolderPart(pattern, b->sourceFolder, sizeof b->sourceFolder);
     b->foundFiles = 0;
+    // The walk drops one more trailing backslash: a source "C:\src\\" walks "C:\src", the folder
+    // itself, below the source folder "C:\src".
+    char walk[kPathRoom];
+    CopyText(walk, sizeof walk, pattern);
+    if (n && walk[n - 1] == '\\') walk[n - 1] = 0;
+    char walkFolder[kPathRoom];
+    FolderPart(walk, walkFolder, sizeof walkFolder);
     FileId top;
-    PlatformFileId(b->sourceFolder, top);
-    Collect(c, b->sourceFolder, NamePart(pattern), recursion && std::strchr(NamePart(pattern), '*'), top);
+    PlatformFileId(walkFolder, top);
+    Collect(c, walkFolder, NamePart(walk), recursion && std::strchr(NamePart(walk), '*'), top);
     ShowProgress(b);
     c.prefetch = !b->solid && BuildThreads() > 1 ? PrefetchCreate(b->level) : nullptr;
     c.record = MemNew<RecordWriter>();

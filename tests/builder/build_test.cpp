@@ -235,6 +235,38 @@ TEST(Build, SolidAndSeparateFileStreams) {
     }
 }
 
+// The source folder is the pattern without its last component, and entries join it with one
+// backslash: a doubled backslash keeps the separator in the destination, and a folder source
+// with a doubled trailing backslash packs that folder.
+TEST(Build, DestinationsFollowTheSourceFolder) {
+    const struct {
+        const char* source;
+        std::vector<std::string> destinations;   // folder records in brackets
+    } cases[] = {
+        {"C:\\src\\*", {"#setuppath#\\a.txt"}},
+        {"C:\\src\\\\*", {"#setuppath#\\a.txt"}},
+        {"C:\\src", {"[#setuppath#\\src]", "#setuppath#\\src\\a.txt"}},
+        {"C:\\src\\", {"[#setuppath#\\src]", "#setuppath#\\src\\a.txt"}},
+        {"C:\\src\\\\", {"[#setuppath#]", "#setuppath#\\a.txt"}},
+    };
+    for (const auto& c : cases) {
+        Machine m;
+        m.Write("C:\\src\\a.txt", Text(100));
+        ScriptPlan plan;
+        plan.scenario.push_back(FilesRec(c.source, "#setuppath#\\", 0));
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done) << c.source;
+        SetupImage img = m.Decode(plan);
+        ASSERT_TRUE(img.ok) << img.readerError;
+        std::vector<std::string> got;
+        for (const Decoded& d : img.records) {
+            if (Code(d) == opcode::Files) got.push_back(Destination(d));
+            if (Code(d) == opcode::DirCreate)
+                got.push_back("[" + std::string(reinterpret_cast<const char*>(d.record.data() + 3)) + "]");
+        }
+        EXPECT_EQ(got, c.destinations) << c.source;
+    }
+}
+
 TEST(Build, NotCompressAndOwnOutput) {
     Machine m;
     m.Write("C:\\work\\up\\PHOTO.JPG", Text(2000));
