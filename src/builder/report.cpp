@@ -28,16 +28,19 @@ void InsertPoint(char* text) {
     text[n - 1] = '.';
 }
 
+// The report's lines with "\r\n" between them, as a TextFile joins its lines: the total line
+// ends the file without a line break.
 struct Text {
     char* data = nullptr;
     uint32_t used = 0;
     uint32_t capacity = 0;
     void Line(const char* s) {
         size_t n = std::strlen(s);
-        Room(data, used, capacity, n + 3);
-        std::memcpy(data + used, s, n);
-        std::memcpy(data + used + n, "\r\n", 3);
-        used += uint32_t(n + 2);
+        size_t gap = data ? 2 : 0;
+        Room(data, used, capacity, gap + n + 1);
+        std::memcpy(data + used, "\r\n", gap);
+        std::memcpy(data + used + gap, s, n + 1);
+        used += uint32_t(gap + n);
     }
 };
 

@@ -23,7 +23,7 @@ TEST(Report, BuildWithoutFiles) {
     PackingLog log;
     PackingLogInit(&log);
     EXPECT_EQ(Report(log, 0, 31234), kHead + std::string(85, '-') + "\r\n" +
-                                         "All files:                                        0          31234     .0\r\n");
+                                         "All files:                                        0          31234     .0");   // no line break after it
 }
 
 TEST(Report, LinesWithRatiosSharesAndLongPaths) {
@@ -46,7 +46,7 @@ TEST(Report, LinesWithRatiosSharesAndLongPaths) {
         line(std::string("C:\\src\\empty").append(38, ' ') + " 0         4         0.0", "0.0") +
         line(longPath + " 6000000   5000000   83.3", "50.0") +
         std::string(85, '-') + "\r\n" +
-        "All files:                                        6002000    10000000  166.6\r\n";
+        "All files:                                        6002000    10000000  166.6";
     EXPECT_EQ(text, expected);
     PackingLogFree(&log);
 }
