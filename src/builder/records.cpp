@@ -186,8 +186,8 @@ uint8_t CompressByte(const char* notCompress, const char* path, uint8_t compress
         const char* a = start;
         const char* b = end;
         if (b - a >= 2 && *a == '"' && b[-1] == '"') ++a, --b;
-        // An empty field names no extension, so files without one are still compressed.
-        if (b > a && (*a == '*' || (size_t(b - a) == extLength && std::strncmp(a, ext, extLength) == 0)))
+        // An empty field (an empty list is one) names the empty extension: files without one.
+        if ((b > a && *a == '*') || (size_t(b - a) == extLength && std::strncmp(a, ext, extLength) == 0))
             return 0;
         if (*end != ',') break;
         p = end + 1;

@@ -105,8 +105,10 @@ TEST(Records, CompressByteFollowsTheNotCompressList) {
         {"*", "C:\\a.txt", 0},
         {"txt,*x", "C:\\a.dat", 0},
         {"\"a,b\",c", "C:\\f.a,b", 0},
-        {"", "C:\\noext", 1},
-        {"zip,,rar", "C:\\noext", 1},
+        {"", "C:\\noext", 0},                  // an empty list is one empty field
+        {"", "C:\\a.txt", 1},
+        {"zip,,rar", "C:\\noext", 0},
+        {"zip,,rar", "C:\\dot.", 0},
     };
     for (auto& c : cases) EXPECT_EQ(CompressByte(c.list, c.path, 1), c.expected) << c.list << " " << c.path;
 }
