@@ -7,7 +7,8 @@
 namespace {
 
 // Calls `visit(start, end)` for each argument until it answers true; returns the number visited.
-template <class Visit> uint32_t ForEachArg(const ArgList& list, Visit visit) {
+// With leftOpen, whether a quoted stretch was still open at the end of the list.
+template <class Visit> uint32_t ForEachArg(const ArgList& list, Visit visit, bool* leftOpen = nullptr) {
     const char* t = list.text;
     const uint32_t n = list.length;
     bool quoted = false;
@@ -25,6 +26,7 @@ template <class Visit> uint32_t ForEachArg(const ArgList& list, Visit visit) {
             }
         }
     }
+    if (leftOpen) *leftOpen = quoted;
     return index;
 }
 
@@ -47,6 +49,12 @@ ArgText ArgList::Arg(uint32_t n) const {
 
 uint32_t ArgList::Count() const {
     return ForEachArg(*this, [](uint32_t, uint32_t) { return false; });
+}
+
+bool ArgList::QuoteLeftOpen() const {
+    bool open = false;
+    ForEachArg(*this, [](uint32_t, uint32_t) { return false; }, &open);
+    return open;
 }
 
 ArgText Unquoted(ArgText a) {

@@ -16,6 +16,7 @@ struct ArgList {
 
     ArgText Arg(uint32_t n) const;   // argument n from 0; empty when the list has fewer
     uint32_t Count() const;          // one more than the separating commas
+    bool QuoteLeftOpen() const;      // a quoted stretch runs to the end without closing
 };
 
 ArgList MakeArgList(const char* text);

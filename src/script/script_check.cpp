@@ -71,6 +71,8 @@ std::vector<const char*> Keywords() {
     return words;
 }
 
+std::vector<const char*> SectionNames() { return {"Options", "PreSetup", "Scenario", "PostSetup"}; }
+
 std::vector<const char*> OptionNames() {
     std::vector<const char*> words;
     for (const OptionKey& o : kOptionKeys) words.push_back(o.key);
@@ -122,20 +124,9 @@ void CheckFlags(Check& c, ArgText a, const char* keyword) {
         }
 }
 
-// A double quote opens a stretch at the start of an argument and closes it at the end of one;
-// one that never closes takes every later comma into the same argument.
-void CheckQuotes(Check& c, const char* value) {
-    ArgList list = MakeArgList(value);
-    bool quoted = false;
-    for (uint32_t i = 0; i < list.length; ++i) {
-        if (list.text[i] == ',' && !quoted) continue;
-        if (list.text[i] != '"') continue;
-        if (!quoted && (i == 0 || list.text[i - 1] == ','))
-            quoted = true;
-        else if (quoted && (i + 1 == list.length || list.text[i + 1] == ','))
-            quoted = false;
-    }
-    if (quoted) c.Warn("a quoted argument never closes: the commas after its opening quote separate nothing");
+// A quoted stretch that never closes takes every later comma into the same argument.
+void CheckQuotes(Check& c, const ArgList& args) {
+    if (args.QuoteLeftOpen()) c.Warn("a quoted argument never closes: the commas after its opening quote separate nothing");
 }
 
 std::string ArgumentName(uint32_t n, const char* keyword) {
@@ -169,8 +160,8 @@ void CheckArguments(Check& c, const CommandInfo& command, const ArgList& args) {
     }
 }
 
-// An open If block (in [Options]: a key met before): its name and line.
-struct OpenBlock {
+// A name and the line it was met on: an open If block, an option key set before.
+struct NamedLine {
     std::string name;
     uint32_t line;
 };
@@ -180,7 +171,8 @@ struct SectionWalk {
     bool options;
     uint32_t previousLine;          // the last line visited, and whether it went on
     bool previousContinues;
-    std::vector<OpenBlock> blocks;
+    std::vector<NamedLine> blocks;   // open If blocks, innermost last
+    std::vector<NamedLine> keys;     // [Options] keys set so far
 };
 
 void CheckBlock(SectionWalk& w, const char* keyword, const ArgList& args) {
@@ -194,7 +186,7 @@ void CheckBlock(SectionWalk& w, const char* keyword, const ArgList& args) {
         c.Warn(std::string(keyword) + " '" + name + "' without If");
         return;
     }
-    const OpenBlock& open = w.blocks.back();
+    const NamedLine& open = w.blocks.back();
     if (TextCompareNoCase(open.name.c_str(), name.c_str()) != 0)
         c.Warn(std::string(keyword) + " '" + name + "' does not name the open block '" + open.name +
                "' of line " + std::to_string(open.line) + "; the build stops there");
@@ -208,8 +200,11 @@ void CheckCommand(SectionWalk& w, const char* key, const char* value, bool conti
     bool disabled = *keyword == '!';
     if (disabled) ++keyword;
     const CommandInfo* command = FindCommand(keyword);
+    // A continuation line is visited as a line of its own; only a keyword makes it a command.
+    if (command && continuation)
+        c.Warn("this continued line starts with the command '" + std::string(command->keyword) +
+               "', so it is also compiled as a command of its own");
     if (!command) {
-        // A continuation line is visited as a line of its own; only a keyword makes it a command.
         if (continuation) return;
         std::string suggestion = Suggestion(keyword, Keywords());
         c.Warn("unknown command '" + std::string(keyword) + "'" + DidYouMean(suggestion) + "; the line is skipped");
@@ -217,7 +212,7 @@ void CheckCommand(SectionWalk& w, const char* key, const char* value, bool conti
     }
     ArgList args = MakeArgList(value);
     while (args.length > 0 && args.text[args.length - 1] == ' ') --args.length;
-    CheckQuotes(c, value);
+    CheckQuotes(c, args);
     CheckArguments(c, *command, args);
     // A disabled command is not carried out, so it opens and closes no block.
     if (!disabled && (command->opcode == opcode::If || command->opcode == opcode::Elseif ||
@@ -240,12 +235,12 @@ void CheckOption(SectionWalk& w, const char* key, const char* value) {
     for (const OptionKey& o : kOptionKeys) {
         if (std::strcmp(key, o.key) != 0) continue;
         // The first line of a key is the setting.
-        for (const OpenBlock& seen : w.blocks)
+        for (const NamedLine& seen : w.keys)
             if (seen.name == key) {
                 c.Warn(std::string(key) + " is set on line " + std::to_string(seen.line) + " already; this line is ignored");
                 return;
             }
-        w.blocks.push_back({key, c.line});
+        w.keys.push_back({key, c.line});
         if (o.number) CheckNumber(c, ArgText{value, uint32_t(std::strlen(value))}, o.key);
         if (!std::strcmp(key, "Languages")) CheckLanguages(c, value);
         return;
@@ -276,11 +271,10 @@ uintptr_t CheckLine(LineRecord* r) {
 }
 
 void CheckSection(Check& c, IniFile* ini, const char* section, bool options) {
-    SectionWalk w{&c, options, 0, false, {}};
+    SectionWalk w{&c, options, 0, false, {}, {}};
     IniSelect(ini, section);
     IniWalkSection(ini, CheckLine, U(&w), kWantKey | kWantValue);
-    if (!options)
-        for (const OpenBlock& b : w.blocks) c.WarnAt(b.line, "If '" + b.name + "' has no Endif");
+    for (const NamedLine& b : w.blocks) c.WarnAt(b.line, "If '" + b.name + "' has no Endif");
 }
 
 // Header lines: one without "]" opens no section (its lines belong to none), and a second
@@ -300,6 +294,11 @@ void CheckHeaders(Check& c, const char* text) {
                 for (const std::string& s : seen)
                     if (s == name) c.Warn("second [" + name + "] header: only the lines after the first one are read");
                 seen.push_back(name);
+                // Other names are entry sections; one that nearly names a section of the script is
+                // never read, with all its lines.
+                std::string meant = Suggestion(name, SectionNames());
+                if (!meant.empty() && meant != name)
+                    c.Warn("section [" + name + "] is not read (did you mean [" + meant + "]?)");
             }
         }
         // "\r\n" ends one line, a lone "\r" or "\n" too.

@@ -89,7 +89,7 @@ TEST_F(BuildRoundTrip, ExampleExtractsToItsSources) {
         s = SetOption(s, "TypeDisks", l.typeDisks);
         s = SetOption(s, "DiskSize", l.diskSize);
         drives.Write("c/build.ini", s);
-        ASSERT_EQ(Run("build --no-cd " + Quote(drives.Host("c/build.ini"))), 0) << err;
+        ASSERT_EQ(Run("build --no-cd --strict " + Quote(drives.Host("c/build.ini"))), 0) << err;   // no warning
         std::string setup = Quote(drives.Host("c/out/hellonotes-setup.exe"));
         std::string password = *l.password ? std::string(" --password ") + l.password : "";
 

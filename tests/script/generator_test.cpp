@@ -11,6 +11,7 @@
 #include "core/ini_file.h"
 #include "script/command_table.h"
 #include "script/generator.h"
+#include "script/script_check.h"
 #include "script/script_compiler.h"
 
 namespace {
@@ -55,9 +56,12 @@ class Generator : public ::testing::Test {
 protected:
     void SetUp() override { FillNewProject(project); }
     void TearDown() override { ObjDestroy(project); }
+    // Every generated script passes the script check: a warning there is a generator fault.
     std::vector<std::string> ScriptLines() {
         GenerateResult r = GenerateScript(project, false);
         EXPECT_TRUE(r.ok) << r.missing;
+        for (const ScriptWarning& w : CheckScriptText(r.script.c_str(), ScriptCheckOptions{}))
+            ADD_FAILURE() << WarningLine("generated", w);
         return Lines(r.script);
     }
     Object* project = NewStore();
