@@ -60,7 +60,12 @@ struct Command {
     std::vector<FileId> ancestors;   // the folders the walk is in, outermost first
     RecordWriter* record;      // the records of all its entries: a zeroed block per entry costs
                                // as much as packing a small file's record
+    size_t current;            // the entry being packed
+    size_t ahead;              // the next entry to start a job for
 };
+
+void StartAhead(Command& c);
+void StartMore(void* command) { StartAhead(*static_cast<Command*>(command)); }
 
 struct ReadContext {
     FileHandle h;
@@ -217,7 +222,7 @@ void PackFile(Command& c, size_t index, const char* destination) {
     BufferSetSource(AsBuffer(b->input), b->reader);
 
     PrefetchStream stream;
-    bool ahead = compress && c.prefetch && PrefetchTake(c.prefetch, index, stream);
+    bool ahead = compress && c.prefetch && PrefetchTake(c.prefetch, index, stream, StartMore, &c);
     // Without Solid every file starts from a new compressor's state; resetting the one the
     // build holds gives that state without new tables for every file.
     if (compress && !b->solid && !ahead) CompressorReset(AsCompressor(b->fileCompressor));
@@ -277,13 +282,13 @@ bool Prefetchable(Command& c, const Entry& e) {
            CompressByte(c.b->notCompress, e.path.c_str(), c.compress) == 1;
 }
 
-// Starts the jobs of the entries ahead that the limits allow, from *next on.
-void StartAhead(Command& c, size_t current, size_t* next) {
-    if (*next <= current) *next = current;
-    for (; *next < c.entries.size(); ++*next) {
-        const Entry& e = c.entries[*next];
+// Starts the jobs of the entries ahead that the limits allow.
+void StartAhead(Command& c) {
+    if (c.ahead <= c.current) c.ahead = c.current;
+    for (; c.ahead < c.entries.size(); ++c.ahead) {
+        const Entry& e = c.entries[c.ahead];
         if (!Prefetchable(c, e)) continue;
-        if (!PrefetchStart(c.prefetch, *next, e.path.c_str(), e.size)) return;
+        if (!PrefetchStart(c.prefetch, c.ahead, e.path.c_str(), e.size)) return;
     }
 }
 
@@ -372,9 +377,9 @@ void PackFiles(Build* b, RecordView record) {
     ShowProgress(b);
     c.prefetch = !b->solid && BuildThreads() > 1 ? PrefetchCreate(b->level) : nullptr;
     c.record = MemNew<RecordWriter>();
-    size_t ahead = 0;
     for (size_t i = 0; i < c.entries.size() && b->end == BuildEnd::Running && !b->cancelled; ++i) {
-        if (c.prefetch) StartAhead(c, i, &ahead);
+        c.current = i;
+        if (c.prefetch) StartAhead(c);
         PackEntry(c, i);
     }
     if (c.prefetch) PrefetchDestroy(c.prefetch);

@@ -27,6 +27,7 @@ struct Job {
     bool failed = false;
     PrefetchStream stream;
     bool finished = false;          // set under the Prefetch's lock
+    uint64_t held = 0;              // what it counts against the budget (under the lock)
 };
 
 // The job's file as the source of its input Buffer, chunk by chunk like the build's reader.
@@ -101,6 +102,9 @@ void RunJob(Job* job, WorkerKit& k) {
         job->failed = true;
         PrefetchStream().swap(job->stream);
     }
+    // What a finished job holds until the build thread takes it is its stream alone, not the
+    // room taken for the worst case (a small file's room is a zeroed heap block).
+    job->stream.shrink_to_fit();
     BufferClearPartner(k.out);
     BufferClearPartner(k.in);
     PlatformClose(job->file);
@@ -112,8 +116,10 @@ void RunJob(Job* job, WorkerKit& k) {
 // the build thread. Workers live as long as the Prefetch: a thread per file costs more than a
 // small file's packing (its start, and its stack given back with a TLB flush on every core).
 // Finished jobs may run ahead of a large file the build thread waits for, up to kJobsPerWorker
-// jobs a worker and the byte budget.
-constexpr size_t kJobsPerWorker = 4;
+// jobs a worker and the byte budget. A job counts its file's size while it runs (its stream may
+// grow that large) and the size of its stream once finished, which is what it then holds: a
+// corpus that packs well keeps every worker busy, an incompressible one stays in the budget.
+constexpr size_t kJobsPerWorker = 16;
 
 struct Prefetch {
     uint32_t level;
@@ -141,6 +147,9 @@ void Work(Prefetch* p) {
         hold.unlock();
         RunJob(job, kit);
         hold.lock();
+        p->inFlight -= job->held;
+        job->held = job->stream.size();
+        p->inFlight += job->held;
         job->finished = true;
         p->done.notify_all();
     }
@@ -158,8 +167,11 @@ unsigned BuildThreads() {
     constexpr int kMostThreads = 64;
     if (const char* env = std::getenv("PARCELWRIGHT_BUILD_THREADS"); env && std::atoi(env) > 0)
         return unsigned(std::min(std::atoi(env), kMostThreads));
+    // A worker holds about a megabyte besides the budget, so every core of a usual machine
+    // stays well inside the memory goal.
+    constexpr unsigned kMostByDefault = 16;
     unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 1u, 8u);
+    return std::clamp(cores, 1u, kMostByDefault);
 }
 
 Prefetch* PrefetchCreate(uint32_t level) {
@@ -181,15 +193,20 @@ void PrefetchDestroy(Prefetch* p) {
 }
 
 bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size) {
-    if (p->jobs.size() >= p->threads * kJobsPerWorker || p->inFlight + size > kPrefetchBudget) return false;
+    if (p->jobs.size() >= p->threads * kJobsPerWorker) return false;
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        if (p->inFlight + size > kPrefetchBudget) return false;
+        p->inFlight += size;
+    }
     // Started at the first job, so a command without files to pack ahead starts none.
     if (p->workers.empty())
         for (unsigned i = 0; i < p->threads; ++i) p->workers.emplace_back(Work, p);
     auto job = std::make_unique<Job>();
     job->path = path;
     job->size = size;
+    job->held = size;
     Job* raw = job.get();
-    p->inFlight += size;
     p->jobs[key] = std::move(job);
     {
         std::lock_guard<std::mutex> hold(p->lock);
@@ -201,17 +218,25 @@ bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size) {
 
 bool PrefetchHas(Prefetch* p, size_t key) { return p->jobs.count(key) != 0; }
 
-bool PrefetchTake(Prefetch* p, size_t key, PrefetchStream& stream) {
+bool PrefetchTake(Prefetch* p, size_t key, PrefetchStream& stream, void (*more)(void*), void* context) {
     auto it = p->jobs.find(key);
     if (it == p->jobs.end()) return false;
     Job* job = it->second.get();
     {
         std::unique_lock<std::mutex> hold(p->lock);
-        p->done.wait(hold, [job] { return job->finished; });
+        // Every job that finishes meanwhile frees budget: more jobs start at once, so the
+        // workers stay busy while the build thread waits for a large one.
+        while (!job->finished) {
+            p->done.wait(hold);
+            if (job->finished || !more) break;
+            hold.unlock();
+            more(context);
+            hold.lock();
+        }
+        p->inFlight -= job->held;
     }
     bool ok = !job->failed;
     if (ok) stream.swap(job->stream);
-    p->inFlight -= job->size;
     p->jobs.erase(it);
     return ok;
 }

@@ -23,7 +23,7 @@ constexpr uint32_t kPrefetchBudget = 40u << 20;
 constexpr uint32_t kParseAheadFrom = 64u << 10;
 
 // Threads a build packs with: 1 packs everything on the build thread. The default is
-// PARCELWRIGHT_BUILD_THREADS when set, else the machine's cores, at most 8.
+// PARCELWRIGHT_BUILD_THREADS when set, else the machine's cores, at most 16.
 void SetBuildThreads(unsigned threads);
 unsigned BuildThreads();
 
@@ -56,5 +56,7 @@ bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size);
 // Whether a job was started for the key.
 bool PrefetchHas(Prefetch* p, size_t key);
 // Waits for the key's job and hands over its stream; false when the job could not read the
-// file as it was listed (the caller then packs it the usual way).
-bool PrefetchTake(Prefetch* p, size_t key, PrefetchStream& stream);
+// file as it was listed (the caller then packs it the usual way). While it waits, `more` is
+// called whenever another job finishes, to start the jobs its freed budget allows.
+bool PrefetchTake(Prefetch* p, size_t key, PrefetchStream& stream, void (*more)(void*) = nullptr,
+                  void* context = nullptr);
