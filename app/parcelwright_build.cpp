@@ -1,4 +1,6 @@
 // The builder behind the program's build command.
+#include <cstdio>
+
 #include "builder/build_script.h"
 #include "builder/texts.h"
 #include "shell/build_command.h"
@@ -19,5 +21,11 @@ bool BuildWithBuilder(const char* scriptPath) {
     std::string report = BuildReportPath();
     BuildSettings settings{};
     settings.reportPath = report.c_str();
-    return BuildScript(scriptPath, &settings).end == BuildEnd::Done;
+    // The script is the build's temporary file; `pwtool generate PROJECT` shows the same lines.
+    settings.scriptName = "generated script";
+    BuildEnd end = BuildScript(scriptPath, &settings).end;
+    // A build that stopped without an error of its own says why.
+    if (end == BuildEnd::Declined) std::fputs("parcelwright: stopped by the answer No; the setup was not written\n", stderr);
+    if (end == BuildEnd::Aborted) std::fputs("parcelwright: cancelled; the setup was not written\n", stderr);
+    return end == BuildEnd::Done;
 }
