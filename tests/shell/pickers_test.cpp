@@ -148,6 +148,36 @@ TEST_F(PickerTest, BackspaceGoesUpAndTheFilterShowsOnlyItsFiles) {
     EXPECT_STREQ(buffer, "C:\\pics\\notes.txt");
 }
 
+// The folder field takes a typed path: a folder is shown, a file's path is the choice.
+TEST_F(PickerTest, PathTypedIntoTheFolderFieldGoesThere) {
+    auto toFolderField = [](Frame* d) {
+        Keys(d, {vk::Tab, vk::Tab}, kKeyShift);   // from the list over Up to the folder field
+        Keys(d, {'A'}, kKeyCtrl);
+    };
+    ASSERT_TRUE(File(PickerMode::Open, 5, false, [toFolderField](Frame* d) {
+        toFolderField(d);
+        Typed(d, "c:/DOCS/");
+        Keys(d, {vk::Return});
+        Keys(d, {vk::Tab, vk::Tab});              // back over Up to the list
+        Keys(d, {vk::Return});                    // its first row: report.txt
+    }));
+    EXPECT_STREQ(buffer, "C:\\docs\\report.txt");
+    ASSERT_TRUE(File(PickerMode::Open, 3, false, [toFolderField](Frame* d) {
+        toFolderField(d);
+        Typed(d, "C:\\pics\\..\\pics\\c.bmp");
+        Keys(d, {vk::Return});
+    }));
+    EXPECT_STREQ(buffer, "C:\\pics\\c.bmp");
+    EXPECT_FALSE(File(PickerMode::Open, 3, false, [toFolderField](Frame* d) {
+        toFolderField(d);
+        Typed(d, "C:\\nowhere");
+        Keys(d, {vk::Return});
+        Keys(d, {vk::Escape});
+    }));
+    ASSERT_EQ(gAsked.size(), 1u);
+    EXPECT_NE(gAsked[0].find("C:\\nowhere"), std::string::npos);
+}
+
 TEST_F(PickerTest, MissingFileIsCreatedOnlyAfterAskingAndSaveAsksBeforeReplacing) {
     SetResourceText(Resources(), kSettingLastFolder, "C:\\docs", false);
     auto typeName = [](const char* name) {

@@ -114,10 +114,30 @@ void MarkPlace(PickerFrame* f) {
     f->s->quiet = false;
 }
 
+// The path with each part spelt as the folder holds it (paths are found without case).
+std::string RealCase(const std::string& path) {
+    std::string full = FullPath(path, ".");
+    if (full.size() < 3 || full[1] != ':') return full;   // network paths stay as typed
+    std::string out = full.substr(0, 3);
+    for (size_t start = 3; start < full.size();) {
+        size_t end = full.find('\\', start);
+        if (end == std::string::npos) end = full.size();
+        std::string part = full.substr(start, end - start), next = ChildPath(out, part);
+        FileInfo info{};
+        if (FindHandle h = PlatformFindFirst(next.c_str(), info); h != kNoFind) {
+            PlatformFindClose(h);
+            if (Cp1252SameNoCase(info.name, part)) next = ChildPath(out, info.name);
+        }
+        out = next;
+        start = end + 1;
+    }
+    return out;
+}
+
 // Shows a folder; false (and nothing changes) when it is none.
 bool Enter(PickerFrame* f, const std::string& folder) {
     if (!IsFolder(folder)) return false;
-    f->s->folder = FullPath(folder, ".");
+    f->s->folder = RealCase(folder);
     EditSetText(f->path, f->s->folder.c_str());
     Relist(f, {});
     MarkPlace(f);
@@ -318,7 +338,7 @@ uint8_t Confirm(PickerFrame* f) {
             if (!FolderMode(f) && IsFolder(ParentFolder(typed)) && Exists(typed)) {   // a file's path: that file
                 Enter(f, ParentFolder(typed));
                 SetName(f, NameOf(typed));
-                return Confirm(f);
+                return ConfirmFiles(f);
             }
             Tell(Format(dlgtext::NoFolder, "The folder %s does not exist.", typed));
         }
