@@ -70,7 +70,7 @@ void ShowProgress(void*, const SetupListing& sofar) {
     uint64_t total = sofar.header.unpackedTotal;
     unsigned percent = total ? unsigned(sofar.unpackedTotal * 100 / total) : 100;
     std::fprintf(stderr, "\rextracting: %3u%%, %zu files", percent > 100 ? 100 : percent,
-                 sofar.files.size());
+                 size_t(sofar.fileCount));
 }
 
 int Fail(const char* command, const std::string& text) {
@@ -101,15 +101,20 @@ int Run(int argc, char** argv, bool extract) {
         bool terminal = PlatformStderrIsTerminal();
         bool ok = ExtractSetup(setup, password, folder, listing, error,
                                terminal ? ShowProgress : nullptr, nullptr);
-        if (terminal && !listing.files.empty()) std::fputs("\n", stderr);
+        if (terminal && listing.fileCount) std::fputs("\n", stderr);
         if (!ok) return Fail(command, error);
-        std::printf("extracted %zu files, %llu bytes, to %s\n", listing.files.size(),
+        std::printf("extracted %zu files, %llu bytes, to %s\n", size_t(listing.fileCount),
                     (unsigned long long)listing.unpackedTotal, a.output.c_str());
         return 0;
     }
-    if (!ReadSetup(setup, password, ReadActions{}, listing, error)) return Fail(command, error);
-    std::string text = a.json ? ListingJson(listing) : ListingText(listing);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // The records and files are spooled as they are read, not kept: a setup of any number of
+    // files is listed in the same memory.
+    ListingSpool* spool = ListingSpoolCreate(a.json);
+    bool read = ReadSetup(setup, password, ListingSpoolActions(spool), listing, error);
+    bool written = read && ListingSpoolWrite(spool, listing, stdout);
+    ListingSpoolDestroy(spool);
+    if (!read) return Fail(command, error);
+    if (!written) return Fail(command, "the listing cannot be written");
     return 0;
 }
 

@@ -121,7 +121,9 @@ std::string VersionText(uint32_t high, uint32_t low) {
     return Num(high >> 16) + "." + Num(high & 0xFFFF) + "." + Num(low >> 16) + "." + Num(low & 0xFFFF);
 }
 
-std::string ListingText(const SetupListing& l) {
+namespace {
+
+std::string TextHead(const SetupListing& l) {
     const StubInfo& st = l.stub;
     const SetupHeaderInfo& h = l.header;
     std::string s;
@@ -144,23 +146,16 @@ std::string ListingText(const SetupListing& l) {
     s += "\nuninstall numbers:";
     for (uint16_t n : l.uninstallNumbers) s += " " + Num(n);
     s += "\nrecords:\n";
-    for (const DecodedRecord& r : l.records) {
-        s += "  " + Num(r.position) + " " + r.keyword + (r.disabled ? " (disabled)" : "");
-        for (const RecordField& f : r.fields) s += " " + f.name + "=" + FieldValue(f, false);
-        s += "\n";
-    }
-    s += "files:\n";
-    uint64_t packed = 0;
-    for (const FileEntry& f : l.files) {
-        TextFile(s, f);
-        packed += f.packedSize;
-    }
-    s += "total: " + Num(l.files.size()) + " files, " + Num(l.unpackedTotal) + " bytes, " +
-         Num(packed) + " bytes in the data stream\n";
     return s;
 }
 
-std::string ListingJson(const SetupListing& l) {
+std::string TextRecord(const DecodedRecord& r) {
+    std::string s = "  " + Num(r.position) + " " + r.keyword + (r.disabled ? " (disabled)" : "");
+    for (const RecordField& f : r.fields) s += " " + f.name + "=" + FieldValue(f, false);
+    return s + "\n";
+}
+
+std::string JsonHead(const SetupListing& l) {
     const StubInfo& st = l.stub;
     const SetupHeaderInfo& h = l.header;
     auto q = [](const std::string& t) { return Quoted(t, true); };
@@ -193,43 +188,150 @@ std::string ListingJson(const SetupListing& l) {
     for (size_t i = 0; i < l.uninstallNumbers.size(); ++i)
         s += (i ? ", " : "") + Num(l.uninstallNumbers[i]);
     s += "],\n  \"records\": [\n";
-    for (size_t i = 0; i < l.records.size(); ++i) {
-        const DecodedRecord& r = l.records[i];
-        s += "    {\"position\": " + Num(r.position) + ", \"opcode\": " + Num(r.opcode) +
-             ", \"keyword\": " + q(r.keyword) + ", \"disabled\": " + yes(r.disabled) +
-             ", \"length\": " + Num(r.length);
-        if (r.file >= 0) s += ", \"file\": " + Num(uint64_t(r.file));
-        s += ", \"fields\": {";
-        std::set<std::string> seen;
-        bool fileRecord = std::string(r.keyword) == "File";
-        for (size_t k = 0; k < r.fields.size(); ++k) {
-            const RecordField& f = r.fields[k];
-            std::string name = f.name;
-            while (!seen.insert(name).second) name += "'";
-            // The file record's two flag bytes read as booleans, its time also as a date.
-            bool flag = fileRecord && (f.name == "packed" || f.name == "temporary");
-            s += (k ? ", " : "") + q(name) + ": " + (flag ? yes(f.number != 0) : FieldValue(f, true));
-            if (fileRecord && f.name == "time" && f.kind == RecordField::Kind::Number)
-                s += ", \"timeUtc\": " + (f.number ? q(FileTimeIso(uint64_t(f.number))) : std::string("null"));
-        }
-        s += "}}" + std::string(i + 1 < l.records.size() ? "," : "") + "\n";
-    }
-    s += "  ],\n  \"files\": [\n";
-    uint64_t packed = 0;
-    for (size_t i = 0; i < l.files.size(); ++i) {
-        const FileEntry& f = l.files[i];
-        packed += f.packedSize;
-        s += "    {\"destination\": " + q(f.destination) + ", \"size\": " + Num(f.size) +
-             ", \"packedSize\": " + Num(f.packedSize) + ", \"packed\": " +
-             (f.packed ? "true" : "false") + ", \"attributes\": " + Num(f.attributes) +
-             ", \"time\": " + Num(f.time) + ", \"timeUtc\": " + (f.time ? q(FileTimeIso(f.time)) : "null") +
-             ", \"version\": " + q(VersionText(f.versionHigh, f.versionLow)) +
-             ", \"flags\": " + q(FlagsText(f.flags)) + ", \"temporary\": " + yes(f.temporary) +
-             ", \"position\": " + Num(f.position) + "}" + (i + 1 < l.files.size() ? "," : "") +
-             "\n";
-    }
-    s += "  ],\n  \"totals\": {\"files\": " + Num(l.files.size()) + ", \"unpacked\": " +
-         Num(l.unpackedTotal) + ", \"progress\": " + Num(l.processTotal) + ", \"packed\": " +
-         Num(packed) + ", \"data\": " + Num(l.dataSize) + "}\n}\n";
     return s;
 }
+
+// One record of the "records" array, without the separator to the next.
+std::string JsonRecord(const DecodedRecord& r) {
+    auto q = [](const std::string& t) { return Quoted(t, true); };
+    auto yes = [](bool b) { return std::string(b ? "true" : "false"); };
+    std::string s = "    {\"position\": " + Num(r.position) + ", \"opcode\": " + Num(r.opcode) +
+                    ", \"keyword\": " + q(r.keyword) + ", \"disabled\": " + yes(r.disabled) +
+                    ", \"length\": " + Num(r.length);
+    if (r.file >= 0) s += ", \"file\": " + Num(uint64_t(r.file));
+    s += ", \"fields\": {";
+    std::set<std::string> seen;
+    bool fileRecord = std::string(r.keyword) == "File";
+    for (size_t k = 0; k < r.fields.size(); ++k) {
+        const RecordField& f = r.fields[k];
+        std::string name = f.name;
+        while (!seen.insert(name).second) name += "'";
+        // The file record's two flag bytes read as booleans, its time also as a date.
+        bool flag = fileRecord && (f.name == "packed" || f.name == "temporary");
+        s += (k ? ", " : "") + q(name) + ": " + (flag ? yes(f.number != 0) : FieldValue(f, true));
+        if (fileRecord && f.name == "time" && f.kind == RecordField::Kind::Number)
+            s += ", \"timeUtc\": " + (f.number ? q(FileTimeIso(uint64_t(f.number))) : std::string("null"));
+    }
+    return s + "}}";
+}
+
+std::string JsonFile(const FileEntry& f) {
+    auto q = [](const std::string& t) { return Quoted(t, true); };
+    auto yes = [](bool b) { return std::string(b ? "true" : "false"); };
+    return "    {\"destination\": " + q(f.destination) + ", \"size\": " + Num(f.size) +
+           ", \"packedSize\": " + Num(f.packedSize) + ", \"packed\": " +
+           (f.packed ? "true" : "false") + ", \"attributes\": " + Num(f.attributes) +
+           ", \"time\": " + Num(f.time) + ", \"timeUtc\": " + (f.time ? q(FileTimeIso(f.time)) : "null") +
+           ", \"version\": " + q(VersionText(f.versionHigh, f.versionLow)) +
+           ", \"flags\": " + q(FlagsText(f.flags)) + ", \"temporary\": " + yes(f.temporary) +
+           ", \"position\": " + Num(f.position) + "}";
+}
+
+bool Put(std::FILE* f, const std::string& text) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); }
+
+// Copies what a spool file holds to `out`.
+bool CopySpool(std::FILE* spool, std::FILE* out) {
+    std::rewind(spool);
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, spool)) > 0;)
+        if (std::fwrite(chunk, 1, n, out) != n) return false;
+    return !std::ferror(spool);
+}
+
+}  // namespace
+
+struct ListingSpool {
+    bool json;
+    std::FILE* records;
+    std::FILE* files;
+    uint64_t recordCount, fileCount, packed;
+    bool ok;
+};
+
+ListingSpool* ListingSpoolCreate(bool json) {
+    auto* s = new ListingSpool{json, std::tmpfile(), std::tmpfile(), 0, 0, 0, true};
+    s->ok = s->records && s->files;
+    return s;
+}
+
+void ListingSpoolDestroy(ListingSpool* s) {
+    if (!s) return;
+    if (s->records) std::fclose(s->records);
+    if (s->files) std::fclose(s->files);
+    delete s;
+}
+
+void ListingSpoolRecord(ListingSpool* s, const DecodedRecord& r) {
+    if (!s->ok) return;
+    s->ok = Put(s->records, s->json ? (s->recordCount ? ",\n" : "") + JsonRecord(r) : TextRecord(r));
+    ++s->recordCount;
+}
+
+void ListingSpoolFile(ListingSpool* s, const FileEntry& f) {
+    if (!s->ok) return;
+    std::string line;
+    if (s->json) {
+        line = (s->fileCount ? ",\n" : "") + JsonFile(f);
+    } else {
+        TextFile(line, f);
+    }
+    s->ok = Put(s->files, line);
+    ++s->fileCount;
+    s->packed += f.packedSize;
+}
+
+bool ListingSpoolWrite(ListingSpool* s, const SetupListing& l, std::FILE* out) {
+    if (!s->ok) return false;
+    bool ok;
+    if (s->json) {
+        ok = Put(out, JsonHead(l)) && CopySpool(s->records, out) &&
+             Put(out, std::string(s->recordCount ? "\n" : "") + "  ],\n  \"files\": [\n") &&
+             CopySpool(s->files, out) &&
+             Put(out, std::string(s->fileCount ? "\n" : "") + "  ],\n  \"totals\": {\"files\": " +
+                          Num(s->fileCount) + ", \"unpacked\": " + Num(l.unpackedTotal) + ", \"progress\": " +
+                          Num(l.processTotal) + ", \"packed\": " + Num(s->packed) + ", \"data\": " +
+                          Num(l.dataSize) + "}\n}\n");
+    } else {
+        ok = Put(out, TextHead(l)) && CopySpool(s->records, out) && Put(out, "files:\n") &&
+             CopySpool(s->files, out) &&
+             Put(out, "total: " + Num(s->fileCount) + " files, " + Num(l.unpackedTotal) + " bytes, " +
+                          Num(s->packed) + " bytes in the data stream\n");
+    }
+    return ok && std::fflush(out) == 0;
+}
+
+ReadActions ListingSpoolActions(ListingSpool* s) {
+    ReadActions actions;
+    actions.context = s;
+    actions.keep = false;
+    actions.record = [](void* c, const DecodedRecord& r, std::string&) {
+        ListingSpoolRecord(static_cast<ListingSpool*>(c), r);
+        return true;
+    };
+    actions.fileRead = [](void* c, const FileEntry& f) { ListingSpoolFile(static_cast<ListingSpool*>(c), f); };
+    return actions;
+}
+
+namespace {
+
+std::string Listing(const SetupListing& l, bool json) {
+    ListingSpool* spool = ListingSpoolCreate(json);
+    for (const DecodedRecord& r : l.records) ListingSpoolRecord(spool, r);
+    for (const FileEntry& f : l.files) ListingSpoolFile(spool, f);
+    std::string text;
+    if (std::FILE* out = std::tmpfile()) {
+        if (ListingSpoolWrite(spool, l, out)) {
+            std::rewind(out);
+            char chunk[65536];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, out)) > 0;) text.append(chunk, n);
+        }
+        std::fclose(out);
+    }
+    ListingSpoolDestroy(spool);
+    return text;
+}
+
+}  // namespace
+
+std::string ListingText(const SetupListing& l) { return Listing(l, false); }
+std::string ListingJson(const SetupListing& l) { return Listing(l, true); }

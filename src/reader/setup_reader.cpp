@@ -223,8 +223,9 @@ bool ReadFile(Reading& r, DecodedRecord& rec, bool inProcess) {
     file.packedSize = r.Position() - rec.position;
     r.out.unpackedTotal += file.size;
     if (inProcess) r.out.processTotal += file.size;
-    rec.file = int(r.out.files.size());
-    r.out.files.push_back(std::move(file));
+    rec.file = int(r.out.fileCount++);
+    if (r.actions.fileRead) r.actions.fileRead(r.actions.context, file);
+    if (r.actions.keep) r.out.files.push_back(std::move(file));
     if (r.actions.progress) r.actions.progress(r.actions.progressContext, r.out);
     return true;
 }
@@ -248,7 +249,7 @@ bool ReadScenario(Reading& r) {
         if (op == opcode::DlgProcess) inProcess = true;
         if (op == opcode::EndProcess) inProcess = false;
         if (r.actions.record && !r.actions.record(r.actions.context, rec, r.error)) return false;
-        r.out.records.push_back(std::move(rec));
+        if (r.actions.keep) r.out.records.push_back(std::move(rec));
         if (op == opcode::EndOfList) return true;
     }
 }

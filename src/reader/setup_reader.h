@@ -30,7 +30,8 @@ struct SetupListing {
     std::vector<LanguageInfo> languages;
     std::vector<uint16_t> uninstallNumbers;
     std::vector<DecodedRecord> records;   // the scenario part in stream order, end record last
-    std::vector<FileEntry> files;
+    std::vector<FileEntry> files;         // (both only with ReadActions::keep)
+    uint64_t fileCount = 0;               // files read so far
     uint64_t unpackedTotal = 0;           // sizes of all files
     uint64_t processTotal = 0;            // sizes of the files inside DlgProcess .. EndProcess
     uint64_t dataSize = 0;                // bytes of the data stream
@@ -50,6 +51,11 @@ struct ReadActions {
     // After each file, with what has been read so far (the header's totals tell how far).
     void (*progress)(void* context, const SetupListing& sofar) = nullptr;
     void* progressContext = nullptr;
+    // Each file entry once its contents are read (before the record callback of its record).
+    void (*fileRead)(void* context, const FileEntry& file) = nullptr;
+    // The listing keeps every record and file entry; without, they are only handed to the
+    // callbacks, so a setup of any number of files is read in constant memory.
+    bool keep = true;
 };
 
 // password: Windows-1252 text, or nullptr. path: Windows path of the setup executable.

@@ -345,6 +345,23 @@ TEST_F(SetupReaderTest, JsonListingParses) {
     EXPECT_NE(text.find("If count=1 a0=\"grp\" c0.left=\"#a#\" c0.not=1 c0.op=4 c0.right=\"2\""),
               std::string::npos)
         << text;
+
+    // Listed while reading, keeping nothing: the same two listings.
+    for (bool asJson : {false, true}) {
+        ListingSpool* spool = ListingSpoolCreate(asJson);
+        SetupListing streamed;
+        ASSERT_TRUE(ReadSetup(setup, nullptr, ListingSpoolActions(spool), streamed, error)) << error;
+        EXPECT_TRUE(streamed.records.empty() && streamed.files.empty());
+        EXPECT_EQ(streamed.fileCount, l.files.size());
+        std::FILE* out = std::tmpfile();
+        ASSERT_TRUE(ListingSpoolWrite(spool, streamed, out));
+        std::rewind(out);
+        std::string got;
+        for (int c; (c = std::fgetc(out)) != EOF;) got += char(c);
+        std::fclose(out);
+        ListingSpoolDestroy(spool);
+        EXPECT_EQ(got, asJson ? json : text);
+    }
 }
 
 TEST(ExtractPath, MapsMacrosAndRefusesEscapes) {
