@@ -290,6 +290,33 @@ TEST_F(PickerTest, ColourFieldAbove255OpensAt255AndTypedNumbersAreBounded) {
     EXPECT_EQ(blue, "0");
 }
 
+TEST_F(PickerTest, ArrowsWalkThePaletteTheFieldAndTheStrip) {
+    struct Case {
+        std::string start;          // red, green, blue
+        int back;                   // Shift+Tab from the red field: 3 the palette, 2 the field, 1 the strip
+        std::vector<uint32_t> keys;
+        uint32_t modifiers;
+        std::string chosen;
+    } cases[] = {
+        {"47,111,235", 3, {vk::Right, vk::Right, vk::Down}, 0, "255,255,0"},   // from the first basic colour
+        {"255,0,0", 2, {vk::Right, vk::Right, vk::Right, vk::Right, vk::Right, vk::Right}, kKeyShift, "255,255,0"},
+        {"255,0,0", 1, {vk::Down, vk::Down}, kKeyShift, "235,0,0"},
+    };
+    for (const Case& c : cases) {
+        std::string r = c.start.substr(0, c.start.find(',')), rest = c.start.substr(c.start.find(',') + 1);
+        std::string g = rest.substr(0, rest.find(',')), b = rest.substr(rest.find(',') + 1);
+        static const Case* now;
+        now = &c;
+        gUser = [](Frame* d) {
+            for (int i = 0; i < now->back; ++i) Keys(d, {vk::Tab}, kKeyShift);
+            for (uint32_t k : now->keys) Keys(d, {k}, now->modifiers);
+            Keys(d, {vk::Return});
+        };
+        ASSERT_TRUE(PickColourFields(frame, r, g, b));
+        EXPECT_EQ(r + "," + g + "," + b, c.chosen) << c.back;
+    }
+}
+
 TEST_F(PickerTest, FontPickerWritesFaceStyleAndPointsBack) {
     FontChoice font{"DejaVu Sans", true, false, 12};
     gUser = [](Frame* d) {

@@ -43,6 +43,7 @@ struct ColourFrame : Frame {
     bool confirmed;
 };
 
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 int32_t Cell() { return Scaled(22); }
 // The field and the strip keep a margin round their picture, so the markers show whole at the edges.
 int32_t Margin() { return Scaled(6); }
@@ -166,8 +167,6 @@ void SetHsv(ColourFrame* f, Hsv h) {
     Changed(f, nullptr, strip);
 }
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 void PointAt(ColourArea* a, int32_t x, int32_t y) {
     ColourFrame* f = a->picker;
     switch (a->kind) {
@@ -211,6 +210,40 @@ uint8_t AreaRelease(ColourArea* a) {
     return kHandled;
 }
 
+int32_t PaletteIndex(ColourFrame* f) {
+    for (int32_t i = 0; i < kPaletteRows * kPaletteColumns; ++i)
+        if (kBasicColours[i] == RgbValue(f->colour)) return i;
+    return -1;
+}
+
+// The arrows walk the palette, move the marker on the field (Shift: ten steps) and the value
+// on the strip; other keys go on (Tab, Enter and Escape are the dialog's).
+uint8_t AreaKey(ColourArea* a, uint32_t code) {
+    if (code & key::Released) return Reply(a, 1);
+    uint32_t k = code & key::CodeMask;
+    if (k < vk::Left || k > vk::Down) return Reply(a, 1);
+    int32_t dx = k == vk::Left ? -1 : k == vk::Right ? 1 : 0, dy = k == vk::Up ? -1 : k == vk::Down ? 1 : 0;
+    int32_t step = (code & key::Shift) ? 10 : 1;
+    ColourFrame* f = a->picker;
+    switch (a->kind) {
+    case AreaKind::Palette: {
+        int32_t i = PaletteIndex(f), col = i < 0 ? 0 : i % kPaletteColumns, row = i < 0 ? 0 : i / kPaletteColumns;
+        if (i >= 0) col = Clamp(col + dx, 0, kPaletteColumns - 1), row = Clamp(row + dy, 0, kPaletteRows - 1);
+        SetRgb(f, RgbOf(kBasicColours[row * kPaletteColumns + col]), nullptr);
+        break;
+    }
+    case AreaKind::Field:
+        SetHsv(f, {Clamp(f->hsv.h + dx * step, 0, 359), Clamp(f->hsv.s - dy * step, 0, 255), f->hsv.v ? f->hsv.v : 255});
+        break;
+    case AreaKind::Strip:
+        if (!dy) return Reply(a, 1);
+        SetHsv(f, {f->hsv.h, f->hsv.s, Clamp(f->hsv.v - dy * step, 0, 255)});
+        break;
+    case AreaKind::Swatch: return Reply(a, 1);
+    }
+    return Reply(a, 0);
+}
+
 uint8_t AreaHandler(Object* self) {
     auto* a = static_cast<ColourArea*>(self);
     Message& m = Msg(self);
@@ -223,6 +256,7 @@ uint8_t AreaHandler(Object* self) {
     case win::PointerMove:   return AreaMove(a, r);
     case win::LeftUp:        return AreaRelease(a);
     case win::CancelCapture: a->dragging = false; return kHandled;
+    case frm::Key:           return a->picker ? AreaKey(a, uint32_t(m.arg1)) : Reply(a, 1);
     default:                 return kNotHandled;
     }
 }
@@ -235,6 +269,7 @@ ColourArea* MakeArea(ColourFrame* f, AreaKind kind, int32_t l, int32_t t, int32_
     a->picker = f;
     a->kind = kind;
     a->cursor = kind == AreaKind::Field || kind == AreaKind::Strip ? cursor::Cross : cursor::Hand;
+    if (kind != AreaKind::Swatch) a->state |= ws::AcceptsFocus | ws::ShowsFocus;
     return a;
 }
 
