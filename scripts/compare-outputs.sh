@@ -109,7 +109,7 @@ run_fixtures() {
     rm -rf "$out/root/build/examples/demo/setup"
     cd "$out/root" || exit 1
     cp "$build/examples/demo/Hello Notes.pwj" "$out/res/example.pwj"
-    run example-build "$out/program/parcelwright" "build/examples/demo/Hello Notes.pwj"
+    run example-build env PARCELWRIGHT_DISPLAY=headless "$out/program/parcelwright" "build/examples/demo/Hello Notes.pwj"
     cp "$out/program/Projects/temp.log" "$out/res/example-report.log" 2>/dev/null
     run example-extract "$tool" extract build/examples/demo/setup/hellonotes-setup.exe -o "$out/res/example-files"
     cp -a "$out/root/build/examples/demo/setup" "$out/res/example-setup"

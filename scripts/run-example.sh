@@ -9,7 +9,8 @@ cmake --build "$build" -j"$(nproc)"
 echo "program folder: $build/program"
 ls "$build/program"
 # The main job: the example project becomes a setup, built without the main window.
-"$build/program/parcelwright" "$build/examples/demo/Hello Notes.pwj"
+# On the terminal, also where a display is open (there the build dialog would wait for OK).
+PARCELWRIGHT_DISPLAY=headless "$build/program/parcelwright" "$build/examples/demo/Hello Notes.pwj"
 setup="$build/examples/demo/setup/hellonotes-setup.exe"
 echo "setup written: $setup"
 if "$build/program/pwtool" inspect --help >/dev/null 2>&1; then

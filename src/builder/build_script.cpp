@@ -13,6 +13,7 @@
 #include "core/item_store.h"
 #include "platform/terminal.h"
 #include "script/script_check.h"
+#include "script/options_block.h"
 #include "script/script_compiler.h"
 
 namespace {
@@ -53,6 +54,12 @@ BuildSummary SummaryOf(const BuildResult& r) {
     BuildSummary s{r.setupPath, FileSize(r.setupPath), {}, r.files, r.unpackedTotal, r.packedTotal};
     for (const std::string& v : r.volumePaths) s.volumes.push_back({v, FileSize(v)});
     return s;
+}
+
+// WaitOK of the options block: whether the dialog waits for OK at the end.
+bool WaitOk(ItemStore* store) {
+    uint8_t* options = StoreFind(store, crp::Options);
+    return !options || StoreItemSize(store, crp::Options) < kOptionsBlockSize || UnpackOptionsBlock(options).waitOk != 0;
 }
 
 TerminalView* gTerminal = nullptr;
@@ -98,7 +105,7 @@ BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* l
         if (view.finished) view.finished(view.context);
         finished = true;
     });
-    if (s.modal) s.modal(s.modalContext, &finished);
+    if (s.modal) s.modal(s.modalContext, &finished, WaitOk(store));
     worker.join();
     if (terminal) {
         PlatformWatchInterrupt(false);

@@ -19,8 +19,10 @@ struct BuildSettings {
     const char* sourcePath;    // the author's script when the build runs from a copy of it
     uint32_t dpi;              // resolution for the dialogs' font sizes; 0: 96
     // Run on the calling thread while the worker builds (the build dialog's modal loop); it
-    // returns once *finished is set. The view's finished is called on the worker thread.
-    void (*modal)(void* context, const std::atomic<bool>* finished);
+    // returns once *finished is set or the build is cancelled (the worker is joined after it).
+    // waitOk: the script's WaitOK; 0 lets the dialog close by itself when the build is done.
+    // The view's finished is called on the worker thread.
+    void (*modal)(void* context, const std::atomic<bool>* finished, bool waitOk);
     void* modalContext;
     const char* scriptName;    // how the script check's warnings name the script; none: its path
     bool strict;               // a script that draws a warning is not built

@@ -115,8 +115,11 @@ std::vector<std::string> Lines(const char* text) {
 }
 
 std::thread::id gGuiThread;
+BoxOwnerLookup gOwnerLookup = nullptr;
 
 }  // namespace
+
+void SetBoxOwnerLookup(BoxOwnerLookup lookup) { gOwnerLookup = lookup; }
 
 void NoteGuiThread() { gGuiThread = std::this_thread::get_id(); }
 
@@ -141,7 +144,8 @@ int ToolkitPresenter(BoxKind kind, const char* caption, const char* text) {
     int32_t height = kPad + body + kPad + kButtonH + 2 * 14;
 
     DisplayWindow* active = DisplayActiveWindow();
-    Frame* owner = active ? static_cast<Frame*>(DisplayWindowUser(active)) : nullptr;
+    Frame* owner = gOwnerLookup ? gOwnerLookup() : nullptr;
+    if (!owner) owner = active ? static_cast<Frame*>(DisplayWindowUser(active)) : nullptr;
     DisplayRect around = owner && owner->system ? DisplayClientRect(owner->system)
                                                 : DisplayRect{0, 0, DisplayScreenWidth(), DisplayScreenHeight()};
     FrameRecord r{};

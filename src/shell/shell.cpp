@@ -17,7 +17,12 @@ void HostSetName(const char* name) {
     if (gResources) SetResourceText(gResources, kSettingProject, name, true);
 }
 
-const ProjectHost kHost{HostText, HostName, HostSetName, nullptr};
+void (*gOpened)() = nullptr;
+void HostOpened() {
+    if (gOpened) gOpened();
+}
+
+const ProjectHost kHost{HostText, HostName, HostSetName, HostOpened};
 
 }  // namespace
 
@@ -40,8 +45,15 @@ void ShellStop() {
     gResources = nullptr;
 }
 
+void SetProjectOpenedHook(void (*opened)()) { gOpened = opened; }
+
 ResourceStore* Resources() { return gResources; }
 TextTable* Texts() { return gTexts; }
+
+const char* UiTextOrNone(uint16_t n) {
+    const char* t = UiText(n);
+    return *t ? t : nullptr;
+}
 
 const char* UiText(uint32_t n) {
     const char* t = gTexts ? TableText(gTexts, n) : nullptr;

@@ -11,10 +11,15 @@
 void ShellStart(const char* programPath = nullptr);
 void ShellStop();
 
+// Told each time a project was opened (the main window shows it); none: nothing is told.
+void SetProjectOpenedHook(void (*opened)());
+
 ResourceStore* Resources();
 TextTable* Texts();
 // UI text n; "" when no language file has it.
 const char* UiText(uint32_t n);
+// The same, none when no language file has it (the builder's text lookup).
+const char* UiTextOrNone(uint16_t n);
 
 // Settings of the resource store (Part of the shell state, user.tvx).
 constexpr uint16_t kSettingLanguage = 1001;

@@ -4,13 +4,14 @@
 #include "project/items.h"
 #include "shell/shell.h"
 
-Bitmap* ResourceBitmap(uint32_t n) {
+Bitmap* ResourceBitmap(uint32_t n, bool keyed) {
     // The user's store wins, as for every resource item.
     ResourceStore* r = Resources();
     uint32_t size = 0;
     const uint8_t* data = r ? ItemData(reinterpret_cast<Object*>(r->user), n, &size) : nullptr;
     if (!data && r) data = ItemData(reinterpret_cast<Object*>(r->main), n, &size);
-    return data ? BitmapFromBmpKeyed(data, size) : nullptr;
+    if (!data) return nullptr;
+    return keyed ? BitmapFromBmpKeyed(data, size) : BitmapFromBmp(data, size);
 }
 
 Button* MakePictureButton(Window* parent, const Rect& r, uint32_t picture, const char* caption, const char* hint,

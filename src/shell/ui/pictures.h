@@ -7,9 +7,10 @@
 
 struct Bitmap;
 
-// The picture of resource item n, its ground (the bottom-left colour) transparent; none when
-// the store has no picture there.
-Bitmap* ResourceBitmap(uint32_t n);
+// The picture of resource item n, its ground (the bottom-left colour) transparent unless it is
+// asked for opaque (banners and header pictures fill their square); none when the store has no
+// picture there.
+Bitmap* ResourceBitmap(uint32_t n, bool keyed = true);
 
 // A push button with resource picture `picture` (alone in the middle, or before the caption)
 // and a hint.
