@@ -62,7 +62,9 @@ TEST(EngineUnderWine, ExampleInstallsByteForByteAndItsUninstallerRemovesItAll) {
     WineBox box("example");
     NEED_WINE(box);
     const fs::path example = fs::path(PW_BINARY_DIR) / "examples" / "demo";
-    ASSERT_EQ(Shell("cd " + Quote(PW_SOURCE_DIR) + " && " + Quote((kProgram / "parcelwright").string()) + " " +
+    // On the terminal: under the X server of wine the build dialog would wait for its OK.
+    ASSERT_EQ(Shell("cd " + Quote(PW_SOURCE_DIR) + " && PARCELWRIGHT_DISPLAY=headless " +
+                    Quote((kProgram / "parcelwright").string()) + " " +
                     Quote((example / "Hello Notes.pwj").string()) + " >/dev/null 2>&1"), 0);
     fs::copy_file(example / "setup" / "hellonotes-setup.exe", box.C("C:\\hellonotes-setup.exe"));
     ASSERT_EQ(box.Run({"C:\\hellonotes-setup.exe", "/S", "/LOG=C:\\install.log",

@@ -82,7 +82,8 @@ keys ctrl+q
 wait "$tour_pid" || fail "list_tour ended with an error: $(cat "$work/tour.log")"
 
 # The build takes the project's relative paths from the repository.
-"$program/parcelwright" "$work/project.pwj" > "$work/build.log" 2>&1 || fail "the build failed: $(cat "$work/build.log")"
+# On the terminal: with the display the build dialog would wait for its OK.
+PARCELWRIGHT_DISPLAY=headless "$program/parcelwright" "$work/project.pwj" > "$work/build.log" 2>&1 || fail "the build failed: $(cat "$work/build.log")"
 setup=$(python3 - "$work/project.pwj" "$program/pwtool" <<'PY'
 import subprocess, sys
 out = subprocess.run([sys.argv[2], "items", sys.argv[1]], capture_output=True, text=True).stdout

@@ -138,7 +138,7 @@ TEST(FileList, SizesReadAsPeopleSayThem) {
         uint64_t size;
         const char* text;
     } cases[] = {{0, "0 bytes"}, {1, "1 byte"}, {1023, "1023 bytes"}, {1024, "1.0 KB"}, {1536000, "1.5 MB"}, {300ull << 30, "300 GB"}};
-    for (const Case& c : cases) EXPECT_EQ(SizeText(c.size), c.text);
+    for (const Case& c : cases) EXPECT_EQ(FileSizeText(c.size), c.text);
 }
 
 TEST(FileList, PlacesAreHomeAndTheMappedDrives) {

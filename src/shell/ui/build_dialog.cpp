@@ -211,7 +211,7 @@ bool BuildWithDialog(const char* scriptPath) {
     d->gate = &gate;
     if (gStartPaused) GateSuspend(&gate);
     gStartPaused = false;
-    BuildView view{ViewText, ViewNumber, ViewBar, ViewFinished, d->shared};
+    BuildView view{ViewText, ViewNumber, ViewBar, ViewFinished, d->shared, nullptr, nullptr};
     BuildSettings s{};
     s.view = &view;
     s.gate = &gate;

@@ -80,7 +80,7 @@ void SortEntries(std::vector<FileEntry>& entries, SortBy by, bool descending) {
     });
 }
 
-std::string SizeText(uint64_t size) {
+std::string FileSizeText(uint64_t size) {
     char text[32];
     if (size < 1024) {
         std::snprintf(text, sizeof text, "%u byte%s", unsigned(size), size == 1 ? "" : "s");

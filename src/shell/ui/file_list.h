@@ -37,7 +37,7 @@ enum class SortBy : uint8_t { Name, Size, Date };
 void SortEntries(std::vector<FileEntry>& entries, SortBy by, bool descending);
 
 // "0 bytes", "812 bytes", "4.0 KB", "1.5 MB", "2.1 GB".
-std::string SizeText(uint64_t size);
+std::string FileSizeText(uint64_t size);
 // The local date and time of a file time: "2026-12-18 14:05".
 std::string DateText(uint64_t fileTime);
 

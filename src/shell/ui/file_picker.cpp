@@ -408,7 +408,7 @@ uint8_t CellOf(PickerFrame* f, uint32_t list, uint32_t row, uint32_t column) {
     if (row >= s->entries.size()) return Reply(f, 0);
     const FileEntry& e = s->entries[row];
     if (FolderMode(f) && column == 1) column = 2;   // no size column
-    s->cell = column == 0 ? e.name : column == 1 ? (e.folder ? "" : SizeText(e.size)) : DateText(e.time);
+    s->cell = column == 0 ? e.name : column == 1 ? (e.folder ? "" : FileSizeText(e.size)) : DateText(e.time);
     s->entry = {s->cell.c_str(), column == 0 ? FileIconOf(e.folder ? FileIcon::Folder : FileIcon::File) : nullptr, 0};
     return Reply(f, uintptr_t(&s->entry));
 }
