@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "parcelwright: %s: no such file\n", argv[1]);
             else if (argc > 1)
                 std::fprintf(stderr, "parcelwright: '%s' is no project file\n", argv[1]);
-            std::fputs("parcelwright: the main window needs a display (set DISPLAY); a project file can be "
-                       "built without one\n", stderr);
+            else
+                std::fputs("parcelwright: the main window needs a display (set DISPLAY); a project file can be "
+                           "built without one\n", stderr);
             Stop();
             return 1;
         }
