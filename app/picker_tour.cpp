@@ -101,10 +101,9 @@ int main(int argc, char** argv) {
     std::string program = std::string("Z:") + PW_PROGRAM_DIR + "/parcelwright";
     for (char& c : program) c = c == '/' ? '\\' : c;
     ShellStart(program.c_str());
-    if (!language.empty()) {   // the texts of another language, as the running program would load them
-        SetResourceText(Resources(), kSettingLanguage, language.c_str(), false);
-        ShellStop();
-        ShellStart(program.c_str());
+    if (!language.empty()) {   // the texts of another language, without changing the program's setting
+        std::string folder = program.substr(0, program.find_last_of('\\'));
+        LoadTexts(Texts(), folder.c_str(), language.c_str());
     }
     ShellInstallGuiTexts();
     // The tour starts in the current folder, whatever folder the program's settings remember.
