@@ -3,7 +3,8 @@
 //   picker_tour KIND [--language NAME]  opens the picker (open, save, several, folder, colour,
 //                                       font, text) on the display; prints what was chosen and
 //                                       exits 0, or 1 when it was cancelled
-//   picker_tour --shots DIR             headless: a PNG of every picker as it opens
+//   picker_tour --shots DIR             headless: a PNG of every picker as it opens, and of the
+//                                       file picker made larger
 // The file pickers start in the current folder.
 #include <cstdio>
 #include <cstring>
@@ -66,10 +67,16 @@ bool Run(const std::string& kind) {
 
 // Headless: each picker writes its picture as it opens and is closed at once.
 std::string gShotPath;
+bool gLarger = false;
 void ShootAndClose(void*) {
     DisplayWindow* active = DisplayActiveWindow();
     if (!active || gShotPath.empty()) return;
     auto* f = static_cast<Frame*>(DisplayWindowUser(active));
+    if (gLarger) {   // the picker made larger: its layout follows the frame
+        DisplayRect r = DisplayClientRect(active);
+        FrameMove(f, r.x, r.y, r.w + 300, r.h + 200);
+        DisplayPump();
+    }
     if (!FrameWritePng(f, gShotPath.c_str())) std::fprintf(stderr, "picker_tour: cannot write %s\n", gShotPath.c_str());
     gShotPath.clear();
     HeadlessClose(active);
@@ -117,6 +124,9 @@ int main(int argc, char** argv) {
             gShotPath = shots + "/picker-" + k + ".png";
             Run(k);
         }
+        gShotPath = shots + "/picker-open-larger.png";
+        gLarger = true;
+        Run("open");
         HeadlessSetIdle(nullptr, nullptr);
     }
     ShellStop();

@@ -178,6 +178,18 @@ TEST_F(PickerTest, PathTypedIntoTheFolderFieldGoesThere) {
     EXPECT_NE(gAsked[0].find("C:\\nowhere"), std::string::npos);
 }
 
+TEST_F(PickerTest, CtrlHShowsTheNamesThatStartWithADot) {
+    drives.Write("c/pics/.secret.bmp", "x");
+    SetResourceText(Resources(), kSettingLastFolder, "C:\\pics", false);
+    ASSERT_TRUE(File(PickerMode::Open, 1, false, [](Frame* d) { Keys(d, {vk::Home, vk::Return}); }));
+    EXPECT_STREQ(buffer, "C:\\pics\\a.bmp");
+    ASSERT_TRUE(File(PickerMode::Open, 1, false, [](Frame* d) {
+        Keys(d, {'H'}, kKeyCtrl);
+        Keys(d, {vk::Home, vk::Return});
+    }));
+    EXPECT_STREQ(buffer, "C:\\pics\\.secret.bmp");
+}
+
 TEST_F(PickerTest, MissingFileIsCreatedOnlyAfterAskingAndSaveAsksBeforeReplacing) {
     SetResourceText(Resources(), kSettingLastFolder, "C:\\docs", false);
     auto typeName = [](const char* name) {

@@ -39,6 +39,7 @@ struct PickerState {
     SortBy by = SortBy::Name;
     bool descending = false;
     bool quiet = false;         // the list changes by code: its commands are not the user's
+    bool hidden = false;        // names starting with "." show too (Ctrl+H)
     std::string cell;           // the text of the last cell asked for
     ListEntry entry{};
 };
@@ -83,7 +84,7 @@ std::vector<std::string> ChosenNames(PickerFrame* f, bool folders) {
 // Lists the folder again, keeping the chosen rows (by name) where they are still.
 void Relist(PickerFrame* f, const std::vector<std::string>& keep) {
     PickerState* s = f->s;
-    s->entries = ListFolder(s->folder, FolderMode(f) ? "" : s->pattern);
+    s->entries = ListFolder(s->folder, FolderMode(f) ? "" : s->pattern, s->hidden);
     SortEntries(s->entries, s->by, s->descending);
     s->quiet = true;
     ListRefresh(f->files);
@@ -347,13 +348,19 @@ uint8_t Confirm(PickerFrame* f) {
     return FolderMode(f) ? ConfirmFolder(f) : ConfirmFiles(f);
 }
 
-// Backspace on the lists goes up a folder (Alt+Up from anywhere).
+// Backspace on the lists goes up a folder (Alt+Up from anywhere); Ctrl+H shows or hides the
+// names that start with a dot.
 uint8_t PickerKey(PickerFrame* f, uint32_t code) {
     if (!(code & key::Fresh) || (code & key::Released)) return kNotHandled;
     uint32_t k = code & key::CodeMask;
     bool onList = FocusedWindow(f) == f->files || FocusedWindow(f) == f->places;
     if ((k == vk::Back && onList && !(code & (key::Alt | key::Ctrl))) || (k == vk::Up && (code & key::Alt))) {
         OnUp(f);
+        return Reply(f, 0);
+    }
+    if (k == 'H' && (code & (key::Ctrl | key::Alt | key::Shift)) == key::Ctrl) {   // hidden names in or out
+        f->s->hidden = !f->s->hidden;
+        Relist(f, ChosenNames(f, false));
         return Reply(f, 0);
     }
     return kNotHandled;
