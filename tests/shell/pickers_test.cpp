@@ -17,6 +17,7 @@
 #include "shell/ui/file_choice.h"
 #include "shell/ui/file_picker.h"
 #include "shell/ui/font_picker.h"
+#include "shell/ui/owner_stack.h"
 #include "shell/ui/text_edit_dialog.h"
 
 namespace {
@@ -249,6 +250,26 @@ TEST_F(PickerTest, FolderPickerListsFoldersAndMakesANewOne) {
     EXPECT_STREQ(buffer, "C:\\docs\\Builds");
     EXPECT_TRUE(drives.Exists("c/docs/Builds"));
     EXPECT_STREQ(ResourceText(Resources(), kSettingLastFolder), nullptr);   // only files set it
+}
+
+// The shell's operations take the window on top of the owner stack as the picker's owner,
+// which takes no input while the picker shows.
+TEST_F(PickerTest, PickersAreOwnedByTheTopOfTheOwnerStack) {
+    OwnerPush(frame);
+    static Frame* ownerSeen;
+    static bool ownerEnabled;
+    ownerSeen = nullptr;
+    gUser = [](Frame* d) {
+        ownerSeen = d->owner;
+        ownerEnabled = DisplayWindowEnabled(gTestFrame->system);
+        Keys(d, {vk::Escape});
+    };
+    char chosen[kPickerBuffer] = "C:\\pics";
+    EXPECT_FALSE(PickFolder(chosen, 0));
+    EXPECT_EQ(ownerSeen, frame);
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(DisplayWindowEnabled(System()));
+    OwnerPop(frame);
 }
 
 TEST_F(PickerTest, CancelChangesNothingInEveryPicker) {

@@ -4,11 +4,9 @@
 #include "gui/list.h"
 #include "gui/look.h"
 #include "platform/display/display.h"
+#include "shell/ui/owner_stack.h"
 
-Frame* DialogOwner() {
-    DisplayWindow* active = DisplayActiveWindow();
-    return active ? static_cast<Frame*>(DisplayWindowUser(active)) : nullptr;
-}
+Frame* DialogOwner() { return OwnerTop(); }
 
 Frame* MakeDialogFrame(const ClassDesc* cls, Frame* owner, const char* title, int32_t width, int32_t height,
                        bool sizable) {

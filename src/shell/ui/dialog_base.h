@@ -6,8 +6,7 @@
 #include "gui/button.h"
 #include "gui/frame.h"
 
-// The owner of a picker: the window on top of the owner stack (the active frame until the
-// main window keeps one); none for the desktop.
+// The owner of a picker: the window on top of the owner stack; none for the desktop.
 Frame* DialogOwner();
 
 // A frame of the class, `width` by `height` (client area), centred over the owner (or the
