@@ -71,7 +71,11 @@ std::vector<const char*> Keywords() {
     return words;
 }
 
-std::vector<const char*> SectionNames() { return {"Options", "PreSetup", "Scenario", "PostSetup"}; }
+std::vector<const char*> SectionNames() {
+    std::vector<const char*> words{"Options"};
+    words.insert(words.end(), std::begin(kCommandSections), std::end(kCommandSections));
+    return words;
+}
 
 std::vector<const char*> OptionNames() {
     std::vector<const char*> words;
