@@ -4,7 +4,13 @@
 #include "gui/list.h"
 #include "gui/look.h"
 #include "platform/display/display.h"
+#include "platform/display/paint.h"
 #include "shell/ui/owner_stack.h"
+#include "shell/ui/pictures.h"
+
+namespace {
+constexpr uint32_t kProgramIcon = 8;   // the resource picture of the program's icon
+}  // namespace
 
 Frame* DialogOwner() { return OwnerTop(); }
 
@@ -22,7 +28,12 @@ Frame* MakeDialogFrame(const ClassDesc* cls, Frame* owner, const char* title, in
     r.style = sizable ? fst::Overlapped : fst::Caption;
     r.title = title;
     r.owner = owner;
-    return AsFrame(AppCreateWith(cls, uintptr_t(&r)));
+    Frame* f = AsFrame(AppCreateWith(cls, uintptr_t(&r)));
+    if (Bitmap* icon = ResourceBitmap(kProgramIcon, false)) {   // the program's icon, as its other windows
+        FrameSetIcon(f, icon);
+        BitmapDestroy(icon);
+    }
+    return f;
 }
 
 uintptr_t RunDialog(Frame* dialog, Frame* owner) { return FrameRunModal(dialog, owner); }
