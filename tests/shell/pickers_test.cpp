@@ -151,10 +151,7 @@ TEST_F(PickerTest, BackspaceGoesUpAndTheFilterShowsOnlyItsFiles) {
 
 // The folder field takes a typed path: a folder is shown, a file's path is the choice.
 TEST_F(PickerTest, PathTypedIntoTheFolderFieldGoesThere) {
-    auto toFolderField = [](Frame* d) {
-        Keys(d, {vk::Tab, vk::Tab}, kKeyShift);   // from the list over Up to the folder field
-        Keys(d, {'A'}, kKeyCtrl);
-    };
+    auto toFolderField = [](Frame* d) { Keys(d, {'L'}, kKeyCtrl); };   // its path chosen: typing replaces it
     ASSERT_TRUE(File(PickerMode::Open, 5, false, [toFolderField](Frame* d) {
         toFolderField(d);
         Typed(d, "c:/DOCS/");

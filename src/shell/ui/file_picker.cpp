@@ -348,8 +348,8 @@ uint8_t Confirm(PickerFrame* f) {
     return FolderMode(f) ? ConfirmFolder(f) : ConfirmFiles(f);
 }
 
-// Backspace on the lists goes up a folder (Alt+Up from anywhere); Ctrl+H shows or hides the
-// names that start with a dot.
+// Backspace on the lists goes up a folder (Alt+Up from anywhere); Ctrl+L goes to the folder
+// field, F5 reads the folder again, Ctrl+H shows or hides the names that start with a dot.
 uint8_t PickerKey(PickerFrame* f, uint32_t code) {
     if (!(code & key::Fresh) || (code & key::Released)) return kNotHandled;
     uint32_t k = code & key::CodeMask;
@@ -358,7 +358,17 @@ uint8_t PickerKey(PickerFrame* f, uint32_t code) {
         OnUp(f);
         return Reply(f, 0);
     }
-    if (k == 'H' && (code & (key::Ctrl | key::Alt | key::Shift)) == key::Ctrl) {   // hidden names in or out
+    uint32_t mods = code & (key::Ctrl | key::Alt | key::Shift);
+    if (k == 'L' && mods == key::Ctrl) {   // to the folder field, its path chosen for typing over
+        SetFocus(f, f->path);
+        EditSelect(f->path, 0, uint32_t(f->s->folder.size()));
+        return Reply(f, 0);
+    }
+    if (k == vk::F1 + 4 && !mods) {        // F5: the folder as it is now
+        Relist(f, ChosenNames(f, false));
+        return Reply(f, 0);
+    }
+    if (k == 'H' && mods == key::Ctrl) {   // hidden names in or out
         f->s->hidden = !f->s->hidden;
         Relist(f, ChosenNames(f, false));
         return Reply(f, 0);
