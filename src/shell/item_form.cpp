@@ -137,18 +137,18 @@ const FormPick* FindFormPick(uint16_t command) {
 
 // Rules of one command run in order, so field 43 follows field 42 after 42 was enabled.
 const FormRule kFormRules[] = {
-    {10523, 4, 3, 4, false, RuleEffect::Enable},
-    {10546, 13, 12, 4, false, RuleEffect::Enable},
-    {10556, 33, 32, 5, false, RuleEffect::Enable},
-    {10557, 43, 42, 5, false, RuleEffect::Enable},
-    {10571, 49, 48, 2, false, RuleEffect::Enable},
-    {10561, 28, 27, 4, false, RuleEffect::ShowFileButton},
-    {10562, 37, 36, 4, false, RuleEffect::ShowFileButton},
-    {10552, 39, 35, 0, false, RuleEffect::Enable},
-    {10552, 42, 35, 0, false, RuleEffect::Enable},
-    {10552, 43, 42, 5, false, RuleEffect::Enable},
-    {10552, 40, 35, 2, true, RuleEffect::Enable},
-    {10552, 41, 35, 1, true, RuleEffect::Enable},
+    {10523, 4, 3, root::Custom, false, RuleEffect::Enable},
+    {10546, 13, 12, root::Custom, false, RuleEffect::Enable},
+    {10556, 33, 32, work_root::Custom, false, RuleEffect::Enable},
+    {10557, 43, 42, work_root::Custom, false, RuleEffect::Enable},
+    {10571, 49, 48, font_place::Custom, false, RuleEffect::Enable},
+    {10561, 28, 27, root::Custom, false, RuleEffect::ShowFileButton},
+    {10562, 37, 36, root::Custom, false, RuleEffect::ShowFileButton},
+    {10552, 39, 35, program_kind::Start, false, RuleEffect::Enable},
+    {10552, 42, 35, program_kind::Start, false, RuleEffect::Enable},
+    {10552, 43, 42, work_root::Custom, false, RuleEffect::Enable},
+    {10552, 40, 35, program_kind::Shell, true, RuleEffect::Enable},
+    {10552, 41, 35, program_kind::DllCall, true, RuleEffect::Enable},
 };
 const unsigned kFormRuleCount = sizeof(kFormRules) / sizeof(kFormRules[0]);
 
