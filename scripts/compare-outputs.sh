@@ -141,7 +141,7 @@ run_fixtures() {
         } > "$out/home/b$n.ini"
         run "build-$n" "$tool" build "$out/home/b$n.ini"
         cp -a "$out/home/b$n" "$out/res/build-$n"
-        cp "$out/program/Projects/b$n.log" "$out/res/build-$n.log" 2>/dev/null
+        cp "$out/home/b$n.log" "$out/res/build-$n.log" 2>/dev/null
         run "inspect-$n" "$tool" inspect "$out/home/b$n/setup.exe" --json --password secret
     done <<'OPTIONS'
 CompressLevel=10 Solid=0 NotCompress=zip,arj,rar,jpg

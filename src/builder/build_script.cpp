@@ -148,7 +148,8 @@ bool WriteBuildReport(const char* path, const PackingLog* log, uint32_t unpacked
     std::string text(report, length);
     MemFree(report);
     if (warnings && !warnings->empty()) {
-        text += "\r\nWarnings of the script check:\r\n";
+        // After the total line (which ends the report's own text) and an empty line.
+        text += "\r\n\r\nWarnings of the script check:\r\n";
         for (const std::string& w : *warnings) text += w + "\r\n";
     }
     length = text.size();
