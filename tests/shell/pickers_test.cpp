@@ -127,6 +127,24 @@ TEST_F(PickerTest, TypedNameAndEnterChooseAFileAndTheNextPickerStartsInItsFolder
     EXPECT_TRUE(gAsked.empty());
 }
 
+// A double click on a folder opens it; on a file, chooses it.
+TEST_F(PickerTest, DoubleClicksOpenFoldersAndChooseFiles) {
+    ASSERT_TRUE(File(PickerMode::Open, 3, false, [](Frame* d) {
+        auto* files = static_cast<ListView*>(FocusedWindow(d));   // the list has the focus on opening
+        auto twice = [&](int32_t row) {
+            int32_t x = files->absLeft + 40, y = files->absTop + 1 + files->headerHeight + row * files->rowHeight + 4;
+            HeadlessPointer(d->system, DisplayEventKind::PointerMove, x, y);
+            HeadlessPointer(d->system, DisplayEventKind::LeftDown, x, y);
+            HeadlessPointer(d->system, DisplayEventKind::LeftUp, x, y);
+            HeadlessPointer(d->system, DisplayEventKind::LeftDouble, x, y);
+            HeadlessPointer(d->system, DisplayEventKind::LeftUp, x, y);
+        };
+        twice(1);   // C:\ holds docs, pics, prog: pics
+        twice(3);   // a.bmp, b.bmp, c.bmp, notes.txt
+    }));
+    EXPECT_STREQ(buffer, "C:\\pics\\notes.txt");
+}
+
 TEST_F(PickerTest, SeveralFilesComeBackInTheBufferFormat) {
     SetResourceText(Resources(), kSettingLastFolder, "C:\\pics", false);
     ASSERT_TRUE(File(PickerMode::Open, 1, true, [](Frame* d) {
