@@ -269,6 +269,14 @@ TEST_F(ItemEditorTest, SeveralFilesAddOneRowEachInTheOrderChosen) {
     EXPECT_EQ(FormText(d->form, 1), "C:\\one.txt");
     EXPECT_EQ(rows.Count(), 4u);
     ObjDestroy(d);
+    // A cancelled picker leaves the field as it was.
+    d = Open(e, false);
+    gChosen.clear();
+    ObjSend1(d, itemeditor::PickSource, 0);
+    ObjSend1(d, 10541, 0);    // the folder picker of the same field
+    EXPECT_EQ(FormText(d->form, 1), rows.Cell(uint32_t(rows.current), 0));
+    EXPECT_TRUE(DisplayWindowShown(d->system));
+    ObjDestroy(d);
 }
 
 // Opening a row and pressing OK stores the same cells, for a row of every list.
