@@ -10,7 +10,9 @@
 #include "gui/edit.h"
 #include "project/items.h"
 #include "project/project_schema.h"
+#include "shell/help.h"
 #include "shell/item_form.h"
+#include "shell/ui/owner_stack.h"
 #include "shell/ui/form_view.h"
 #include "shell/ui/item_editor.h"
 #include "shell/ui/list_editor.h"
@@ -208,7 +210,7 @@ class ItemEditorTest : public ListEditorTest {
 protected:
     void SetUp() override {
         ListEditorTest::SetUp();
-        SetItemEditorServices({Pick, nullptr});
+        SetItemEditorServices({Pick});
         gChosen.clear();
     }
     void TearDown() override {
@@ -382,6 +384,42 @@ TEST_F(ItemEditorTest, ClosingStoresThePlacementAndTheNextOpensThere) {
     EXPECT_EQ(d->width, 500);
     EXPECT_EQ(d->height, 420);
     ObjDestroy(d);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gOpened;
+bool RecordOpen(const char* target) {
+    gOpened.push_back(target);
+    return true;
+}
+
+// Run modal: on top of the owner stack while shown, Help opens the list's topic, Cancel ends
+// the loop (a watchdog ends the test if it never does).
+TEST_F(ItemEditorTest, RunsOnTopOfTheOwnerStackAndHelpOpensTheListsTopic) {
+    static ListEditor* e;
+    static Frame* top;
+    e = Make(lists::Shortcuts, "0");
+    SetShellOpener(RecordOpen);
+    gOpened.clear();
+    top = nullptr;
+    HeadlessSetIdle([](void*) {
+        auto* d = static_cast<ItemEditor*>(OwnerTop());
+        if (!d || d == top) return;
+        top = d;
+        ButtonClick(d->buttons[2]);
+        ButtonClick(d->buttons[1]);
+    }, nullptr);
+    ItemEditorRun(frame, e, true);
+    HeadlessSetIdle(nullptr, nullptr);
+    SetShellOpener(nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_NE(OwnerTop(), top);
+    ASSERT_EQ(gOpened.size(), 1u);
+    EXPECT_EQ(gOpened[0], HelpTopicPath(7));
+    EXPECT_EQ(EditorRows(e).Count(), 0u);
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "gui/scroll.h"
 #include "platform/display/display.h"
 #include "shell/list_table.h"
+#include "shell/help.h"
 #include "shell/shell.h"
 #include "shell/ui/file_choice.h"
 #include "shell/ui/file_picker.h"
 #include "shell/ui/form_view.h"
 #include "shell/ui/list_editor.h"
+#include "shell/ui/owner_stack.h"
 #include "shell/ui/pictures.h"
 
 namespace {
@@ -87,7 +89,7 @@ uint8_t OnAdd(ItemEditor* d) {
 }
 
 uint8_t OnHelp(ItemEditor* d) {
-    if (gServices.help) gServices.help(Spec(d)->helpTopic);
+    HelpTopic(Spec(d)->helpTopic);
     return kHandled;
 }
 
@@ -264,6 +266,8 @@ ItemEditor* ItemEditorCreate(Frame* owner, ListEditor* editor, bool newRow) {
 
 void ItemEditorRun(Frame* owner, ListEditor* editor, bool newRow) {
     ItemEditor* d = ItemEditorCreate(owner, editor, newRow);
+    OwnerPush(d);   // pickers and message boxes of the form are owned by it
     FrameRunModal(d, owner);
+    OwnerPop(d);
     ObjDestroy(d);
 }

@@ -23,10 +23,8 @@ struct PickRequest {
 };
 struct ItemEditorServices {
     bool (*pick)(Frame* owner, const PickRequest& request, std::vector<std::string>& chosen);
-    void (*help)(uint16_t topic);
 };
-// Pickers and help in place of the program's own (tests); none: the program's file and folder
-// pickers, and Help does nothing.
+// Pickers in place of the program's own (tests); none: the program's file and folder pickers.
 void SetItemEditorServices(const ItemEditorServices& services);
 
 struct ItemEditor : Frame {
@@ -43,5 +41,6 @@ extern const ClassDesc kItemEditorClass;
 
 // The editor for a new row or the list editor's current row, not shown yet.
 ItemEditor* ItemEditorCreate(Frame* owner, ListEditor* editor, bool newRow);
-// Shows it modal to `owner` until it closes, stores its placement and destroys it.
+// Shows it modal to `owner` and on top of the owner stack until it closes, stores its
+// placement and destroys it.
 void ItemEditorRun(Frame* owner, ListEditor* editor, bool newRow);

@@ -5,6 +5,7 @@
 #include "shell/shell.h"
 #include "shell/ui/item_editor.h"
 #include "shell/ui/list_editor.h"
+#include "shell/ui/owner_stack.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ uint8_t HostStoreText(ListHost* h, ListEditor* e, const char* text) {
 }
 
 uint8_t HostOpen(ListHost* h, ListEditor* e, bool newRow) {
-    ItemEditorRun(h->frame, e, newRow);
+    Frame* owner = OwnerTop();
+    ItemEditorRun(owner ? owner : h->frame, e, newRow);
     return Reply(h, 1);
 }
 

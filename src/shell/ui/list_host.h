@@ -11,7 +11,7 @@ struct Frame;
 
 struct ListHost : Object {
     Object* project;        // the current project's store; none: texts are not stored
-    Frame* frame;           // owner of the item editor
+    Frame* frame;           // owner of the item editor while the owner stack has none
     uint32_t live;          // the pages-live flag
     std::string* shown;     // the cell text answered last
 };
