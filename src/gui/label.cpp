@@ -83,6 +83,7 @@ std::string FitCaption(DisplayFont* font, const char* text, int32_t width) {
         if (TextWidth(font, text, mid) + dots <= width) keep = mid;
         else over = mid;
     }
+    while (keep > 0 && text[keep - 1] == ' ') --keep;   // the ellipsis follows the last letter
     return std::string(text, keep) + '\x85';
 }
 

@@ -580,6 +580,9 @@ TEST_F(ControlTest, CaptionsThatDoNotFitEndWithAnEllipsis) {
             EXPECT_LE(TextWidthOf(shown.c_str()), c.width);
         }
     }
+    // The ellipsis follows the last letter, not a space before the word that is cut.
+    int32_t toSpace = TextWidthOf("Zu starten ") + TextWidthOf("\x85");
+    EXPECT_EQ(FitCaption(nullptr, "Zu starten Programme", toSpace), "Zu starten\x85");
 }
 
 TEST_F(ControlTest, ListsWithoutHeaderStartTheirRowsAtTheTop) {

@@ -53,7 +53,7 @@ TEST_F(ProgramData, GermanFallsBackToEnglishAndInstallerTextsAreComplete) {
     TextTable* t = TextTableCreate(AppObject());
     LoadTexts(t, "P:\\", "german");
     EXPECT_STREQ(TableText(t, 12), "Weiter >");
-    EXPECT_STREQ(TableText(t, 1280), "Build all");
+    EXPECT_STREQ(TableText(t, 1299), "File association");   // not in german.ln
     ASSERT_GT(InstallerTextCount(t), 83);   // the choices name texts up to 83
     for (uint32_t n = 0; n < InstallerTextCount(t); ++n) EXPECT_NE(TableText(t, n), nullptr) << n;
     for (uint32_t n : {49u, 1209u, 1211u, 1234u}) EXPECT_NE(std::strstr(TableText(t, n), "%s"), nullptr) << n;
@@ -79,6 +79,34 @@ TEST_F(ProgramData, MessageBoxButtonsHaveTheirTextsInBothLanguages) {
     }
     SetGuiTextLookup(nullptr);
     ShellStop();
+}
+
+}  // namespace
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "shell/help.h"
+
+namespace {
+
+// Every topic the program opens is a page of the program folder, and every link of the pages
+// leads to one.
+TEST(ProgramHelp, EveryTopicIsThereAndEveryLinkResolves) {
+    namespace fs = std::filesystem;
+    fs::path help = fs::path(PW_PROGRAM_DIR) / "Help";
+    std::vector<std::string> pages = {"parcelwright.html", "keywords.html"};
+    for (unsigned topic : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, kHelpAbout, kHelpLastPage})
+        pages.push_back("topic" + std::to_string(topic) + ".html");
+    std::regex link("href=\"([^\"#]+)\"");
+    for (const std::string& page : pages) {
+        std::ifstream in(help / page);
+        ASSERT_TRUE(in) << page;
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m)
+            EXPECT_TRUE(fs::exists(help / (*m)[1].str())) << page << " links " << (*m)[1];
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/ui/about_box.h"
 
+#include <algorithm>
+
 #include "core/app.h"
 #include "gui/button.h"
 #include "gui/font.h"
@@ -75,6 +77,11 @@ const ClassDesc kAboutBoxClass{sizeof(AboutBox), 288, &kFrameClass, AboutHandler
 AboutBox* AboutBoxCreate(Frame* owner) {
     ResourceStore* r = Resources();
     int32_t width = int32_t(ResourceNumber(r, setting::AboutWidth)), height = int32_t(ResourceNumber(r, setting::AboutHeight));
+    // Wide enough for the longest address, whatever the build configured.
+    int32_t longest = 0;
+    for (unsigned i = 0; i < 2; ++i)
+        for (const char* a : {MakerWebAddress(i), MakerMailAddress(i)}) longest = std::max(longest, TextWidthOf(a));
+    width = std::max(width, 2 * Scaled(16) + Scaled(80) + longest + 2 * Scaled(6) + Scaled(8));
     auto* a = static_cast<AboutBox*>(MakeCentredDialog(&kAboutBoxClass, width, height, UiText(548), owner));
     a->commands = owner;
     if (Bitmap* icon = ResourceBitmap(8, false)) {

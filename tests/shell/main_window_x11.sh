@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The main window driven through the X server (Xvfb, xdotool), from an empty projects folder:
+# every menu open, New "Demo", Build it and close the dialog, a larger project built while the
+# dialog is photographed mid-build, the interface switched to German (it starts again in it),
+# the menus in German, Exit. Screenshots go to SHOTS. Skipped (exit 77) without Xvfb or xdotool.
+#   main_window_x11.sh PROGRAM_DIR MAKE_EXAMPLE SHOTS
+set -u
+program="$1" make_example="$2" shots="$3"
+for tool in xvfb-run xdotool xwd xwdtopnm pnmtopng; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+if [ "${MAIN_X11_INSIDE:-}" != 1 ]; then
+    xvfb-run -a -s "-screen 0 1280x800x24" true >/dev/null 2>&1 || { echo "skipped: Xvfb could not start"; exit 77; }
+    export MAIN_X11_INSIDE=1
+    exec timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/program/Projects" "$work/out" "$shots"
+# A copy of the program folder without settings or projects: the first start.
+for f in "$program"/*; do
+    case "$(basename "$f")" in user.tvx | Projects) ;; *) cp -r "$f" "$work/program/" ;; esac
+done
+export PARCELWRIGHT_DRIVES="C=$work/home" PARCELWRIGHT_SCALE=1
+unset PARCELWRIGHT_DISPLAY
+
+shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$shots/$1.png"; }
+fail() { echo "FAILED: $*"; shot failure; exit 1; }
+window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
+gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done; return 1; }
+keys() { xdotool key --delay 80 "$@"; sleep 0.4; }
+type_text() { xdotool type --delay 20 "$1"; sleep 0.2; }
+start() {
+    (cd "$work" && exec "$work/program/parcelwright") > "$work/run.log" 2>&1 &
+    app=$!
+    W=$(window "Parcelwright - ")
+    [ -n "$W" ] || fail "the main window did not open: $(cat "$work/run.log")"
+    xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W"
+    sleep 0.5
+}
+# Each menu of the bar open in turn (F10 opens the first, Right the next), then closed.
+menus() {
+    keys F10; shot "menu-project-$1"
+    keys Right; keys Down; keys Right; shot "menu-language-$1"
+    keys Escape; keys F10; keys Right; keys Right; shot "menu-help-$1"
+    keys Escape
+}
+
+start
+shot main-en
+keys F10 Right Right Up Return
+A=$(window "About Parcelwright")
+[ -n "$A" ] || fail "the about box did not open"
+shot about-en
+keys Escape
+gone "About Parcelwright" || fail "Escape did not close the about box"
+[ -f "$work/program/Projects/$(printf 'New project').pwj" ] || fail "the first start made no project"
+menus en
+
+# A project with a file large enough that the build is photographed while it packs; the
+# program lists it the next time a project opens.
+head -c 48000000 /dev/urandom > "$work/big.bin"
+win=$(printf 'Z:%s' "${work//\//\\}")
+printf 'text 1 %s\\out\ntext 2 big-setup\nrow 57 0 "%s\\big.bin",0,0,"",0,0,0\n' "$win" "$win" > "$work/big.txt"
+"$make_example" "$work" "$work/example" "$work/big.txt" "$work/Big.pwj" >/dev/null ||
+    fail "the large project could not be written"
+cp "$work/Big.pwj" "$work/program/Projects/"
+
+# New "Demo": the name dialog, then the new project is the current one.
+keys F10 Down Return
+D=$(window "New project")
+[ -n "$D" ] || fail "the name dialog did not open"
+type_text Demo; shot new-project-dialog; keys Return
+gone "New project" || fail "the name dialog stayed open"
+[ -f "$work/program/Projects/Demo.pwj" ] || fail "Demo.pwj was not written"
+window "Parcelwright - Demo" >/dev/null || fail "the title does not name Demo"
+
+# Build: the dialog waits for its button when done.
+keys F10 Down Down Down Down Down Down Return
+B=$(window "Building the setup")
+[ -n "$B" ] || fail "the build dialog did not open"
+sleep 1.5; shot build-finished-en
+keys Return
+gone "Building the setup" || fail "the build dialog did not close on its button"
+shot main-after-build-en
+
+# The large project through the Open submenu, built while the dialog is photographed.
+keys F10 Down Down Right Down Return
+window "Parcelwright - Big" >/dev/null || fail "the Open submenu did not open Big"
+keys F10 Down Down Down Down Down Down Return
+B=$(window "Building the setup")
+[ -n "$B" ] || fail "the build dialog did not open for Big"
+sleep 0.8; shot build-midway-en
+for _ in $(seq 200); do [ -f "$work/out/big-setup.exe" ] && break; sleep 0.2; done
+sleep 1; shot build-finished-big-en
+keys Return
+gone "Building the setup" || fail "the build dialog of Big did not close"
+
+# German: the interface starts again in it, the project stays.
+keys F10 Right Down Right Down Down Return
+sleep 2
+W=$(window "Parcelwright - Big")
+[ -n "$W" ] || fail "the interface did not come back after the language change: $(cat "$work/run.log")"
+xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W"
+sleep 0.5
+shot main-de
+menus de
+
+# Exit from the menu: no question, the program ends with 0.
+keys F10 Up Return
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "Exit did not end the program"
+wait "$app" || fail "the program ended with an error: $(cat "$work/run.log")"
+"$program/pwtool" items "$work/program/user.tvx" | grep -qE "^1001 7 (47|67)65726d616e00$" || fail "the language setting is not German"
+echo "passed: screenshots in $shots"
