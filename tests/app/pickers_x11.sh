@@ -77,9 +77,19 @@ pick_red() {
     shot "$PARCELWRIGHT_OUT/x11-colour-chosen.png"
     xdotool key Return
 }
+wait_for() {   # a window of that title, focused (slow builds, such as the sanitizers', take a while)
+    local w=""
+    for _ in $(seq 1 100); do
+        w=$(xdotool search --name "^$1\$" 2>/dev/null | tail -1)
+        [ -n "$w" ] && break
+        sleep 0.1
+    done
+    [ -n "$w" ] && { sleep 0.3; xdotool windowfocus --sync "$w" 2>/dev/null || true; }
+}
 save_new() {   # a new name: the default extension is added, and the picker asks before creating it
     xdotool type --delay 40 "notes"; sleep 0.1
-    xdotool key Return; sleep 0.6
+    xdotool key Return
+    wait_for Parcelwright
     shot "$PARCELWRIGHT_OUT/x11-save-asks.png"
     xdotool key Return   # Yes, the box's first button
 }
