@@ -7,6 +7,7 @@
 
 #include "builder/language.h"
 #include "builder/paths.h"
+#include "builder/texts.h"
 #include "base/memory.h"
 #include "base/msgbox.h"
 #include "base/text.h"
@@ -123,7 +124,8 @@ BuildOutcome RunOnWorker(ItemStore* store, const BuildSettings& s, PackingLog* l
         AbsolutePath(scriptPath, PlatformCurrentDir().c_str(), absolute, sizeof absolute);
         WithExtension(absolute, ".log", report, sizeof report);
     }
-    WriteBuildReport(report, log, result.unpackedTotal, result.packedTotal, &warnings);
+    if (!WriteBuildReport(report, log, result.unpackedTotal, result.packedTotal, &warnings))
+        MsgBox(mb::Info, TextOf(text::ReportNotWritten), report);
     return outcome;
 }
 

@@ -108,7 +108,10 @@ void CollectIn(Command& c, const char* folder, const char* pattern, bool descend
         const FileInfo& e = entries[i];
         if (c.b->end != BuildEnd::Running) return;
         char path[kPathRoom];
-        JoinText(path, sizeof path, {folder, "\\", e.name});
+        if (!JoinText(path, sizeof path, {folder, "\\", e.name})) {
+            BuildFail(c.b, TextOf(text::TooLongPath), path);
+            return;
+        }
         // A name Windows-1252 cannot hold would reach the setup as another name.
         if (e.nameLost) {
             BuildFail(c.b, TextOf(text::NameNotWindows1252), path);
@@ -147,13 +150,14 @@ bool IsOwnOutput(Build* b, const char* path, bool folder) {
     return SameFolder(parent, b->outputFolder);
 }
 
-void Destination(Command& c, const char* path, char* out, size_t room) {
+// False when the destination does not fit its area: a cut one would name another file.
+bool Destination(Command& c, const char* path, char* out, size_t room) {
     char folder[kPathRoom];
     CopyText(folder, sizeof folder, c.destination);
     size_t n = std::strlen(folder);
     if (n && folder[n - 1] == '\\') folder[n - 1] = 0;
     size_t skip = std::strlen(c.b->sourceFolder);
-    JoinText(out, room, {folder, std::strlen(path) >= skip ? path + skip : ""});
+    return JoinText(out, room, {folder, std::strlen(path) >= skip ? path + skip : ""});
 }
 
 // Opens the file; false when it is not to be packed (the build ends, or the file is skipped).
@@ -298,7 +302,10 @@ void PackEntry(Command& c, size_t index) {
     if (!BuildGoOn(b)) return;
     ShowStatus(b, e.path.c_str());
     char destination[kPathRoom];
-    Destination(c, e.path.c_str(), destination, sizeof destination);
+    if (!Destination(c, e.path.c_str(), destination, sizeof destination)) {
+        BuildFail(b, TextOf(text::TooLongPath), destination);
+        return;
+    }
     if (e.folder) {
         RecordStart(c.record, opcode::DirCreate);
         RecordText(c.record, destination);

@@ -41,6 +41,8 @@ const Default kDefaults[] = {
     {text::Cancelled, "The build was cancelled.%s"},
     {text::NameNotWindows1252, "The name of %s holds characters that Windows-1252 cannot write; rename the file."},
     {text::SameNameTwice, "%s has the name of the file before it, letter case aside; a setup holds one of them only, so it is left out."},
+    {text::TooLongPath, "A path longer than 1023 characters cannot be written whole: %s..."},
+    {text::ReportNotWritten, "Warning: the build report %s cannot be written."},
     {text::LinkLoop, "The folder %s leads back to a folder it lies in; it is left out."},
     {text::StubTooSmall, "The unpacker stub %s is too small to hold the fields the setup writes into it."},
     {text::SetupIsSource, "The setup %s would replace a file the build is made from; choose another setup name."},

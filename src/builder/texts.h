@@ -39,6 +39,8 @@ constexpr uint16_t StubTooSmall = 60010;
 constexpr uint16_t LinkLoop = 60011;
 constexpr uint16_t NameNotWindows1252 = 60012;
 constexpr uint16_t SameNameTwice = 60013;
+constexpr uint16_t TooLongPath = 60014;
+constexpr uint16_t ReportNotWritten = 60015;
 }  // namespace text
 
 // Text lookup installed by the program when its text table is loaded; null for a missing text.

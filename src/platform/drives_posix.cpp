@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -57,14 +58,17 @@ void LoadLocked() {
     SetDrive('C', HomeFolder(), false);
     const char* env = std::getenv("PARCELWRIGHT_DRIVES");
     std::string spec = env ? env : "";
+    std::string bad;
     size_t start = 0;
     while (start <= spec.size()) {
         size_t end = spec.find(';', start);
         if (end == std::string::npos) end = spec.size();
         std::string item = spec.substr(start, end - start);
         start = end + 1;
-        if (item.size() < 2 || item[1] != '=' || !std::isalpha(static_cast<unsigned char>(item[0])))
+        if (item.size() < 2 || item[1] != '=' || !std::isalpha(static_cast<unsigned char>(item[0]))) {
+            if (!item.empty()) bad += (bad.empty() ? "\"" : ", \"") + item + "\"";
             continue;
+        }
         std::string folder = item.substr(2);
         static const std::string kRemovable = ":removable";
         bool removable = folder.size() >= kRemovable.size() &&
@@ -74,6 +78,13 @@ void LoadLocked() {
         SetDrive(item[0], folder, removable);
     }
     gLoaded = true;
+    // One line for what is no mapping, once for each value of the variable.
+    static std::string told;
+    if (!bad.empty() && told != spec) {
+        std::fprintf(stderr, "Parcelwright: warning: PARCELWRIGHT_DRIVES: %s %s no mapping (LETTER=FOLDER or LETTER=FOLDER:removable); left out\n",
+                     bad.c_str(), bad.find(',') == std::string::npos ? "is" : "are");
+        told = spec;
+    }
 }
 
 Drive DriveOf(char letter) {

@@ -28,8 +28,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
     // Runs in the folder; a command that waits on a pipe is ended by the timeout (exit 124).
-    int Run(const std::string& args, std::string* err = nullptr) const {
-        std::string command = "cd '" + dir_.string() + "' && PARCELWRIGHT_DRIVES='C=" + dir_.string() +
+    int Run(const std::string& args, std::string* err = nullptr, const std::string& moreDrives = "") const {
+        std::string command = "cd '" + dir_.string() + "' && PARCELWRIGHT_DRIVES='C=" + dir_.string() + moreDrives +
                               "' timeout 20 " + PW_PROGRAM_DIR + "/pwtool " + args + " >/dev/null 2>err.txt";
         int status = std::system(command.c_str());
         if (err) *err = Read("err.txt");
@@ -90,6 +90,16 @@ TEST_F(PwtoolInputs, PathsOutsideWindows1252AreRefused) {
         EXPECT_EQ(Run(args, &err), 1);
         EXPECT_NE(err.find("Windows-1252"), std::string::npos) << err;
     }
+}
+
+// Garbage in the drive mappings is told in one line, and the good mappings still hold.
+TEST_F(PwtoolInputs, DriveMappingsThatAreNoneAreTold) {
+    Write("X.ini", "[Options]\r\n");
+    std::string err;
+    EXPECT_EQ(Run("compile X.ini -o X.crp", &err, ";junk;7=/x;;"), 0);
+    EXPECT_EQ(err, "Parcelwright: warning: PARCELWRIGHT_DRIVES: \"junk\", \"7=/x\" are no mapping "
+                   "(LETTER=FOLDER or LETTER=FOLDER:removable); left out\n");
+    EXPECT_TRUE(fsys::exists(Path("X.crp")));
 }
 
 }  // namespace

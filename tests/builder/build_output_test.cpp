@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "base/msgbox.h"
 #include "builder/build_script.h"
 #include "setup_fixture.h"
 
@@ -274,6 +275,38 @@ TEST(BuildOutput, NamesASetupCannotHoldAreReported) {
     SetupImage img = m.Decode(plan);
     ASSERT_TRUE(img.ok) << img.readerError;
     EXPECT_EQ(img.records.size(), 2u);   // one file and the end record
+}
+
+std::vector<std::string> gBoxes;
+int RecordBox(BoxKind, const char*, const char* text) {
+    gBoxes.push_back(text);
+    return answer::Ok;
+}
+
+// What does not fit is refused or told, never cut: a destination over 1023 characters stops the
+// build; a report that cannot be written is a warning.
+TEST(BuildOutput, WhatDoesNotFitIsToldNotCut) {
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(10));
+    ScriptPlan plan;
+    plan.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#\\" + std::string(1020, 'd')));
+    gBoxes.clear();
+    MsgBoxPresenter saved = SetMsgBoxPresenter(RecordBox);
+    EXPECT_EQ(m.Build(plan).end, BuildEnd::Failed);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_NE(gBoxes[0].find("longer than 1023 characters"), std::string::npos) << gBoxes[0];
+
+    plan.scenario = {FilesRec("C:\\src\\a.txt", "#setuppath#")};
+    m.SaveScript(plan, "C:\\work\\s.crp");
+    BuildView quiet{};
+    BuildSettings settings{};
+    settings.view = &quiet;
+    settings.reportPath = "C:\\no such folder\\s.log";
+    gBoxes.clear();
+    EXPECT_EQ(BuildScript("C:\\work\\s.crp", &settings).end, BuildEnd::Done);
+    SetMsgBoxPresenter(saved);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_NE(gBoxes[0].find("C:\\no such folder\\s.log cannot be written"), std::string::npos) << gBoxes[0];
 }
 
 }  // namespace
