@@ -20,6 +20,9 @@ std::string PlatformCommandLine();
 // exit code (or 128 + signal) goes to exitCode when waited for and exitCode is given.
 bool PlatformRunProgram(const char* commandLine, const char* workDir, bool wait,
                         int* exitCode = nullptr);
+// Starts a Windows program (a Windows path) without waiting: on this system through wine,
+// searched in PATH, with the program's host path. false when it could not be started (no wine).
+bool PlatformRunWindowsProgram(const char* path);
 // Opens a document, folder or address with the desktop's handler (xdg-open), not waited for;
 // a Windows path goes through the drive mapping. false when the handler could not be started.
 bool PlatformShellOpen(const char* target);

@@ -88,6 +88,11 @@ bool PlatformRunProgram(const char* commandLine, const char* workDir, bool wait,
     return Spawn(args, dir, wait, exitCode);
 }
 
+bool PlatformRunWindowsProgram(const char* path) {
+    std::string host;
+    return PlatformHostPath(path, host) && Spawn({"wine", host}, "", false, nullptr);
+}
+
 bool PlatformShellOpen(const char* target) {
     std::string t = target ? target : "";
     std::string host;

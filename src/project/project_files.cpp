@@ -214,8 +214,8 @@ bool SetupExists() { return gProject && PlatformGetAttributes(SetupPath(true).c_
 
 bool RunSetup() {
     if (!gProject) return false;
-    std::string path = SetupPath(false);
-    if (PlatformRunProgram(PlatformQuoteArgument(path).c_str(), nullptr, false)) return true;
+    std::string path = SetupPath(true);
+    if (PlatformRunWindowsProgram(path.c_str())) return true;
     MsgBox(mb::Info, Text(project_text::ProgramNotStarted), path.c_str());
     return false;
 }

@@ -1,9 +1,12 @@
 // The main window's start-up, commands and close, driven as a user would on the headless display.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 #include "gui/button.h"
 #include "gui/combo.h"
+#include "gui/splitter.h"
 
 #include "gui/edit.h"
 #include "gui/list.h"
@@ -202,6 +205,46 @@ TEST_F(ShellUi, BuildAllBuildsEveryProjectWithoutWaitingAndEndsOnTheLast) {
     EXPECT_TRUE(drives.Exists("c/setups/New Project/setup.exe"));
     EXPECT_TRUE(IsEnabled(main->runButton));
     EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Run starts the built setup through wine; without wine the box says the setup cannot start.
+TEST_F(ShellUi, RunStartsTheBuiltSetupThroughWine) {
+    OpenMain();
+    HeadlessSetIdle([](void*) {}, nullptr);
+    Command(cmd::BuildAll);   // builds without waiting for OK
+    ASSERT_TRUE(drives.Exists("c/setups/New Project/setup.exe"));
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    drives.Write("bin/wine", "#!/bin/sh\necho \"$1\" > \"${0%/*}/started.txt\"\n");   // builtins: PATH is bin alone
+    std::filesystem::permissions(drives.Host("bin/wine"), std::filesystem::perms::owner_all);
+    setenv("PATH", drives.Host("bin").c_str(), 1);
+    Command(cmd::Run);
+    for (int i = 0; i < 500 && !drives.Exists("bin/started.txt"); ++i) usleep(10000);
+    EXPECT_EQ(drives.Read("bin/started.txt"), drives.Host("c/setups/New Project/setup.exe") + "\n");
+    EXPECT_TRUE(Boxes().empty());
+    setenv("PATH", drives.Host("nowhere").c_str(), 1);
+    Command(cmd::Run);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find("setup.exe"), std::string::npos);
+}
+
+// The splitters and the page come back as they were left.
+TEST_F(ShellUi, SplittersAndThePageAreRestoredAtTheNextStart) {
+    OpenMain();
+    SetLeft(main->toolSplit, 330);
+    SetLeft(main->pageSplit, 280);
+    ListSelect(main->pages, 5);
+    Command(cmd::Exit);
+    Restart();
+    EXPECT_EQ(main->toolSplit->left, 330);
+    EXPECT_EQ(main->selectorArea->width, 330);
+    EXPECT_EQ(main->pageSplit->left, 280);
+    EXPECT_EQ(CurrentPage(main), 5);
+    EXPECT_EQ(FocusedWindow(main), main->pages);
 }
 
 }  // namespace

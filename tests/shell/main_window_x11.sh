@@ -112,5 +112,30 @@ keys F10 Up Return
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "Exit did not end the program"
 wait "$app" || fail "the program ended with an error: $(cat "$work/run.log")"
+# A project file as the argument: only the build dialog, which waits for its button; then the
+# program ends with 0.
+rm -f "$work/out/big-setup.exe"
+(cd "$work" && exec "$work/program/parcelwright" "$work/Big.pwj") > "$work/build.log" 2>&1 &
+app=$!
+B=$(window "Setup wird erstellt")
+[ -n "$B" ] || fail "the build dialog of the command line did not open: $(cat "$work/build.log")"
+xdotool search --onlyvisible --name "Parcelwright - " >/dev/null 2>&1 && fail "the main window opened for a build"
+for _ in $(seq 200); do [ -f "$work/out/big-setup.exe" ] && break; sleep 0.2; done
+sleep 1; shot build-only-dialog-de
+xdotool windowfocus --sync "$B" 2>/dev/null; keys Return
+wait "$app" || fail "the command-line build ended with an error: $(cat "$work/build.log")"
+
+# A project argument that names no file: the interface starts and a box says why.
+(cd "$work" && exec "$work/program/parcelwright" "$work/nosuch.pwj") > "$work/run.log" 2>&1 &
+app=$!
+window "Parcelwright - " >/dev/null || fail "the interface did not start for a missing file"
+M=$(window "^Parcelwright$")
+[ -n "$M" ] || fail "no box named the missing file"
+shot missing-project-box-de
+xdotool windowfocus --sync "$M" 2>/dev/null; keys Return
+gone "^Parcelwright$" || fail "the box did not close"
+keys F10 Up Return
+wait "$app" || fail "the program ended with an error after the missing file: $(cat "$work/run.log")"
+
 "$program/pwtool" items "$work/program/user.tvx" | grep -qE "^1001 7 (47|67)65726d616e00$" || fail "the language setting is not German"
 echo "passed: screenshots in $shots"
