@@ -49,6 +49,7 @@ constexpr uint8_t kFieldIconIndex = 31;     // a plain number
 namespace itemeditor {
 constexpr uint16_t Add = 10040, Help = 10339, Cancel = 10346, Ok = 10347;
 constexpr uint16_t TitleNew = 651, TitleEdit = 620;
+constexpr uint16_t QuoteCommaText = 1460;   // a text with a double quote before a comma is refused
 constexpr uint16_t AddCaption = 612, AddHint = 613, OkCaption = 13, CancelCaption = 621, HelpCaption = 550;
 constexpr uint16_t OkImage = 9, HelpImage = 10, CancelImage = 11, AddImage = 28;
 // Settings: width, height, left, top, maximised.

@@ -423,3 +423,34 @@ TEST_F(ItemEditorTest, RunsOnTopOfTheOwnerStackAndHelpOpensTheListsTopic) {
 }
 
 }  // namespace
+
+namespace {
+
+int gBoxes;
+int CountBox(BoxKind, const char*, const char*) { return ++gBoxes, answer::Ok; }
+
+// A double quote before a comma would end the quoted cell there and shift every later cell:
+// such a text is refused with a message, and the field gets the focus.
+TEST_F(ItemEditorTest, ATextThatWouldSplitItsCellIsRefused) {
+    ListEditor* e = Make(lists::Programs, "0");
+    ItemEditor* d = Open(e, true);
+    Type(d, 37, "x.dll");
+    Type(d, 38, "Run,\"C:\\a b\",1");
+    SetMsgBoxPresenter(CountBox);
+    gBoxes = 0;
+    ButtonClick(d->buttons[0]);
+    EXPECT_EQ(gBoxes, 1);
+    EXPECT_EQ(EditorRows(e).Count(), 0u);
+    EXPECT_EQ(FocusedWindow(d), FormControl(d->form, 38));
+    // Quotes elsewhere are kept and read back as typed.
+    Type(d, 38, "Run,\"C:\\a b\" 1");
+    ButtonClick(d->buttons[0]);
+    ASSERT_EQ(EditorRows(e).Count(), 1u);
+    ListRows back;
+    back.Load(Stored(e).c_str(), 10);
+    EXPECT_EQ(back.Cell(0, 3), "Run,\"C:\\a b\" 1");
+    EXPECT_EQ(back.Cell(0, 4), "0");
+    ObjDestroy(d);
+}
+
+}  // namespace

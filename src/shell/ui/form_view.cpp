@@ -293,6 +293,14 @@ Window* FormFirstMissing(FormView* f) {
     return nullptr;
 }
 
+Window* FormFirstUnstorable(FormView* f) {
+    if (!f->data) return nullptr;
+    for (FormSlot& s : f->data->slots)
+        if (s.spec->kind == FieldKind::Text && FormText(f, s.spec->number).find("\",") != std::string::npos)
+            return s.control;
+    return nullptr;
+}
+
 void FormClearMarked(FormView* f) {
     if (!f->data) return;
     for (FormSlot& s : f->data->slots)

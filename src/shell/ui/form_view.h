@@ -48,5 +48,8 @@ void FormEnable(FormView* f, uint8_t number, bool on);
 void FormShowButton(FormView* f, uint8_t number, FieldPicker picker, bool show);
 // The first required text field that is empty (and enabled); none when all are filled.
 Window* FormFirstMissing(FormView* f);
+// The first text field whose text the list text cannot keep: a double quote followed by a
+// comma ends a quoted cell there, so the row would be read back with other cells.
+Window* FormFirstUnstorable(FormView* f);
 // Empties every text field marked to be cleared.
 void FormClearMarked(FormView* f);

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <string>
 
+#include "base/msgbox.h"
 #include "base/text.h"
 #include "gui/button.h"
 #include "gui/look.h"
 #include "gui/scroll.h"
 #include "platform/display/display.h"
-#include "shell/list_table.h"
 #include "shell/help.h"
+#include "shell/list_table.h"
 #include "shell/shell.h"
 #include "shell/ui/file_choice.h"
 #include "shell/ui/file_picker.h"
@@ -60,6 +61,11 @@ bool StoreRow(ItemEditor* d) {
     Normalise(d->form, kFieldIconIndex, 0xFFFFFFFFu);
     if (Window* missing = FormFirstMissing(d->form)) {
         SetFocus(d, missing);
+        return false;
+    }
+    if (Window* unstorable = FormFirstUnstorable(d->form)) {
+        MsgBox(mb::Info, "%s", UiText(itemeditor::QuoteCommaText));
+        SetFocus(d, unstorable);
         return false;
     }
     std::string row = ComposeRow(d);
