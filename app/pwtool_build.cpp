@@ -4,8 +4,6 @@
 // Relative paths of the script are taken from the script's folder, as makensis does.
 #include <chrono>
 #include <cstdio>
-#include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,22 +38,11 @@ void RemoveFolder(const std::string& folder) {
     PlatformRemoveDir(folder.c_str());
 }
 
-// The folders "pwbuild-<process number>-..." of builds that were killed before they could
-// remove their own.
-void RemoveStaleFolders(const std::string& base) {
-    for (const FileInfo& e : PlatformList((base + "pwbuild-*").c_str())) {
-        unsigned long pid = std::strtoul(e.name + 8, nullptr, 10);
-        if ((e.attributes & kInfoDirectory) && !e.link && pid && pid <= UINT32_MAX &&
-            !PlatformProcessRuns(unsigned(pid)))
-            RemoveFolder(base + e.name);
-    }
-}
-
 // A new folder in the system's temporary folder, named with this process's number; "" when
 // none could be made.
 std::string TemporaryFolder() {
     std::string base = PlatformTempDir();
-    RemoveStaleFolders(base);
+    PlatformRemoveStaleFolders(base.c_str(), "pwbuild-");   // those of killed builds
     auto seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     std::string own = base + "pwbuild-" + std::to_string(PlatformProcessId()) + "-";
     for (unsigned i = 0; i < 100; ++i) {

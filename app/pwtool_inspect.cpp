@@ -100,7 +100,7 @@ int Run(int argc, char** argv, bool extract) {
     if (extract) {
         bool terminal = PlatformStderrIsTerminal();
         bool ok = ExtractSetup(setup, password, folder, listing, error,
-                               terminal ? ShowProgress : nullptr, nullptr);
+                               terminal ? ShowProgress : nullptr, nullptr, false);
         if (terminal && listing.fileCount) std::fputs("\n", stderr);
         if (!ok) return Fail(command, error);
         std::printf("extracted %zu files, %llu bytes, to %s\n", size_t(listing.fileCount),

@@ -263,6 +263,7 @@ void ImportIniFile(const BuildHost& h, RecordView r) {
 // program folder may not be writable at all.
 std::string WorkingFolder() {
     std::string temp = PlatformTempDir();
+    PlatformRemoveStaleFolders(temp.c_str(), "pwuninst-");   // those of killed builds
     for (unsigned n = 1; n < 100000; ++n) {
         std::string folder = temp + "pwuninst-" + std::to_string(PlatformProcessId()) + "-" + std::to_string(n);
         if (PlatformMakeDir(folder.c_str())) return folder + "\\";

@@ -166,3 +166,6 @@ bool PlatformSetFileTime(const char* path, uint64_t fileTime);
 std::string PlatformPartName(const char* path);
 // Deletes the temporaries that processes no longer running left in a folder (a killed run).
 void PlatformRemoveStaleParts(const char* folder);
+// Deletes the working folders "<prefix><process number>-..." in a folder whose processes no
+// longer run, with the files in them (a killed run's; links are removed, never followed).
+void PlatformRemoveStaleFolders(const char* folder, const char* prefix);

@@ -486,3 +486,20 @@ void PlatformRemoveStaleParts(const char* folder) {
         if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
     }
 }
+
+void PlatformRemoveStaleFolders(const char* folder, const char* prefix) {
+    std::string host;
+    if (!PlatformHostPath(folder, host)) return;
+    size_t skip = std::strlen(prefix);
+    for (const std::string& name : FolderNames(host)) {
+        if (name.compare(0, skip, prefix) != 0) continue;
+        char* end = nullptr;
+        unsigned long owner = std::strtoul(name.c_str() + skip, &end, 10);
+        if (!owner || owner > UINT_MAX || *end != '-' || PlatformProcessRuns(unsigned(owner))) continue;
+        std::string path = Join(host, name);
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        for (const std::string& inner : FolderNames(path)) unlink(Join(path, inner).c_str());
+        rmdir(path.c_str());
+    }
+}

@@ -93,7 +93,8 @@ std::string ExtractPath(const std::string& destination, std::string& error) {
 
 bool ExtractSetup(const std::string& setupPath, const char* password, const std::string& folder,
                   SetupListing& listing, std::string& error,
-                  void (*progress)(void* context, const SetupListing& sofar), void* progressContext) {
+                  void (*progress)(void* context, const SetupListing& sofar), void* progressContext,
+                  bool keep) {
     Extraction x;
     std::string root = folder;
     if (root.empty() || (root.back() != '\\' && root.back() != '/')) root += '\\';
@@ -118,6 +119,7 @@ bool ExtractSetup(const std::string& setupPath, const char* password, const std:
     actions.closeFile = OnCloseFile;
     actions.progress = progress;
     actions.progressContext = progressContext;
+    actions.keep = keep;
     bool ok = ReadSetup(setupPath, password, actions, listing, error);
     PlatformTreeClose(x.tree);
     return ok;

@@ -14,8 +14,9 @@ std::string ExtractPath(const std::string& destination, std::string& error);
 
 // Reads the setup and writes every file (with its last-write time) and every folder record
 // below `folder` (a Windows path). A file that fails half-way is removed again.
-// `progress` (optional) is told after each file, as ReadActions::progress.
+// `progress` (optional) is told after each file, as ReadActions::progress; without `keep` the
+// listing holds no records and file entries (a setup of any size extracts in the same memory).
 bool ExtractSetup(const std::string& setupPath, const char* password, const std::string& folder,
                   SetupListing& listing, std::string& error,
                   void (*progress)(void* context, const SetupListing& sofar) = nullptr,
-                  void* progressContext = nullptr);
+                  void* progressContext = nullptr, bool keep = true);

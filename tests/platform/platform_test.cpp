@@ -284,6 +284,19 @@ TEST(Files, TemporariesOfEndedProcessesGo) {
     EXPECT_FALSE(t.Exists("c/setup.exe.999999999.pwpart"));
     EXPECT_TRUE(t.Exists("c/notes.999999999.txt"));
     EXPECT_TRUE(t.Exists("c/x.pwpart"));
+
+    // Working folders of processes that no longer run go with their files; others stay.
+    std::string mine = "c/work-" + std::to_string(PlatformProcessId()) + "-1/a";
+    t.Write(mine, "mine");
+    t.Write("c/work-999999999-1/a", "a killed run's");
+    t.Write("outside/victim", "keep");
+    fs::create_symlink(t.Host("outside/victim"), t.Host("c/work-999999999-1/link"));
+    t.Write("c/work-notes/a", "the author's");
+    PlatformRemoveStaleFolders("C:\\", "work-");
+    EXPECT_TRUE(t.Exists(mine));
+    EXPECT_FALSE(t.Exists("c/work-999999999-1"));
+    EXPECT_EQ(t.Read("outside/victim"), "keep");
+    EXPECT_TRUE(t.Exists("c/work-notes/a"));
 }
 
 // The tree writer: names without case from one listing per folder, never through a link.
