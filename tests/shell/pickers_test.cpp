@@ -54,8 +54,11 @@ void Idle(void*) {
     act(dialog);
 }
 
+Frame* gBoxOwner = nullptr;   // the top of the owner stack when the last box was shown
+
 int RecordingPresenter(BoxKind, const char*, const char* text) {
     gAsked.push_back(text);
+    gBoxOwner = OwnerTop();
     return gAnswer;
 }
 
@@ -284,6 +287,17 @@ TEST_F(PickerTest, PickersAreOwnedByTheTopOfTheOwnerStack) {
     EXPECT_EQ(ownerSeen, frame);
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(DisplayWindowEnabled(System()));
+    // The picker's own questions are owned by the picker, which is on the stack while it shows.
+    static Frame* picker;
+    gUser = [](Frame* d) {
+        picker = d;
+        Typed(d, "nowhere");
+        Keys(d, {vk::Return, vk::Escape});
+    };
+    EXPECT_FALSE(PickFolder(chosen, 0));
+    ASSERT_EQ(gAsked.size(), 1u);
+    EXPECT_EQ(gBoxOwner, picker);
+    EXPECT_EQ(OwnerTop(), frame);
     OwnerPop(frame);
 }
 

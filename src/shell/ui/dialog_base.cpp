@@ -36,7 +36,13 @@ Frame* MakeDialogFrame(const ClassDesc* cls, Frame* owner, const char* title, in
     return f;
 }
 
-uintptr_t RunDialog(Frame* dialog, Frame* owner) { return FrameRunModal(dialog, owner); }
+// While it shows, the dialog is on the owner stack, so the questions it asks are its own.
+uintptr_t RunDialog(Frame* dialog, Frame* owner) {
+    OwnerPush(dialog);
+    uintptr_t result = FrameRunModal(dialog, owner);
+    OwnerPop(dialog);
+    return result;
+}
 
 Button* DialogButton(Window* parent, Frame* dialog, int32_t l, int32_t t, int32_t w, int32_t h, const char* text,
                      uint32_t command, uint32_t flags) {

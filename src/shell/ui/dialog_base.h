@@ -13,7 +13,8 @@ Frame* DialogOwner();
 // screen) and titled; sizable frames get the system's resize border.
 Frame* MakeDialogFrame(const ClassDesc* cls, Frame* owner, const char* title, int32_t width, int32_t height,
                        bool sizable = false);
-// Runs the dialog modal to its owner; answers the EndModal value (0: closed without one).
+// Runs the dialog modal to its owner, on the owner stack while it shows (the message boxes it
+// shows are its own); answers the EndModal value (0: closed without one).
 uintptr_t RunDialog(Frame* dialog, Frame* owner);
 
 // A push button that sends `command` to the dialog frame (btn::Default: Enter, btn::Cancel: Escape).

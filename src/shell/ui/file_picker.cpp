@@ -59,7 +59,7 @@ PickerFrame* AsPicker(Object* o) { return static_cast<PickerFrame*>(o); }
 bool FolderMode(PickerFrame* f) { return f->s->request.mode == PickerMode::Folder; }
 
 std::string Format(unsigned text, const char* fallback, const std::string& value) {
-    std::string t = DialogText(text, fallback), out;
+    std::string t = DialogText(text, fallback);
     size_t at = t.find("%s");
     return at == std::string::npos ? t : t.substr(0, at) + value + t.substr(at + 2);
 }
