@@ -7,12 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// Caches that the font and drawing libraries keep for the life of the process are not leaks.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libcairo.so\n";
-}
-
 namespace {
 
 // Far above any test's time, also under the sanitizers; only a loop that never ends reaches it.
