@@ -63,6 +63,20 @@ TEST_F(BuildActionsTest, FilesDeleteRefusesTheRootAndDeletesElsewhere) {
     EXPECT_FALSE(drives.Exists("a/old"));            // emptied, then removed
 }
 
+// A recursive delete removes links themselves and never what they name outside the tree.
+TEST_F(BuildActionsTest, FilesDeleteNeverFollowsALink) {
+    namespace fs = std::filesystem;
+    drives.Write("outside/victim.tmp", "keep");
+    drives.Write("c/temp/a.tmp", "x");
+    fs::create_directory_symlink(drives.Host("outside"), drives.Host("c/temp/folder-link"));
+    fs::create_symlink(drives.Host("outside/victim.tmp"), drives.Host("c/temp/file-link.tmp"));
+    fs::create_directory_symlink(".", drives.Host("c/temp/loop"));
+    fake.Add(kPreSetup, "FilesDelete", "1,C:\\temp\\*.*,1");
+    Pre();
+    EXPECT_EQ(drives.Read("outside/victim.tmp"), "keep");
+    EXPECT_TRUE(fs::is_empty(drives.Host("c/temp")));
+}
+
 TEST_F(BuildActionsTest, OneFileCopyByFlagsAndTargetAge) {
     struct Case {
         const char* flags;

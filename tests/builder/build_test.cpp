@@ -632,6 +632,9 @@ TEST(Build, ClearFloppyEmptiesOnlyARemovableDriveA) {
         std::filesystem::create_directories(m.root + "/floppy/old");
         m.Write("C:\\floppy\\junk.txt", std::string("junk"));
         m.Write("C:\\floppy\\old\\more.txt", std::string("junk"));
+        // A link on the disk goes itself; what it names elsewhere stays.
+        m.Write("C:\\elsewhere\\victim.txt", std::string("keep"));
+        std::filesystem::create_directory_symlink(m.root + "/elsewhere", m.root + "/floppy/link");
         std::string drives = "C=" + m.root + ";" + c.letter + "=" + m.root + "/floppy:removable";
         setenv("PARCELWRIGHT_DRIVES", drives.c_str(), 1);
         PlatformReloadDrives();
@@ -645,6 +648,8 @@ TEST(Build, ClearFloppyEmptiesOnlyARemovableDriveA) {
         ASSERT_EQ(m.Build(plan).end, BuildEnd::Done) << c.letter;
         EXPECT_EQ(m.Exists("C:\\floppy\\junk.txt"), !c.cleared) << c.letter;
         EXPECT_EQ(m.Exists("C:\\floppy\\old"), !c.cleared) << c.letter;
+        EXPECT_EQ(std::filesystem::is_symlink(m.root + "/floppy/link"), !c.cleared) << c.letter;
+        EXPECT_TRUE(m.Exists("C:\\elsewhere\\victim.txt"));
         EXPECT_TRUE(m.Exists("C:\\floppy\\setup.exe"));
         EXPECT_TRUE(m.Exists("C:\\floppy\\disk1.pak"));
         SetupImage img = m.Decode(plan);
