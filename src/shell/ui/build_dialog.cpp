@@ -153,7 +153,7 @@ uint8_t BuildDialogHandler(Object* self) {
     auto* d = static_cast<BuildDialog*>(self);
     Message& m = Msg(self);
     switch (m.number) {
-    case frm::SystemMessage:    return m.arg1 == kLook ? Look(d) : kNotHandled;
+    case frm::SystemMessage:    return Arg1(m) == kLook ? Look(d) : kNotHandled;
     case kPressed:
     case frm::Close:            return Press(d);
     case frm::Tick:             return Watch(d);

@@ -247,16 +247,16 @@ uint8_t AreaKey(ColourArea* a, uint32_t code) {
 uint8_t AreaHandler(Object* self) {
     auto* a = static_cast<ColourArea*>(self);
     Message& m = Msg(self);
-    auto* r = reinterpret_cast<const PointerRecord*>(m.arg1);
+    auto* r = Arg1<const PointerRecord*>(m);
     switch (m.number) {
     case msg::Release:       BitmapDestroy(a->picture); a->picture = nullptr; return kNotHandled;
-    case win::Draw:          return a->picker ? AreaDraw(a, reinterpret_cast<Painter*>(m.arg1)) : kHandled;
+    case win::Draw:          return a->picker ? AreaDraw(a, Arg1<Painter*>(m)) : kHandled;
     case win::LeftDown:
     case win::DoubleClick:   return AreaPress(a, r);
     case win::PointerMove:   return AreaMove(a, r);
     case win::LeftUp:        return AreaRelease(a);
     case win::CancelCapture: a->dragging = false; return kHandled;
-    case frm::Key:           return a->picker ? AreaKey(a, uint32_t(m.arg1)) : Reply(a, 1);
+    case frm::Key:           return a->picker ? AreaKey(a, Arg1<uint32_t>(m)) : Reply(a, 1);
     default:                 return kNotHandled;
     }
 }
@@ -305,7 +305,7 @@ uint8_t ColourHandler(Object* self) {
     switch (m.number) {
     case dlgcmd::Ok:     f->confirmed = true; FrameEndModal(f, dlgcmd::Ok); return kHandled;
     case dlgcmd::Cancel: FrameEndModal(f, dlgcmd::Cancel); return kHandled;
-    case cmd::Typed:     return OnTyped(f, reinterpret_cast<Edit*>(m.arg1));
+    case cmd::Typed:     return OnTyped(f, Arg1<Edit*>(m));
     default:             return kNotHandled;
     }
 }

@@ -66,7 +66,7 @@ uint8_t DiagramDraw(DiagramBar* d, Painter* p) {
 uint8_t DiagramHandler(Object* self) {
     DiagramBar* d = AsBar(self);
     Message& m = Msg(self);
-    auto value = uint32_t(m.arg1);
+    auto value = Arg1<uint32_t>(m);
     switch (m.number) {
     case msg::Init:                 return DiagramInit(d);
     case win::Draw:                 return DiagramDraw(d, Arg1<Painter*>(self));

@@ -64,9 +64,9 @@ uint8_t RowSourceHandler(Object* self) {
     if (!src->dialog) return kNotHandled;
     switch (m.number) {
     case list::AskCount: return Reply(src, ObjSend1(src->dialog, dlgmsg::Rows, src->listNumber));
-    case list::AskCell:  return Reply(src, ObjSend3(src->dialog, dlgmsg::Cell, src->listNumber, m.arg1, m.arg2));
+    case list::AskCell:  return Reply(src, ObjSend3(src->dialog, dlgmsg::Cell, src->listNumber, Arg1(m), Arg2(m)));
     default:
-        if (m.number >= 10000) return Reply(src, ObjSend1(src->dialog, m.number, m.arg1));   // the list's commands
+        if (m.number >= 10000) return Reply(src, ObjSend1(src->dialog, m.number, Arg1(m)));   // the list's commands
         return kNotHandled;
     }
 }

@@ -395,9 +395,9 @@ uint8_t PickerHandler(Object* self) {
     case cmd::Sort:          return OnSort(f);
     case cmd::FilterChanged: return OnFilterChanged(f);
     case cmd::NameTyped:     return OnNameTyped(f);
-    case frm::Key:           return PickerKey(f, uint32_t(m.arg1));
-    case dlgmsg::Rows:       return RowCount(f, uint32_t(m.arg1));
-    case dlgmsg::Cell:       return CellOf(f, uint32_t(m.arg1), uint32_t(m.arg2), uint32_t(m.arg3));
+    case frm::Key:           return PickerKey(f, Arg1<uint32_t>(m));
+    case dlgmsg::Rows:       return RowCount(f, Arg1<uint32_t>(m));
+    case dlgmsg::Cell:       return CellOf(f, Arg1<uint32_t>(m), Arg2<uint32_t>(m), Arg3<uint32_t>(m));
     default:                 return kNotHandled;
     }
 }

@@ -161,9 +161,9 @@ uint8_t FontHandler(Object* self) {
     case cmd::StyleChosen:
     case cmd::SizeChosen:   return OnChosen(f, m.number);
     case cmd::FaceTyped:
-    case cmd::SizeTyped:    return OnTyped(f, reinterpret_cast<Edit*>(m.arg1));
-    case dlgmsg::Rows:      return RowCount(f, uint32_t(m.arg1));
-    case dlgmsg::Cell:      return CellOf(f, uint32_t(m.arg1), uint32_t(m.arg2));
+    case cmd::SizeTyped:    return OnTyped(f, Arg1<Edit*>(m));
+    case dlgmsg::Rows:      return RowCount(f, Arg1<uint32_t>(m));
+    case dlgmsg::Cell:      return CellOf(f, Arg1<uint32_t>(m), Arg2<uint32_t>(m));
     default:                return kNotHandled;
     }
 }

@@ -274,11 +274,11 @@ uint8_t MainRelease(MainWindow* w) {
 uint8_t MainWindowHandler(Object* self) {
     MainWindow* w = AsMain(self);
     Message& m = Msg(self);
-    if (m.number >= cmd::First) return RunCommand(w, m.number, m.arg1);
+    if (m.number >= cmd::First) return RunCommand(w, m.number, Arg1(m));
     switch (m.number) {
     case frm::Close:        return CloseRequest(w);
     case list::AskCount:    return Reply(w, kPageCount);
-    case list::AskCell:     return PageEntry(w, uint32_t(m.arg1));
+    case list::AskCell:     return PageEntry(w, Arg1<uint32_t>(m));
     case msg::Release:      return MainRelease(w);
     default:                return kNotHandled;
     }
