@@ -62,6 +62,15 @@ uint8_t FrameClosing(Frame* f) {
         if (f->owner->modalChild == f) f->owner->modalChild = nullptr;
     }
     if (f->modalChild) f->modalChild->owner = nullptr;
+    // Frames it owns may outlive it (an about box made once, until the application goes).
+    if (Node* first = AppObject()->firstChild) {
+        Node* n = first;
+        do {
+            auto* o = static_cast<Object*>(n);
+            if (IsWindow(o) && (AsWindow(o)->state & ws::IsFrame) && AsFrame(o)->owner == f) AsFrame(o)->owner = nullptr;
+            n = n->next;
+        } while (n != first);
+    }
     if (f->owner && f->owner->pointerFilter == f) f->owner->pointerFilter = nullptr;
     // An open menu of this frame goes with it (a filter answers none as "close").
     if (Object* filter = f->pointerFilter) {

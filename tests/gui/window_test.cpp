@@ -301,3 +301,18 @@ TEST_F(GuiTest, RunEndsWhenItsFrameCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame may outlive the frame that owns it (made once, shown now and then): it forgets its
+// owner when that goes, so its own close never reaches into freed memory.
+TEST_F(GuiTest, OwnedFramesForgetAnOwnerThatGoesFirst) {
+    Frame* owner = MakeFrame(200, 100);
+    Frame* owned = MakeFrame(100, 50, owner);
+    ASSERT_EQ(owned->owner, owner);
+    ObjDestroy(owner);
+    EXPECT_EQ(owned->owner, nullptr);
+    ObjDestroy(owned);
+}
+
+}  // namespace
