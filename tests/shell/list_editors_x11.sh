@@ -23,15 +23,17 @@ cp "$example" "$work/project.pwj"
 export PARCELWRIGHT_DRIVES="C=$work/home" PARCELWRIGHT_SCALE=1
 unset PARCELWRIGHT_DISPLAY
 
+# Pause after each action for the program to take it (longer on slow or sanitized builds).
+pause=${LIST_X11_PAUSE:-0.4}
 shot() { command -v xwd >/dev/null && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$shots/$1.png"; }
 fail() { echo "FAILED: $*"; shot failure; exit 1; }
 # A window by its title, waited for.
 window() { xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 at() { xdotool mousemove --window "$1" "$2" "$3"; }
-click() { at "$1" "$2" "$3"; xdotool click 1; sleep 0.3; }
-double() { at "$1" "$2" "$3"; xdotool click --repeat 2 --delay 60 1; sleep 0.5; }
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-type_text() { xdotool type --delay 15 "$1"; sleep 0.2; }
+click() { at "$1" "$2" "$3"; xdotool click 1; sleep "$pause"; }
+double() { at "$1" "$2" "$3"; xdotool click --repeat 2 --delay 60 1; sleep "$pause"; sleep "$pause"; }
+keys() { xdotool key --delay 60 "$@"; sleep "$pause"; }
+type_text() { xdotool type --delay 15 "$1"; sleep "$pause"; }
 row() { echo $((116 + 24 * $1)); }          # the middle of a list row (from 0)
 
 "$tour" "$work/project.pwj" > "$work/tour.log" 2>&1 &
