@@ -76,7 +76,10 @@ uint8_t CellOf(FontFrame* f, uint32_t list, uint32_t row) {
 void RemakeSample(FontFrame* f) {
     FontState* s = f->s;
     FontDestroy(s->sample);
-    int32_t em = PointsToPixels(s->points < 1 ? 1 : s->points > 200 ? 200 : s->points, DisplayDpi());
+    // As large as the interface draws text of that size: the screen's resolution at the
+    // interface's scale (which PARCELWRIGHT_SCALE may set apart from the screen's).
+    int32_t dpi = int32_t(96 * (gGui.scale > 0 ? gGui.scale : 1) + 0.5);
+    int32_t em = PointsToPixels(s->points < 1 ? 1 : s->points > 200 ? 200 : s->points, dpi);
     s->sample = FontCreate(s->face.c_str(), em * 116 / 100, (s->bold ? kFontBold : 0) | (s->italic ? kFontItalic : 0));
     Repaint(f->sample);
 }
