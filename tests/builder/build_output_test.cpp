@@ -115,23 +115,34 @@ TEST(BuildOutput, ASetupNamedLikeAnInputIsRefused) {
     EXPECT_EQ(m.Read("C:\\work\\s.crp"), script);
 }
 
+// A setup and its volumes of diskSize thousand bytes from everything in C:\src.
+ScriptPlan VolumesOfTheSources(uint32_t diskSize) {
+    ScriptPlan plan;
+    plan.sfx = 0;
+    plan.typeDisks = 2;
+    plan.diskSize = diskSize;
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    return plan;
+}
+
+// The files of C:\out by name; temporaries (".pwpart") only with `all`.
+std::map<std::string, Bytes> OutputFiles(const Machine& m, bool all) {
+    std::map<std::string, Bytes> files;
+    for (const auto& e : std::filesystem::directory_iterator(m.Host("C:\\out"))) {
+        std::string name = e.path().filename().string();
+        if (all || name.find(".pwpart") == std::string::npos) files[name] = m.Read("C:\\out\\" + name);
+    }
+    return files;
+}
+
 // A rebuild that fails keeps the previous setup and its volumes byte for byte and leaves no
 // temporary; what a killed build left is removed by the next one.
 TEST(BuildOutput, AFailedRebuildKeepsThePreviousSetup) {
     Machine m;
     for (const char* name : {"a.bin", "b.bin", "c.bin"}) m.Write(std::string("C:\\src\\") + name, Pattern(30000, name[0]));
-    ScriptPlan plan;
-    plan.sfx = 0;
-    plan.typeDisks = 2;
-    plan.diskSize = 10;
-    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    ScriptPlan plan = VolumesOfTheSources(10);
     ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
-    auto listing = [&] {
-        std::map<std::string, Bytes> files;
-        for (const auto& e : std::filesystem::directory_iterator(m.Host("C:\\out")))
-            files[e.path().filename().string()] = m.Read("C:\\out\\" + e.path().filename().string());
-        return files;
-    };
+    auto listing = [&] { return OutputFiles(m, true); };
     std::map<std::string, Bytes> before = listing();
     ASSERT_GE(before.size(), 9u);
 
@@ -183,20 +194,9 @@ TEST(BuildOutput, AKilledBuildKeepsThePreviousSetup) {
     namespace fs = std::filesystem;
     Machine m;
     for (int i = 0; i < 16; ++i) m.Write("C:\\src\\f" + std::to_string(i) + ".bin", Pattern(500000, uint32_t(i)));
-    ScriptPlan plan;
-    plan.sfx = 0;
-    plan.typeDisks = 2;
-    plan.diskSize = 1000;
-    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    ScriptPlan plan = VolumesOfTheSources(1000);
     ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
-    auto listing = [&] {
-        std::map<std::string, Bytes> files;
-        for (const auto& e : fs::directory_iterator(m.Host("C:\\out"))) {
-            std::string name = e.path().filename().string();
-            if (name.find(".pwpart") == std::string::npos) files[name] = m.Read("C:\\out\\" + name);
-        }
-        return files;
-    };
+    auto listing = [&] { return OutputFiles(m, false); };
     auto count = [](const std::string& folder, const std::string& part) {
         int n = 0;
         for (const auto& e : fs::directory_iterator(folder)) n += e.path().filename().string().find(part) != std::string::npos;
