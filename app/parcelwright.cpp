@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         SetScriptBuilder(BuildWithDialog);
         MainWindow* main = OpenInterface();
         // A path that names no file starts the interface; the box says why nothing was built.
-        if (argc > 1) MsgBox(mb::Info, UiText(1209), argv[1]);
+        if (argc > 1) MsgBox(mb::Info, UiText(ui_text::ProjectMissing), argv[1]);
         RunInterface(main);
         bool again = EndInterface();
         Stop();

@@ -38,7 +38,7 @@ bool ShellOpen(const char* target) { return gOpener ? gOpener(target) : Platform
 std::string HelpTopicPath(unsigned topic) { return HelpFolder() + "topic" + std::to_string(topic) + ".html"; }
 
 std::string HelpContentsPath() {
-    const char* named = UiText(812);
+    const char* named = UiText(ui_text::HelpContentsFile);
     std::string path = HelpFolder() + (*named ? named : "parcelwright.html");
     return Exists(path) ? path : HelpFolder() + "parcelwright.html";
 }

@@ -6,6 +6,7 @@
 #include "gui/label.h"
 #include "platform/display/paint.h"
 #include "project/list_text.h"
+#include "project/project_schema.h"
 #include "shell/ui/diagram_bar.h"
 #include "ui_fixture.h"
 
@@ -25,7 +26,7 @@ protected:
         uint32_t x = 12345;
         for (char& c : bytes) c = char((x = x * 1103515245u + 12345u) >> 24);
         drives.Write("c/data/big.bin", bytes);
-        SetProjectText(57, WriteList({{0, "\"C:\\data\\big.bin\",0,0,\"\",0,0,0"}}).c_str());
+        SetProjectText(item::Files, WriteList({{0, "\"C:\\data\\big.bin\",0,0,\"\",0,0,0"}}).c_str());
     }
     bool Build(bool batch) { return BuildProject(CurrentProject(), batch); }
 };

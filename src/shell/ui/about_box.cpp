@@ -82,7 +82,7 @@ AboutBox* AboutBoxCreate(Frame* owner) {
     for (unsigned i = 0; i < 2; ++i)
         for (const char* a : {MakerWebAddress(i), MakerMailAddress(i)}) longest = std::max(longest, TextWidthOf(a));
     width = std::max(width, 2 * Scaled(16) + Scaled(80) + longest + 2 * Scaled(6) + Scaled(8));
-    auto* a = static_cast<AboutBox*>(MakeCentredDialog(&kAboutBoxClass, width, height, UiText(548), owner));
+    auto* a = static_cast<AboutBox*>(MakeCentredDialog(&kAboutBoxClass, width, height, UiText(ui_text::AboutTitle), owner));
     a->commands = owner;
     if (Bitmap* icon = ResourceBitmap(8, false)) {
         FrameSetIcon(a, icon);
@@ -102,8 +102,8 @@ AboutBox* AboutBoxCreate(Frame* owner) {
     MakeLink(a, pad + labelWidth, y + web1->height, MakerMailAddress(1), cmd::Mail2);
 
     int32_t bw = Scaled(100);
-    Button* ok = MakeButton(a, &kButtonClass, 0, 0, bw, m.button, UiText(13), cmd::Ok, a, btn::Default | btn::Cancel);
-    Button* help = MakeButton(a, &kButtonClass, 0, 0, bw, m.button, UiText(550), cmd::AboutHelp, owner);
+    Button* ok = MakeButton(a, &kButtonClass, 0, 0, bw, m.button, UiText(ui_text::Ok), cmd::Ok, a, btn::Default | btn::Cancel);
+    Button* help = MakeButton(a, &kButtonClass, 0, 0, bw, m.button, UiText(ui_text::Help), cmd::AboutHelp, owner);
     ButtonSetPicture(ok, ResourceBitmap(9));
     ButtonSetPicture(help, ResourceBitmap(10));
     BindRightMargin(ok, pad);

@@ -93,8 +93,8 @@ int32_t DuY(int32_t v) { return v * gGui.textHeight / 10; }
 
 void Finish(BuildDialog* d) {
     d->finished = 1;
-    ObjSend1(d->button, btn::SetText, U(UiText(13)));
-    LabelSetText(d->status, UiText(513));
+    ObjSend1(d->button, btn::SetText, U(UiText(ui_text::Ok)));
+    LabelSetText(d->status, UiText(ui_text::BuildDone));
     DisplayBeep();
     if (!d->waitOk) FrameEndModal(d, 1);
 }
@@ -140,7 +140,7 @@ uint8_t Press(BuildDialog* d) {
         return kHandled;
     }
     GateSuspend(d->gate);
-    if (MsgBox(mb::YesNo, "%s", UiText(512)) == answer::Yes) {
+    if (MsgBox(mb::YesNo, "%s", UiText(ui_text::BuildStopQuestion)) == answer::Yes) {
         GateCancel(d->gate);
         FrameEndModal(d, 0);
     } else {
@@ -163,23 +163,23 @@ uint8_t BuildDialogHandler(Object* self) {
 
 BuildDialog* Create(Frame* owner) {
     int32_t width = DuX(234), height = DuY(90);
-    auto* d = static_cast<BuildDialog*>(MakeCentredDialog(&kBuildDialogClass, width, height, UiText(507), owner));
+    auto* d = static_cast<BuildDialog*>(MakeCentredDialog(&kBuildDialogClass, width, height, UiText(ui_text::BuildTitle), owner));
     d->shared = new BuildShared;
     d->shared->window = d->system;
     int32_t line = gGui.textHeight + 2;
-    d->status = MakeLabel(d, DuX(7), DuY(7), DuX(220), line, UiText(516));
+    d->status = MakeLabel(d, DuX(7), DuY(7), DuX(220), line, UiText(ui_text::BuildStarting));
     WindowRecord frame{DuX(7), DuY(19), DuX(220), DuY(12)};
     auto* box = CreateWindow<Control>(d, &kControlClass, frame);
     SetBorder(box, border::Line);
     WindowRecord br{1, 1, frame.width - 2, frame.height - 2};
     d->bar = CreateWindow<DiagramBar>(box, &kDiagramBarClass, br);
-    static const uint16_t kCaptions[3] = {509, 510, 511};
+    static const uint16_t kCaptions[3] = {ui_text::BuildUnpacked, ui_text::BuildPacked, ui_text::BuildFiles};
     for (int i = 0; i < 3; ++i) {
         int32_t y = DuY(36 + 10 * i);
         MakeLabel(d, DuX(7), y, DuX(106), line, UiText(kCaptions[i]), label::Right);
         d->values[i] = MakeLabel(d, DuX(117), y, DuX(110), line, "0");
     }
-    d->button = MakeButton(d, &kButtonClass, DuX(92), DuY(69), DuX(50), DuY(14), UiText(508), kPressed, d,
+    d->button = MakeButton(d, &kButtonClass, DuX(92), DuY(69), DuX(50), DuY(14), UiText(ui_text::BuildCancel), kPressed, d,
                            btn::Default | btn::Cancel);
     return d;
 }

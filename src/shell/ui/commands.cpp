@@ -10,6 +10,7 @@
 #include "gui/splitter.h"
 #include "platform/files.h"
 #include "project/project_files.h"
+#include "project/project_schema.h"
 #include "shell/build_command.h"
 #include "shell/help.h"
 #include "shell/languages.h"
@@ -76,14 +77,14 @@ bool RenameTo(const std::string& name) {
 
 uint8_t SaveAs(MainWindow* w) {
     CommitPage(w);
-    AskText(w, 1213, 1210, CurrentName().c_str(), cmd::SaveAsResult);
+    AskText(w, ui_text::SaveAsTitle, ui_text::ProjectNamePrompt, CurrentName().c_str(), cmd::SaveAsResult);
     return kHandled;
 }
 
 uint8_t Delete(MainWindow*) {
     std::string name = CurrentName();
-    if (MsgBox(mb::YesNo, UiText(535), name.c_str()) != answer::Yes) return kHandled;
-    const char* path = ProjectText(0);
+    if (MsgBox(mb::YesNo, UiText(ui_text::DeleteQuestion), name.c_str()) != answer::Yes) return kHandled;
+    const char* path = ProjectText(item::ProjectPath);
     if (path && *path) PlatformDeleteFile(path);
     DropCurrentProject();
     OpenCurrentProject();
@@ -143,11 +144,11 @@ uint8_t RunCommand(MainWindow* w, uint32_t number, uintptr_t argument) {
     switch (number) {
     case cmd::Exit:             return Exit(w);
     case cmd::Language:         return ChooseLanguage(w, argument);
-    case cmd::New:              AskText(w, 1208, 1210, "", cmd::NewResult); return kHandled;
+    case cmd::New:              AskText(w, ui_text::NewProjectName, ui_text::ProjectNamePrompt, "", cmd::NewResult); return kHandled;
     case cmd::NewResult:        return NameResult(w, argument, cmd::New, CreateNamed);
     case cmd::SaveAs:           return SaveAs(w);
     case cmd::SaveAsResult:     return NameResult(w, argument, cmd::SaveAs, CopyNamed);
-    case cmd::Rename:           AskText(w, 1212, 1210, CurrentName().c_str(), cmd::RenameResult); return kHandled;
+    case cmd::Rename:           AskText(w, ui_text::RenameTitle, ui_text::ProjectNamePrompt, CurrentName().c_str(), cmd::RenameResult); return kHandled;
     case cmd::RenameResult:     return NameResult(w, argument, cmd::Rename, RenameTo);
     case cmd::Delete:           return Delete(w);
     case cmd::Open:             SwitchTo(w, ChosenText(argument)); return kHandled;
@@ -171,7 +172,7 @@ uint8_t RunCommand(MainWindow* w, uint32_t number, uintptr_t argument) {
 }
 
 uint8_t CloseRequest(MainWindow* w) {
-    if (!w->exitWithoutAsking && MsgBox(mb::YesNo, "%s", UiText(500)) != answer::Yes) return kHandled;
+    if (!w->exitWithoutAsking && MsgBox(mb::YesNo, "%s", UiText(ui_text::ExitQuestion)) != answer::Yes) return kHandled;
     w->exitWithoutAsking = 0;
     CommitPage(w);
     SaveCurrentProject();

@@ -80,8 +80,8 @@ InputDialog* AskText(Frame* owner, uint16_t title, uint16_t prompt, const char* 
     Layout(d->field, win::WidthPlus, uint32_t(-2 * pad));
 
     int32_t bw = Scaled(100), y = height - pad - m.button;
-    d->cancel = MakeButton(d, &kButtonClass, width - pad - bw, y, bw, m.button, UiText(621), cmd::Cancel, d, btn::Cancel);
-    d->ok = MakeButton(d, &kButtonClass, width - 2 * pad - 2 * bw, y, bw, m.button, UiText(13), cmd::Ok, d, btn::Default);
+    d->cancel = MakeButton(d, &kButtonClass, width - pad - bw, y, bw, m.button, UiText(ui_text::Cancel), cmd::Cancel, d, btn::Cancel);
+    d->ok = MakeButton(d, &kButtonClass, width - 2 * pad - 2 * bw, y, bw, m.button, UiText(ui_text::Ok), cmd::Ok, d, btn::Default);
     ButtonSetPicture(d->ok, ResourceBitmap(9));
     ButtonSetPicture(d->cancel, ResourceBitmap(11));
     BindRightMargin(d->cancel, pad);

@@ -89,14 +89,14 @@ void BuildMenus(MainWindow* w) {
     for (uint32_t i = 0; i < ListCount(w->languages); ++i) {
         MenuAdd(w->languageMenu, int32_t(i), cmd::Language, ListText(w->languages, i));
         MenuItem* item = MenuItemAt(w->languageMenu, i);
-        TextSet(item->hint, UiText(505));
+        TextSet(item->hint, UiText(ui_text::LanguageHint));
         if (IsCurrentLanguage(item->text, current)) item->flags |= kItemChecked;
     }
 
     w->menus = static_cast<PopupMenu*>(ObjCreate0(w, &kPopupMenuClass));
-    MenuAdd(w->menus, 0, 0, UiText(501));
-    MenuAdd(w->menus, 1, 0, UiText(502));
-    MenuAdd(w->menus, 2, 0, UiText(550));
+    MenuAdd(w->menus, 0, 0, UiText(ui_text::ProjectMenu));
+    MenuAdd(w->menus, 1, 0, UiText(ui_text::OptionsMenu));
+    MenuAdd(w->menus, 2, 0, UiText(ui_text::Help));
     MenuSetSubmenu(w->menus, 0, w->projectMenu);
     MenuSetSubmenu(w->menus, 1, options);
     MenuSetSubmenu(w->menus, 2, w->helpMenu);
@@ -115,7 +115,7 @@ void BuildMenus(MainWindow* w) {
 void TranslateEditMenu() {
     auto* edit = static_cast<PopupMenu*>(gGui.editMenu);
     if (!edit) return;
-    for (uint32_t i = 0; i < 6; ++i) ObjSend2(edit, menu::SetItemText, editcmd::Undo + i, U(UiText(793 + i)));
+    for (uint32_t i = 0; i < 6; ++i) ObjSend2(edit, menu::SetItemText, editcmd::Undo + i, U(UiText(ui_text::EditMenuFirst + i)));
 }
 
 // --- the toolbar ---
@@ -149,7 +149,7 @@ void BuildToolbar(MainWindow* w) {
     auto* picture = CreateWindow<Image>(w->selectorArea, &kImageClass, ir);
     ObjSend1(picture, image::SetPicture, U(ResourceBitmap(12)));
     picture->state |= ws::Transparent;
-    const char* caption = UiText(1204);
+    const char* caption = UiText(ui_text::SelectorLabel);
     Label* label = MakeLabel(w->selectorArea, Scaled(8) + 16 + Scaled(6), (height - m.label) / 2,
                              TextWidthOf(caption) + 2 * label::kPadding, m.label, caption);
     SetBackground(label, back::None);
@@ -167,14 +167,16 @@ void BuildToolbar(MainWindow* w) {
     w->toolSplit = static_cast<Splitter*>(ObjCreate(w->toolbar, &kSplitterClass, U(&sr)));
     Layout(w->selectorArea, win::FillLeftOf, U(w->toolSplit));
 
-    w->newButton = MakeToolButton(w, 520, 521, 13, cmd::New);
-    w->buildButton = MakeToolButton(w, 1215, 542, 16, cmd::Build);
-    w->runButton = MakeToolButton(w, 1029, 544, 20, cmd::Run);
-    w->helpButton = MakeToolButton(w, 550, 1207, 19, cmd::Help);
-    BindRightOf(w->newButton, w->toolSplit, Scaled(6));
-    BindRightOf(w->buildButton, w->newButton, Scaled(6));
-    BindRightOf(w->runButton, w->buildButton, Scaled(6));
-    BindRightOf(w->helpButton, w->runButton, Scaled(6));
+    // Each right of the one before, the first right of the splitter.
+    static const EntryDef kTools[] = {{cmd::New, 520, 521, 13}, {cmd::Build, 1215, 542, 16}, {cmd::Run, 1029, 544, 20},
+                                      {cmd::Help, 550, 1207, 19}};
+    Button** buttons[] = {&w->newButton, &w->buildButton, &w->runButton, &w->helpButton};
+    Window* before = w->toolSplit;
+    for (size_t i = 0; i < std::size(kTools); ++i) {
+        *buttons[i] = MakeToolButton(w, kTools[i].caption, kTools[i].hint, kTools[i].picture, kTools[i].command);
+        BindRightOf(*buttons[i], before, Scaled(6));
+        before = *buttons[i];
+    }
 }
 
 // --- the page list and the page area ---
@@ -185,7 +187,7 @@ void DrawHeader(Window* area, Painter* p) {
     if (w->headerPicture)
         PainterBitmap(p, w->headerPicture, 0, (area->height - BitmapHeight(w->headerPicture)) / 2);
     int32_t x = w->headerPicture ? BitmapHeight(w->headerPicture) + Scaled(12) : Scaled(12);
-    DrawCaption(p, SystemFont(w->headerFont), UiText(1214), {x, 0, area->width - x - w->banner->width - Scaled(16), area->height},
+    DrawCaption(p, SystemFont(w->headerFont), UiText(ui_text::HeaderText), {x, 0, area->width - x - w->banner->width - Scaled(16), area->height},
                 label::Left, Colour(colour::WindowText));
     PainterFillRect(p, {0, area->height - 1, area->width, 1}, Colour(colour::Border));
 }
@@ -248,7 +250,7 @@ void BuildBody(MainWindow* w) {
     int32_t bw = BitmapWidth(bannerPicture) + Scaled(8), bh = BitmapHeight(bannerPicture) + Scaled(8);
     w->banner = MakeButton(w->header, &kButtonClass, 0, (headerHeight - bh) / 2, bw, bh, "", cmd::Web1, w);
     ButtonSetPicture(w->banner, bannerPicture);
-    SetHint(w->banner, UiText(545));
+    SetHint(w->banner, UiText(ui_text::BannerHint));
     BindRightMargin(w->banner, Scaled(8));
 
     w->pageBody = MakePanel(w->pageArea, 0, headerHeight, w->pageArea->width, w->pageArea->height - headerHeight,
