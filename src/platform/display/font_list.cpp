@@ -1,10 +1,11 @@
-// The face list from fontconfig: families of scalable fonts whose character set covers the
-// letters of Windows-1252, merged across their styles.
+// The face list from fontconfig: families of TrueType and OpenType fonts whose character set
+// covers the letters of Windows-1252, merged across their styles.
 #include "platform/display/font_list.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/codepage.h"
@@ -20,12 +21,21 @@ bool CoversLatin(FcCharSet* set) {
     return true;
 }
 
+// TrueType and OpenType outlines, the fonts Windows offers as TrueType; Type 1 and bitmap
+// formats are left out.
+bool OutlineFormat(FcPattern* font) {
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch || !format) return false;
+    const char* f = reinterpret_cast<const char*>(format);
+    return std::strcmp(f, "TrueType") == 0 || std::strcmp(f, "CFF") == 0;
+}
+
 }  // namespace
 
 std::vector<FontFace> DisplayFontFaces() {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_CHARSET, nullptr);
+    FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_CHARSET, FC_FONTFORMAT, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, wanted);
     FcObjectSetDestroy(wanted);
     FcPatternDestroy(pattern);
@@ -36,6 +46,7 @@ std::vector<FontFace> DisplayFontFaces() {
         FcCharSet* set = nullptr;
         if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family || family[0] == '.') continue;
         if (FcPatternGetCharSet(font, FC_CHARSET, 0, &set) != FcResultMatch || !CoversLatin(set)) continue;
+        if (!OutlineFormat(font)) continue;
         std::string name = Utf8ToCp1252(reinterpret_cast<const char*>(family));
         if (name.find('?') != std::string::npos) continue;   // a name Windows-1252 cannot spell
         FontFace& face = byKey[Cp1252LowerText(name)];

@@ -1,5 +1,5 @@
-// The font faces the system offers for choosing: scalable faces only (bitmap fonts cannot be
-// drawn at every size) that show the whole Latin range of Windows-1252.
+// The font faces the system offers for choosing: scalable TrueType and OpenType faces only
+// (bitmap fonts cannot be drawn at every size) that show the Latin letters of Windows-1252.
 #pragma once
 #include <string>
 #include <vector>
