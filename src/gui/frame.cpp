@@ -81,8 +81,6 @@ uint8_t FrameClosing(Frame* f) {
 }
 
 uint8_t FrameRelease(Frame* f) {
-    // Frames it owns (hints, menus, boxes) may outlive it and must not keep its address.
-    if (Object* app = AppObject()) ObjSend1(app, frm::OwnerGone | send::Children, U(f));
     if (f->modalDone) *f->modalDone = true;
     if (f->frameState & fs::Running) AppQuit();   // destroyed by code while it runs the loop
     if (gGui.hints) HintForget(f);
@@ -458,11 +456,6 @@ uint8_t FrameEnableInput(Frame* f, bool enabled) {
     return kHandled;
 }
 
-uint8_t FrameOwnerGone(Frame* f, Frame* gone) {
-    if (f->owner == gone) f->owner = nullptr;
-    return kNotHandled;   // every frame of the broadcast sees it
-}
-
 uint8_t FrameDispatch(Frame* f, Message& m) {
     switch (m.number) {
     case msg::Init:               return FrameInit(f, Arg1<const FrameRecord*>(m));
@@ -496,7 +489,6 @@ uint8_t FrameDispatch(Frame* f, Message& m) {
     case frm::SetFocus:           return FrameSetFocus(f, Arg1<Window*>(m));
     case frm::Tick:               return FrameTick(f);
     case frm::EnableInput:        return FrameEnableInput(f, Arg1<bool>(m));
-    case frm::OwnerGone:          return FrameOwnerGone(f, Arg1<Frame*>(m));
     default:                      return kNotHandled;
     }
 }

@@ -88,7 +88,6 @@ constexpr uint16_t SetFocus = 310;
 constexpr uint16_t Tick = 311;
 constexpr uint16_t SystemMessage = 312;
 constexpr uint16_t EnableInput = 313;
-constexpr uint16_t OwnerGone = 314;         // the frame of argument 1 goes: frames it owns forget it
 }  // namespace frm
 
 // Key-code bits.
