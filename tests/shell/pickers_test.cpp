@@ -197,6 +197,19 @@ TEST_F(PickerTest, PathTypedIntoTheFolderFieldGoesThere) {
     EXPECT_NE(gAsked[0].find("C:\\nowhere"), std::string::npos);
 }
 
+// A pattern typed as the name lists only what it matches.
+TEST_F(PickerTest, TypedPatternBecomesTheFilter) {
+    SetResourceText(Resources(), kSettingLastFolder, "C:\\pics", false);
+    ASSERT_TRUE(File(PickerMode::Open, 3, false, [](Frame* d) {
+        Keys(d, {vk::Tab});
+        Typed(d, "*.bmp");
+        Keys(d, {vk::Return});
+        Keys(d, {vk::Tab}, kKeyShift);            // back to the list
+        Keys(d, {vk::End, vk::Return});           // its last row: c.bmp, not notes.txt
+    }));
+    EXPECT_STREQ(buffer, "C:\\pics\\c.bmp");
+}
+
 TEST_F(PickerTest, CtrlHShowsTheNamesThatStartWithADot) {
     drives.Write("c/pics/.secret.bmp", "x");
     SetResourceText(Resources(), kSettingLastFolder, "C:\\pics", false);
