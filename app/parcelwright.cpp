@@ -21,7 +21,7 @@
 #include "shell/ui/gui_texts.h"
 #include "shell/ui/program.h"
 
-bool BuildWithBuilder(const char* scriptPath);   // parcelwright_build.cpp
+bool BuildWithBuilder(const char* scriptPath, const char* projectPath);   // parcelwright_build.cpp
 
 namespace {
 

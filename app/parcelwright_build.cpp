@@ -6,11 +6,12 @@
 #include "shell/build_command.h"
 #include "shell/shell.h"
 
-bool BuildWithBuilder(const char* scriptPath) {
+bool BuildWithBuilder(const char* scriptPath, const char* projectPath) {
     SetBuildTextLookup(UiTextOrNone);   // the build's messages and the setups' missing texts
     std::string report = BuildReportPath();
     BuildSettings settings{};
     settings.reportPath = report.c_str();
+    settings.sourcePath = projectPath;
     // The script is the build's temporary file; `pwtool generate PROJECT` shows the same lines.
     settings.scriptName = "generated script";
     BuildEnd end = BuildScript(scriptPath, &settings).end;

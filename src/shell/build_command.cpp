@@ -3,7 +3,9 @@
 #include "base/msgbox.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "project/items.h"
 #include "project/project_files.h"
+#include "project/project_schema.h"
 #include "script/generator.h"
 #include "shell/shell.h"
 
@@ -56,7 +58,7 @@ bool BuildProject(Object* project, bool batch) {
         if (!WriteWholeFile(script.c_str(), generated.script))
             MsgBox(0, "%s", script.c_str());
         else if (gBuilder)
-            written = gBuilder(script.c_str());
+            written = gBuilder(script.c_str(), ItemText(project, item::ProjectPath));
     }
     PlatformDeleteFile(script.c_str());
     PlatformDeleteFile((script.substr(0, script.size() - 4) + ".crp").c_str());

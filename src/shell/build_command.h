@@ -6,8 +6,9 @@
 
 #include "kernel/object.h"
 
-// Builds the setup of a script file; true when the setup was written.
-using ScriptBuilder = bool (*)(const char* scriptPath);
+// Builds the setup of a script file made from the project file (none when it has no file; the
+// setup may not replace it); true when the setup was written.
+using ScriptBuilder = bool (*)(const char* scriptPath, const char* projectPath);
 void SetScriptBuilder(ScriptBuilder builder);
 
 // The script path of every build of this process.

@@ -26,7 +26,7 @@ int Record(BoxKind, const char*, const char* text) {
 // The build's own temporary names carry the process number.
 std::string Own(const char* extension) { return "temp-" + std::to_string(PlatformProcessId()) + extension; }
 
-bool FakeBuilder(const char* path) {
+bool FakeBuilder(const char* path, const char*) {
     gScripts.push_back(path);
     // The builder's compiled script lies beside the script; the frame removes it too.
     gDrives->Write("c/prog/Projects/" + Own(".crp"), "compiled");

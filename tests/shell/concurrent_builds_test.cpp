@@ -105,4 +105,24 @@ TEST_F(ConcurrentBuilds, TwoProjectsAtOnceEachBuildTheirOwnSetup) {
     EXPECT_EQ(left, std::vector<std::string>{"temp.log"});
 }
 
+// The setup never replaces the project it is built from, whatever the project file is named.
+TEST_F(ConcurrentBuilds, ASetupNamedLikeItsProjectIsRefused) {
+    std::string example;
+    ASSERT_TRUE(PlatformWindowsPath(kExample.c_str(), example));
+    AppStart("Parcelwright");
+    ItemStore* project = StoreCreate(AppObject());
+    ASSERT_TRUE(StoreLoad(project, example.c_str()));
+    SetItemText(project, 1, "C:\\same");
+    SetItemText(project, 2, "project");   // the setup: C:\same\project.exe
+    fs::create_directories(drives.Host("c/same"));
+    ASSERT_TRUE(StoreSave(project, "C:\\same\\project.exe"));
+    ObjDestroy(project);
+    AppStop();
+    std::string before = drives.Read("c/same/project.exe");
+    std::string command = "cd " + Quote(kSource) + " && " + Quote(tool) + " " +
+                          Quote(drives.Host("c/same/project.exe")) + " >/dev/null 2>&1";
+    EXPECT_EQ((std::system(command.c_str()) >> 8) & 0xFF, 1);
+    EXPECT_TRUE(drives.Read("c/same/project.exe") == before);
+}
+
 }  // namespace

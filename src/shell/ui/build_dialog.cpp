@@ -201,7 +201,7 @@ void RunDialog(void* context, const std::atomic<bool>* finished, bool waitOk) {
 
 const ClassDesc kBuildDialogClass{sizeof(BuildDialog), 288, &kFrameClass, BuildDialogHandler, kInitBaseParam};
 
-bool BuildWithDialog(const char* scriptPath) {
+bool BuildWithDialog(const char* scriptPath, const char* projectPath) {
     SetBuildTextLookup(UiTextOrNone);   // the build's messages and the setups' missing texts
     std::string report = BuildReportPath();
     std::string folder = ProgramFolder();
@@ -219,6 +219,7 @@ bool BuildWithDialog(const char* scriptPath) {
     s.modal = RunDialog;
     s.modalContext = d;
     s.reportPath = report.c_str();
+    s.sourcePath = projectPath;
     BuildOutcome outcome = BuildScript(scriptPath, &s);
     delete d->shared;
     d->shared = nullptr;

@@ -28,9 +28,10 @@ struct BuildDialog : Frame {
 
 extern const ClassDesc kBuildDialogClass;
 
-// Builds a script with the dialog, modal to the top of the OwnerStack; true when the setup was
-// written. The program's build command uses it when a display is there.
-bool BuildWithDialog(const char* scriptPath);
+// Builds a script made from the project file (none: no file) with the dialog, modal to the top
+// of the OwnerStack; true when the setup was written. The program's build command uses it when
+// a display is there.
+bool BuildWithDialog(const char* scriptPath, const char* projectPath);
 
 // The next build waits at its first gate until the button's question lets it go on (tests act
 // on a build that is surely under way).
