@@ -35,7 +35,20 @@ constexpr int32_t kIndent = 9;          // left and right edge of the form
 constexpr int32_t kGroupInset = 12;     // fields inside a group box
 constexpr int32_t kGap = 8;             // between a control and what follows it on its row
 constexpr int32_t kPickerSize = 24;
-constexpr uint32_t kFolderPicture = 17, kFolderHint = 587, kFileHint = 588;
+// The picture and hint of each kind of picker button.
+struct PickerLook {
+    uint32_t picture;
+    uint16_t hint;
+};
+PickerLook LookOf(FieldPicker p) {
+    switch (p) {
+    case FieldPicker::Folder:    return {17, 587};
+    case FieldPicker::MultiLine: return {23, 641};
+    case FieldPicker::Font:      return {22, 637};
+    case FieldPicker::Colour:    return {35, 638};
+    default:                     return {17, 588};   // a file
+    }
+}
 
 int32_t RowHeight() { return gGui.textHeight + Scaled(10); }
 int32_t RowStep() { return RowHeight() + Scaled(6); }
@@ -87,9 +100,9 @@ void FillChoices(ComboBox* c, const FieldChoices& choices) {
 }
 
 Button* MakePicker(FormView* f, const FieldButton& b, int32_t top, int32_t left, int32_t rightMargin) {
-    const char* hint = UiText(b.picker == FieldPicker::Folder ? kFolderHint : kFileHint);
-    Button* button = MakePictureButton(f, {left, top, PickerSize(), PickerSize()}, kFolderPicture, nullptr, hint,
-                                       b.command, f->target);
+    PickerLook look = LookOf(b.picker);
+    Button* button = MakePictureButton(f, {left, top, PickerSize(), PickerSize()}, look.picture, nullptr,
+                                       UiText(look.hint), b.command, f->target);
     if (rightMargin >= 0) BindRightMargin(button, rightMargin);
     return button;
 }

@@ -1,6 +1,7 @@
 // FormView (class 1696): a column of labelled fields built from a table of field records
 // (form_field.h): group boxes, text fields with their picker buttons, choice boxes and check
-// boxes, laid out from the text height. Its commands (button presses, choice and check
+// boxes, laid out from the text height. Page-only records (list editors, colour rows, fields
+// aligned on another's row) are not built yet. Its commands (button presses, choice and check
 // changes) go to its target; the form reads and writes the fields by record number.
 #pragma once
 #include <cstdint>
