@@ -4,6 +4,7 @@
 //                                   saves them
 //   list_tour PROJECT --shots DIR   headless: PNGs of every list, a list with a disabled row
 //                                   and every item editor form, new and edited; saves nothing
+//   --language NAME                 the texts of another language (the setting stays)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -122,18 +123,20 @@ int Shots(Tour* t, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string shots;
+    std::string shots, language;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {
             shots = argv[++i];
             HeadlessForce();
+        } else if (!std::strcmp(argv[i], "--language") && i + 1 < argc) {
+            language = argv[++i];
         } else {
-            std::printf("usage: list_tour PROJECT [--shots DIR]\n");
+            std::printf("usage: list_tour PROJECT [--shots DIR] [--language NAME]\n");
             return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
         }
     }
     if (argc < 2 || !std::strcmp(argv[1], "--help")) {
-        std::printf("usage: list_tour PROJECT [--shots DIR]\n");
+        std::printf("usage: list_tour PROJECT [--shots DIR] [--language NAME]\n");
         return argc < 2 ? 2 : 0;
     }
     GuiInstall();
@@ -144,6 +147,7 @@ int main(int argc, char** argv) {
     std::string program = std::string("Z:") + PW_PROGRAM_DIR + "/parcelwright";
     for (char& c : program) c = c == '/' ? '\\' : c;
     ShellStart(program.c_str());
+    if (!language.empty()) LoadTexts(Texts(), program.substr(0, program.find_last_of('\\')).c_str(), language.c_str());
     ShellInstallGuiTexts();
     if (!ProjectArgument(gProjectPath) || !(gProject = LoadProjectFile(AppObject(), gProjectPath.c_str()))) {
         std::fprintf(stderr, "list_tour: %s is no project file\n", argv[1]);

@@ -32,7 +32,6 @@ enum { kOk, kCancel, kHelp, kAdd };
 ItemEditor* AsItemEditor(Object* o) { return static_cast<ItemEditor*>(o); }
 int32_t Unscaled(int32_t pixels) { return gGui.scale > 0 ? int32_t(pixels / gGui.scale + 0.5) : pixels; }
 int32_t ButtonHeight() { return gGui.textHeight + Scaled(14); }
-int32_t ButtonWidth() { return Scaled(kButtonWidth); }
 
 const ListSpec* Spec(ItemEditor* d) { return FindListSpec(d->list); }
 
@@ -177,16 +176,19 @@ void MakeButtons(ItemEditor* d) {
         {itemeditor::AddImage, itemeditor::AddCaption, itemeditor::AddHint, itemeditor::Add, 0},
     };
     const int32_t h = ButtonHeight();
+    // One width for all, room for the longest caption beside its picture (German is longer).
+    int32_t width = Scaled(kButtonWidth);
+    for (const Def& def : defs) width = std::max(width, TextWidthOf(UiText(def.caption)) + Scaled(56));
     int32_t fromRight = kMargin;
     // Right to left: Help at the edge, then Cancel, OK, and Add first in reading order.
     for (int i : {kHelp, kCancel, kOk, kAdd}) {
         if (i == kAdd && !d->newRow) continue;
         const Def& def = defs[i];
-        Button* b = MakePictureButton(d, {0, 0, ButtonWidth(), h}, def.picture, UiText(def.caption),
+        Button* b = MakePictureButton(d, {0, 0, width, h}, def.picture, UiText(def.caption),
                                       def.hint ? UiText(def.hint) : nullptr, def.command, d, def.flags);
         BindRightMargin(b, fromRight);
         BindBottomMargin(b, kMargin);
-        fromRight += ButtonWidth() + kMargin;
+        fromRight += width + kMargin;
         d->buttons[i] = b;
     }
 }
