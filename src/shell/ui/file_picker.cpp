@@ -47,6 +47,7 @@ struct PickerState {
 struct PickerFrame : Frame {
     PickerState* s;
     Edit* path;
+    Button* up;
     ListView* places;
     ListView* files;
     Edit* name;
@@ -140,6 +141,7 @@ bool Enter(PickerFrame* f, const std::string& folder) {
     if (!IsFolder(folder)) return false;
     f->s->folder = RealCase(folder);
     EditSetText(f->path, f->s->folder.c_str());
+    EnableWindow(f->up, !IsRoot(f->s->folder));   // a drive's root has nothing above it
     Relist(f, {});
     MarkPlace(f);
     return true;
@@ -479,10 +481,10 @@ void Build(PickerFrame* f) {
     int32_t rightButtons = upW + (newFolder ? gap + newW : 0);
     f->path = MakeEdit(f, left + labelW, pad, 10, rowH);
     Layout(f->path, win::WidthToRight, uint32_t(pad + gap + rightButtons));
-    Button* up = DialogButton(f, f, 0, pad, upW, rowH, "", cmd::Up);
-    ButtonSetPicture(up, NewFileIcon(FileIcon::Up));
-    SetHint(up, DialogText(dlgtext::UpHint, "One folder up (Backspace)"));
-    Layout(up, win::RightMargin, uint32_t(pad + (newFolder ? gap + newW : 0)));
+    f->up = DialogButton(f, f, 0, pad, upW, rowH, "", cmd::Up);
+    ButtonSetPicture(f->up, NewFileIcon(FileIcon::Up));
+    SetHint(f->up, DialogText(dlgtext::UpHint, "One folder up (Backspace)"));
+    Layout(f->up, win::RightMargin, uint32_t(pad + (newFolder ? gap + newW : 0)));
     if (newFolder) {
         Button* nf = DialogButton(f, f, 0, pad, newW, rowH, DialogText(dlgtext::NewFolder, "New folder"), cmd::NewFolder);
         Layout(nf, win::RightMargin, uint32_t(pad));
