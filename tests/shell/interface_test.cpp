@@ -7,6 +7,7 @@
 #include "gui/button.h"
 #include "gui/combo.h"
 #include "gui/splitter.h"
+#include "platform/display/paint.h"
 
 #include "gui/edit.h"
 #include "gui/list.h"
@@ -245,6 +246,28 @@ TEST_F(ShellUi, SplittersAndThePageAreRestoredAtTheNextStart) {
     EXPECT_EQ(main->pageSplit->left, 280);
     EXPECT_EQ(CurrentPage(main), 5);
     EXPECT_EQ(FocusedWindow(main), main->pages);
+}
+
+}  // namespace
+
+namespace {
+
+// On a screen at twice the resolution the defaults and the pictures grow with the text; what
+// the user left is kept as it was.
+TEST_F(ShellUi, AtTwiceTheResolutionDefaultsAndPicturesGrowAndSavedSizesStay) {
+    uint32_t width = ResourceNumber(Resources(), setting::Width);
+    Stop();
+    setenv("PARCELWRIGHT_SCALE", "2", 1);
+    Start();
+    OpenMain();
+    EXPECT_EQ(uint32_t(main->width), 2 * width);
+    EXPECT_EQ(BitmapWidth(main->pageIcons[0]), 64);
+    EXPECT_GE(main->pages->rowHeight, 64);
+    FrameMove(main, 10, 10, 1500, 900);
+    Command(cmd::Exit);
+    Restart();
+    unsetenv("PARCELWRIGHT_SCALE");
+    EXPECT_EQ(main->width, 1500);
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ void BitmapDestroy(Bitmap* b);
 int32_t BitmapWidth(Bitmap* b);
 int32_t BitmapHeight(Bitmap* b);
 uint32_t BitmapPixel(Bitmap* b, int32_t x, int32_t y);
+// A new bitmap `factor` times as large (the display's scale); transparency stays.
+Bitmap* BitmapScaled(Bitmap* b, double factor);
 
 // --- the drawing context ---
 struct Pen {

@@ -212,6 +212,23 @@ uint32_t BitmapPixel(Bitmap* b, int32_t x, int32_t y) {
     return SurfacePixel(reinterpret_cast<Surface*>(b), x, y);
 }
 
+Bitmap* BitmapScaled(Bitmap* b, double factor) {
+    if (!b || factor <= 0) return nullptr;
+    cairo_surface_t* from = C(b);
+    int w = std::max(1, int(std::lround(BitmapWidth(b) * factor)));
+    int h = std::max(1, int(std::lround(BitmapHeight(b) * factor)));
+    cairo_surface_t* s = cairo_image_surface_create(cairo_image_surface_get_format(from), w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, double(w) / BitmapWidth(b), double(h) / BitmapHeight(b));
+    cairo_set_source_surface(cr, from, 0, 0);
+    // Whole factors keep the pictures' pixels crisp; others are smoothed.
+    double whole = std::floor(factor + 0.5);
+    cairo_pattern_set_filter(cairo_get_source(cr), std::fabs(factor - whole) < 0.01 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return reinterpret_cast<Bitmap*>(s);
+}
+
 // --- the painter ---
 
 Painter* PainterBegin(Surface* s) {

@@ -75,8 +75,7 @@ const ClassDesc kLinkButtonClass{sizeof(Button), 832, &kButtonClass, LinkHandler
 const ClassDesc kAboutBoxClass{sizeof(AboutBox), 288, &kFrameClass, AboutHandler, kInitBaseParam};
 
 AboutBox* AboutBoxCreate(Frame* owner) {
-    ResourceStore* r = Resources();
-    int32_t width = int32_t(ResourceNumber(r, setting::AboutWidth)), height = int32_t(ResourceNumber(r, setting::AboutHeight));
+    int32_t width = LengthSetting(setting::AboutWidth), height = LengthSetting(setting::AboutHeight);
     // Wide enough for the longest address, whatever the build configured.
     int32_t longest = 0;
     for (unsigned i = 0; i < 2; ++i)

@@ -61,8 +61,7 @@ const ClassDesc kInputDialogClass{sizeof(InputDialog), 288, &kFrameClass, InputD
 
 InputDialog* AskText(Frame* owner, uint16_t title, uint16_t prompt, const char* initial, uint32_t resultCommand) {
     ShellMetrics m = Metrics();
-    ResourceStore* r = Resources();
-    int32_t width = int32_t(ResourceNumber(r, setting::InputWidth)), height = int32_t(ResourceNumber(r, setting::InputHeight));
+    int32_t width = LengthSetting(setting::InputWidth), height = LengthSetting(setting::InputHeight);
     int32_t needed = Scaled(16) + m.field + Scaled(16) + gGui.textHeight + Scaled(16) + m.button + Scaled(12);
     if (height < needed) height = needed;
     auto* d = static_cast<InputDialog*>(MakeCentredDialog(&kInputDialogClass, width, height, UiText(title), owner));

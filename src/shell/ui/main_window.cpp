@@ -18,6 +18,7 @@
 #include "gui/popup.h"
 #include "gui/splitter.h"
 #include "platform/display/paint.h"
+#include "core/item_store.h"
 #include "project/project_files.h"
 #include "shell/languages.h"
 #include "shell/shell.h"
@@ -143,14 +144,16 @@ void BuildToolbar(MainWindow* w) {
     w->toolbar = MakePanel(w, 0, w->menuBar->height, w->width, height, back::Face);
     Layout(w->toolbar, win::WidthPlus, 0);
 
-    int32_t selectorWidth = int32_t(Setting(setting::SelectorWidth));
+    int32_t selectorWidth = LengthSetting(setting::SelectorWidth);
     w->selectorArea = MakePanel(w->toolbar, 0, 0, selectorWidth, height, back::Face);
-    WindowRecord ir{Scaled(8), (height - 16) / 2, 16, 16};
+    Bitmap* icon = ResourceBitmap(12);
+    int32_t side = BitmapWidth(icon);
+    WindowRecord ir{Scaled(8), (height - side) / 2, side, side};
     auto* picture = CreateWindow<Image>(w->selectorArea, &kImageClass, ir);
-    ObjSend1(picture, image::SetPicture, U(ResourceBitmap(12)));
+    ObjSend1(picture, image::SetPicture, U(icon));
     picture->state |= ws::Transparent;
     const char* caption = UiText(ui_text::SelectorLabel);
-    Label* label = MakeLabel(w->selectorArea, Scaled(8) + 16 + Scaled(6), (height - m.label) / 2,
+    Label* label = MakeLabel(w->selectorArea, Scaled(8) + side + Scaled(6), (height - m.label) / 2,
                              TextWidthOf(caption) + 2 * label::kPadding, m.label, caption);
     SetBackground(label, back::None);
     int32_t left = label->left + label->width + Scaled(6);
@@ -206,7 +209,7 @@ void BuildBody(MainWindow* w) {
     Layout(w->body, win::WidthPlus, 0);
     Layout(w->body, win::HeightPlus, uint32_t(-top));
 
-    int32_t listWidth = int32_t(Setting(setting::PageListWidth));
+    int32_t listWidth = LengthSetting(setting::PageListWidth);
     Window* left = MakePanel(w->body, 0, 0, listWidth, w->body->height, back::Face);
     ListRecord lr{};
     lr.left = Scaled(6);
@@ -296,6 +299,12 @@ void ProjectOpened() {
 
 const ClassDesc kMainWindowClass{sizeof(MainWindow), 288, &kFrameClass, MainWindowHandler, kInitBaseParam};
 
+int32_t LengthSetting(uint16_t n) {
+    ResourceStore* r = Resources();
+    int32_t value = int32_t(ResourceNumber(r, n));
+    return r->user && StoreFind(r->user, n) ? value : Scaled(value);
+}
+
 ShellMetrics Metrics() {
     int32_t h = gGui.textHeight;
     int32_t button = h + 8 > Scaled(28) ? h + 8 : Scaled(28);
@@ -316,10 +325,10 @@ Frame* MakeCentredDialog(const ClassDesc* desc, int32_t width, int32_t height, c
 
 MainWindow* MainWindowCreate() {
     FrameRecord r{};
-    r.left = int32_t(Setting(setting::Left));
-    r.top = int32_t(Setting(setting::Top));
-    r.width = int32_t(Setting(setting::Width));
-    r.height = int32_t(Setting(setting::Height));
+    r.left = LengthSetting(setting::Left);
+    r.top = LengthSetting(setting::Top);
+    r.width = LengthSetting(setting::Width);
+    r.height = LengthSetting(setting::Height);
     r.style = fst::Overlapped;
     r.title = "Parcelwright";
     auto* w = static_cast<MainWindow*>(AppCreateWith(&kMainWindowClass, U(&r)));

@@ -61,6 +61,10 @@ constexpr uint16_t AboutWidth = 2006, AboutHeight = 2007, InputWidth = 2008, Inp
 constexpr uint16_t SelectorWidth = 2010, PageListWidth = 2011, Page = 2012;
 }  // namespace setting
 
+// A length setting (placement, sizes, splitters): the user's value as it was saved, the
+// program's default scaled to the display (the defaults are for 96 dots per inch).
+int32_t LengthSetting(uint16_t n);
+
 // Layout metrics from the text height H.
 struct ShellMetrics {
     int32_t label, field, choice, button;

@@ -1,5 +1,6 @@
 #include "shell/ui/pictures.h"
 
+#include "gui/look.h"
 #include "platform/display/paint.h"
 #include "project/items.h"
 #include "shell/shell.h"
@@ -11,7 +12,14 @@ Bitmap* ResourceBitmap(uint32_t n, bool keyed) {
     const uint8_t* data = r ? ItemData(reinterpret_cast<Object*>(r->user), n, &size) : nullptr;
     if (!data && r) data = ItemData(reinterpret_cast<Object*>(r->main), n, &size);
     if (!data) return nullptr;
-    return keyed ? BitmapFromBmpKeyed(data, size) : BitmapFromBmp(data, size);
+    Bitmap* b = keyed ? BitmapFromBmpKeyed(data, size) : BitmapFromBmp(data, size);
+    // Drawn for 96 dots per inch: on a finer screen they grow with the text.
+    if (b && gGui.scale > 1.01) {
+        Bitmap* grown = BitmapScaled(b, gGui.scale);
+        BitmapDestroy(b);
+        b = grown;
+    }
+    return b;
 }
 
 Button* MakePictureButton(Window* parent, const Rect& r, uint32_t picture, const char* caption, const char* hint,
