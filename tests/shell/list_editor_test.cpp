@@ -454,3 +454,52 @@ TEST_F(ItemEditorTest, ATextThatWouldSplitItsCellIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each list from its project item through the editor and the item editor back into the item:
+// one text field changed, and the item's text changes in that cell only.
+TEST_F(ItemEditorTest, EveryListsItemChangesOnlyInTheEditedCell) {
+    const struct {
+        uint16_t list;
+        const char* stored;
+        uint8_t field;
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        {lists::Files, "2,\"0,\"a.exe\",0,0,\"\",0,0,0\",\"1,\"lib.dll\",4,2,\"C:\\lib\",1,1,0\"", 4, "D:\\lib",
+         "2,\"0,\"a.exe\",0,0,\"\",0,0,0\",\"1,\"lib.dll\",4,2,\"D:\\lib\",1,1,0\""},
+        {lists::Pictures, "2,\"0,\"one.bmp\",\"30\"\",\"0,\"two.bmp\",\"60\"\"", 10, "three.bmp",
+         "2,\"0,\"one.bmp\",\"30\"\",\"0,\"three.bmp\",\"60\"\""},
+        {lists::IniEntries, "2,\"0,0,\"a.ini\",\"S\",\"K\",\"V\",\"\",0\",\"0,4,\"b.ini\",\"T\",\"L\",\"W\",\"C:\\ini\",1\"", 17,
+         "X", "2,\"0,0,\"a.ini\",\"S\",\"K\",\"V\",\"\",0\",\"0,4,\"b.ini\",\"T\",\"L\",\"X\",\"C:\\ini\",1\""},
+        {lists::Registry, "2,\"0,1,\"Software\\A\",\"V\",0,\"1.2\",0\",\"1,2,\"Software\\B\",\"\",1,\"7\",0\"", 23, "8",
+         "2,\"0,1,\"Software\\A\",\"V\",0,\"1.2\",0\",\"1,2,\"Software\\B\",\"\",1,\"8\",0\""},
+        {lists::Shortcuts,
+         "2,\"0,\"App\",0,\"app.exe\",\"\",\"\",\"0\",1,\"\",3\",\"0,\"Doc\",0,\"doc.txt\",\"\",\"\",\"0\",0,\"\",0\"", 29, "-v",
+         "2,\"0,\"App\",0,\"app.exe\",\"\",\"\",\"0\",1,\"\",3\",\"0,\"Doc\",0,\"doc.txt\",\"-v\",\"\",\"0\",0,\"\",0\""},
+        {lists::Programs, "2,\"0,0,0,\"app.exe\",\"\",0,0,1,1,\"\",0\",\"0,1,4,\"x.dll\",\"Run,1\",1,1,0,0,\"\",1\"", 37, "y.dll",
+         "2,\"0,0,0,\"app.exe\",\"\",0,0,1,1,\"\",0\",\"0,1,4,\"y.dll\",\"Run,1\",1,1,0,0,\"\",1\""},
+        {lists::Fonts, "2,\"0,\"a.ttf\",\"A Sans\",0,\"\"\",\"0,\"b.ttf\",\"B Serif\",2,\"C:\\f\"\"", 46, "B Mono",
+         "2,\"0,\"a.ttf\",\"A Sans\",0,\"\"\",\"0,\"b.ttf\",\"B Mono\",2,\"C:\\f\"\""},
+    };
+    Object* project = StoreCreate(AppObject());
+    ListHost* host = ListHostCreate(AppObject(), frame, project);
+    ListHostSetLive(host, true);
+    for (const auto& c : cases) {
+        const ListSpec* spec = FindListSpec(c.list);
+        SCOPED_TRACE("list " + std::to_string(c.list));
+        SetItemText(project, spec->item, c.stored);
+        ListEditor* e = Make(c.list, ItemText(project, spec->item), host);
+        EditorSelect(e, 1);
+        ItemEditor* d = Open(e, false);
+        Type(d, c.field, c.typed);
+        ButtonClick(d->buttons[0]);
+        ObjDestroy(d);
+        EditorCommit(e);
+        EXPECT_STREQ(ItemText(project, spec->item), c.expected);
+        ObjDestroy(e);
+    }
+}
+
+}  // namespace
