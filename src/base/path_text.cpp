@@ -91,6 +91,10 @@ std::string WithExtension(const std::string& path, const char* extension) {
     return (hasExt ? path.substr(0, dot) : path) + extension;
 }
 
+void WithExtension(const char* path, const char* extension, char* out, size_t room) {
+    CopyText(out, room, WithExtension(std::string(path), extension).c_str());
+}
+
 // Appends with a cut at room bytes.
 static void Append(char* out, size_t room, const char* text) {
     size_t n = std::strlen(out);

@@ -1,8 +1,8 @@
 // Windows path texts as the system writes them: backslash-separated, a drive letter and ":" or
 // "\\server\share" as the root. Pure text work, nothing here touches the file system (folders
-// are made in builder/paths.h, paths looked up in core/file_path.h). Where two forms of one
-// function exist, the name says what differs: a char buffer cut at `room` bytes or a
-// std::string, the separator dropped or kept.
+// are made in builder/paths.h, paths looked up in core/file_path.h). Functions that give
+// different texts have different names (FolderPart drops the separator, FolderWithSeparator
+// keeps it); one rule in a char buffer cut at `room` bytes and in a std::string shares its name.
 #pragma once
 #include <cstddef>
 #include <initializer_list>
@@ -41,6 +41,7 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // The path with the extension of its name replaced by `extension` (which brings its own dot; ""
 // takes the extension off); a name without an extension gains it.
 std::string WithExtension(const std::string& path, const char* extension);
+void WithExtension(const char* path, const char* extension, char* out, size_t room);
 // The text made absolute against the folder: "C:" gains its backslash, a text without a root
 // (or with one leading backslash) is joined to the folder with its "..\" parts resolved, and a
 // trailing backslash goes unless the result is a drive root. Cut to room bytes.

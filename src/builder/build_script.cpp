@@ -27,10 +27,6 @@ void Extension(const char* path, char* out, size_t room) {
     for (char* p = out; *p; ++p) *p = CharLower(*p);
 }
 
-// The path with its extension replaced (a name without one gains it), cut to room bytes.
-void WithExtension(const char* path, const char* extension, char* out, size_t room) {
-    CopyText(out, room, ::WithExtension(std::string(path), extension).c_str());
-}
 
 bool Exists(const char* path) { return PlatformGetAttributes(path) >= 0; }
 
