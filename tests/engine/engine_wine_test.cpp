@@ -266,13 +266,17 @@ TEST(EngineUnderWine, ScriptWithEveryCommandRunsToItsEnd) {
         "ControlFile=1\n"
         "UninstallLogOff=1\n"
         "\n[Types1]\nTypes=\"#t1#,1,Text,\"\n[Options1]\nCheck=\"#o1#,0,Text,\"\n[Proc1]\n";
-    ASSERT_EQ(BuildSetup(dir, Script("TypeDisks=0", scenario)), 0) << ReadBytes(dir / "build.txt");
+    // The log kept in a folder of its own: the uninstaller reads the copy beside itself.
+    std::string script = Script("TypeDisks=0", scenario);
+    script.replace(script.find("UninstallLogFile=uninstall.ini"), 30, "UninstallLogFile=C:\\Logs\\Every\\every.log");
+    ASSERT_EQ(BuildSetup(dir, script), 0) << ReadBytes(dir / "build.txt");
     fs::copy_file(dir / "out" / "setup.exe", box.C("C:\\every.exe"));
     ASSERT_EQ(box.Run({"C:\\every.exe", "/S", "/LOG=C:\\every.log", "/D=C:\\Every Thing"}), 0)
         << ReadBytes(box.C("C:\\every.log"));
     box.Settle();
     const std::string log = ReadBytes(box.C("C:\\every.log"));
     EXPECT_TRUE(Contains(log, "\r\ninstalled\r\n")) << log;
+    EXPECT_EQ(ReadBytes(box.C("C:\\Logs\\Every\\every.log")), ReadBytes(box.C("C:\\Every Thing\\every.log")));
     const std::string app = "C:\\Every Thing\\";
     const std::string results = ReadBytes(box.C(app + "results.ini"));
     EXPECT_TRUE(Contains(results, "values=C:\\dir\\|C:\\dir|HELLO WORLD|HELLO|name|Hello World|1|0")) << results;
@@ -291,7 +295,48 @@ TEST(EngineUnderWine, ScriptWithEveryCommandRunsToItsEnd) {
     ASSERT_EQ(box.Run({app + "uninstall.exe", "/S"}), 0);
     box.Settle();
     EXPECT_FALSE(fs::exists(box.C(app))) << "left behind in the program folder";
+    EXPECT_FALSE(fs::exists(box.C("C:\\Logs")));
     EXPECT_EQ(box.Query("HKCU\\Software\\PwEvery", "Number"), "");
+}
+
+// The exit codes as unattended installs read them, and the module without windows, which
+// installs silently without /S.
+TEST(EngineUnderWine, ExitCodesTellInstalledCancelledRestartAndFailed) {
+    WineBox box("exits");
+    NEED_WINE(box);
+    const struct {
+        const char* name;
+        const char* options;
+        const char* scenario;
+        std::vector<std::string> args;
+        int exit;
+        bool written;    // the file before the end of the scenario
+    } cases[] = {
+        {"restart", "DllUnpacker=0", "Reboot=1\n", {"/S"}, 3, true},
+        {"break", "DllUnpacker=0", "SetupBreak=\nFiles=b.txt,#setuppath#\\after,0,1,0000\n", {"/S"}, 1, true},
+        {"quiet module", "DllUnpacker=1", "", {}, 0, true},
+        {"required program fails", "DllUnpacker=1", "RunProcess=1,1,#syspath#\\cmd.exe /c exit 5,\n", {}, 2, true},
+        {"unknown macro folder", "DllUnpacker=0", "Files=b.txt,#nowhere#,0,1,0000\n", {"/S"}, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = WorkFolder(std::string("exits-") + c.name);
+        WriteText(dir / "a.txt", "a");
+        WriteText(dir / "b.txt", "b");
+        const std::string target = std::string("C:\\Exit ") + c.name;
+        std::string script = Script("TypeDisks=0", "MacroSet=#setuppath#," + target + "\nFiles=a.txt,#setuppath#,0,1,0000\n" + c.scenario);
+        // The module choice replaces the common one.
+        script.replace(script.find("DllUnpacker=0"), 13, c.options);
+        ASSERT_EQ(BuildSetup(dir, script), 0) << ReadBytes(dir / "build.txt");
+        const std::string exe = std::string("C:\\exit-") + c.name + ".exe";
+        fs::copy_file(dir / "out" / "setup.exe", box.C(exe));
+        std::vector<std::string> args{exe};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(box.Run(args), c.exit);
+        box.Settle();
+        EXPECT_EQ(fs::exists(box.C(target + "\\a.txt")), c.written);
+        EXPECT_FALSE(fs::exists(box.C(target + "\\after")));
+    }
 }
 
 }  // namespace

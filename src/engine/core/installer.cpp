@@ -65,13 +65,19 @@ void WriteUninstallLog(Installer& inst) {
     if (!raw || !ExpandDestination(inst.macros, *raw, path, why)) return;
     std::vector<std::string> created;
     sys::MakeFolders(Folder(path), &created);
-    LogLine self{"file", path};
-    inst.log.insert(inst.log.begin(), self);   // removed last of all
+    // The uninstaller finds its log beside itself: a log kept elsewhere gets a copy there.
+    std::string beside;
+    if (!inst.uninstaller.empty() && Lower(Folder(inst.uninstaller)) != Lower(Folder(path)))
+        beside = Folder(inst.uninstaller) + path.substr(path.find_last_of('\\'));
+    inst.log.insert(inst.log.begin(), LogLine{"file", path});   // removed last of all
+    if (!beside.empty()) inst.log.insert(inst.log.begin(), LogLine{"file", beside});
+    for (size_t i = created.size(); i-- > 0;) inst.log.insert(inst.log.begin(), LogLine{"folder", created[i]});
     for (size_t k = 0; k < inst.uninstallNumbers.size(); ++k) {
         unsigned n = inst.uninstallNumbers[k];
         if (n < inst.texts.size()) inst.log.insert(inst.log.begin(), LogLine{"text", std::to_string(n), inst.texts[n]});
     }
-    if (!sys::WriteWhole(path, FormatLog(inst.log)))
+    const std::string text = FormatLog(inst.log);
+    if (!sys::WriteWhole(path, text) || (!beside.empty() && !sys::WriteWhole(beside, text)))
         Note(inst, "cannot write the uninstall log " + path);
 }
 

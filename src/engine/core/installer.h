@@ -39,6 +39,7 @@ struct Installer {
     bool restart = false;
     bool cancelled = false;
     std::string caption;
+    std::string uninstaller;      // where the uninstaller was registered, once it was
     std::string error;            // why the install failed
     void* actionLog = nullptr;    // /LOG file
     uint32_t filesWritten = 0;

@@ -77,6 +77,7 @@ bool Registry(Installer& inst, const DecodedRecord& r) {
     std::string lower = Lower(key);
     if (root == 2 && lower.rfind(kUninstallKey, 0) == 0 && Lower(name) == "uninstallstring") {
         std::string path = data.c_str();
+        inst.uninstaller = path;
         std::string quoted = "\"" + path + "\"";
         return WriteRegistry(inst, root, key, "UninstallString", 1, quoted + '\0', false) &&
                WriteRegistry(inst, root, key, "QuietUninstallString", 1, quoted + " /S" + '\0', false) &&
