@@ -62,11 +62,26 @@ TEST(EngineUnderWine, ExampleInstallsByteForByteAndItsUninstallerRemovesItAll) {
     WineBox box("example");
     NEED_WINE(box);
     const fs::path example = fs::path(PW_BINARY_DIR) / "examples" / "demo";
-    // On the terminal: under the X server of wine the build dialog would wait for its OK.
-    ASSERT_EQ(Shell("cd " + Quote(PW_SOURCE_DIR) + " && PARCELWRIGHT_DISPLAY=headless " +
-                    Quote((kProgram / "parcelwright").string()) + " " +
-                    Quote((example / "Hello Notes.pwj").string()) + " >/dev/null 2>&1"), 0);
-    fs::copy_file(example / "setup" / "hellonotes-setup.exe", box.C("C:\\hellonotes-setup.exe"));
+    // The project's script, built into a folder of this test's own (other tests build the
+    // project into its usual folder at the same time), from the repository as the README does.
+    const fs::path dir = WorkFolder("example");
+    const std::string pwtool = Quote((kProgram / "pwtool").string());
+    // On the terminal even under a display: a build dialog would wait for its OK.
+    const std::string fromSource = "cd " + Quote(PW_SOURCE_DIR) + " && PARCELWRIGHT_DISPLAY=headless " + pwtool;
+    ASSERT_EQ(Shell(fromSource + " generate " + Quote((example / "Hello Notes.pwj").string()) +
+                    " -o " + Quote((dir / "example.ini").string())), 0);
+    std::string script = ReadBytes(dir / "example.ini");
+    std::string out = "Z:" + (dir / "out").string();
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    size_t at = script.find("DirOutput=");
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, script.find('\n', at) - at, "DirOutput=" + out);
+    WriteText(dir / "example.ini", script);
+    ASSERT_EQ(Shell(fromSource + " build --no-cd " +
+                    Quote((dir / "example.ini").string()) + " >" + Quote((dir / "build.txt").string()) + " 2>&1"), 0)
+        << ReadBytes(dir / "build.txt");
+    fs::copy_file(dir / "out" / "hellonotes-setup.exe", box.C("C:\\hellonotes-setup.exe"));
     ASSERT_EQ(box.Run({"C:\\hellonotes-setup.exe", "/S", "/LOG=C:\\install.log",
                        "/D=C:\\Program Files\\Hello Notes"}), 0)
         << ReadBytes(box.C("C:\\install.log"));
