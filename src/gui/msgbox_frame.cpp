@@ -20,7 +20,13 @@
 namespace {
 
 constexpr uint16_t kAnswer = 314;   // from a button of the box: 1: the button
-constexpr int32_t kPad = 20, kIcon = 32, kButtonW = 96, kButtonH = 30, kGap = 10;
+// The box's measures at 96 dots per inch, grown with the display's scale.
+int32_t Pad() { return Scaled(20); }
+int32_t IconSize() { return Scaled(32); }
+int32_t ButtonW() { return Scaled(96); }
+int32_t ButtonH() { return Scaled(30); }
+int32_t Gap() { return Scaled(10); }
+int32_t Strip() { return Scaled(14); }   // above and below the buttons
 
 struct BoxButton {
     const char* text;
@@ -60,17 +66,17 @@ void Buttons(BoxKind kind, std::vector<BoxButton>& out, int& escape) {
 // The icon: a filled circle in the kind's colour with its sign.
 void DrawIcon(Painter* p, Font* signFont, BoxKind kind, int32_t x, int32_t y) {
     uint32_t c = kind == BoxKind::Error ? 0xD1242F : kind == BoxKind::Info ? 0x2F6FEB : kind == BoxKind::AbortRetryIgnore ? 0xBF8700 : 0x2F6FEB;
-    PainterRoundRect(p, {x, y, kIcon, kIcon}, kIcon / 2, c, c);
+    PainterRoundRect(p, {x, y, IconSize(), IconSize()}, IconSize() / 2, c, c);
     const char* sign = kind == BoxKind::Error ? "\xD7" : kind == BoxKind::Info ? "i" : kind == BoxKind::AbortRetryIgnore ? "!" : "?";
-    DrawCaption(p, SystemFont(signFont), sign, {x, y, kIcon, kIcon}, label::Centre, 0xFFFFFF);
+    DrawCaption(p, SystemFont(signFont), sign, {x, y, IconSize(), IconSize()}, label::Centre, 0xFFFFFF);
 }
 
 uint8_t BoxDraw(MsgBoxFrame* f, Painter* p) {
     PainterFillRect(p, {0, 0, f->width, f->height}, Colour(colour::Window));
-    int32_t strip = kButtonH + 2 * 14;
+    int32_t strip = ButtonH() + 2 * Strip();
     PainterFillRect(p, {0, f->height - strip, f->width, strip}, Colour(colour::ButtonFace));
     PainterFillRect(p, {0, f->height - strip, f->width, 1}, Colour(colour::Border));
-    DrawIcon(p, f->signFont, f->kind, kPad, kPad);
+    DrawIcon(p, f->signFont, f->kind, Pad(), Pad());
     return kHandled;
 }
 
@@ -134,14 +140,14 @@ int ToolkitPresenter(BoxKind kind, const char* caption, const char* text) {
         int32_t w = TextWidthOf(l.c_str());
         if (w > textW) textW = w;
     }
-    int32_t buttonsW = int32_t(buttons.size()) * kButtonW + int32_t(buttons.size() - 1) * kGap + 2 * kPad;
-    int32_t width = kPad + kIcon + 16 + textW + kPad;
+    int32_t buttonsW = int32_t(buttons.size()) * ButtonW() + int32_t(buttons.size() - 1) * Gap() + 2 * Pad();
+    int32_t width = Pad() + IconSize() + Scaled(16) + textW + Pad();
     if (width < buttonsW) width = buttonsW;
-    if (width < 320) width = 320;
+    if (width < Scaled(320)) width = Scaled(320);
     int32_t lineH = gGui.textHeight + 4;
     int32_t textH = int32_t(lines.size()) * lineH;
-    int32_t body = textH > kIcon ? textH : kIcon;
-    int32_t height = kPad + body + kPad + kButtonH + 2 * 14;
+    int32_t body = textH > IconSize() ? textH : IconSize();
+    int32_t height = Pad() + body + Pad() + ButtonH() + 2 * Strip();
 
     DisplayWindow* active = DisplayActiveWindow();
     Frame* owner = gOwnerLookup ? gOwnerLookup() : nullptr;
@@ -158,19 +164,19 @@ int ToolkitPresenter(BoxKind kind, const char* caption, const char* text) {
     r.owner = owner;
     auto* box = static_cast<MsgBoxFrame*>(AppCreateWith(&kMsgBoxFrameClass, uintptr_t(&r)));
     box->kind = kind;
-    box->signFont = FontNew(box, kDefaultFace, 24, kFontBold);
+    box->signFont = FontNew(box, kDefaultFace, Scaled(24), kFontBold);
     box->escape = escape;
     for (size_t i = 0; i < lines.size(); ++i) {
-        int32_t y = kPad + (body - textH) / 2 + int32_t(i) * lineH;
-        MakeLabel(box, kPad + kIcon + 14, y, width - kPad - kIcon - 14 - kPad + 4, lineH, lines[i].c_str());
+        int32_t y = Pad() + (body - textH) / 2 + int32_t(i) * lineH;
+        MakeLabel(box, Pad() + IconSize() + Scaled(14), y, width - Pad() - IconSize() - Scaled(14) - Pad() + 4, lineH, lines[i].c_str());
     }
-    int32_t x = width - buttonsW + kPad, y = height - 14 - kButtonH;
+    int32_t x = width - buttonsW + Pad(), y = height - Strip() - ButtonH();
     for (size_t i = 0; i < buttons.size(); ++i) {
-        Button* b = MakeButton(box, &kButtonClass, x, y, kButtonW, kButtonH, buttons[i].text, kAnswer, box,
+        Button* b = MakeButton(box, &kButtonClass, x, y, ButtonW(), ButtonH(), buttons[i].text, kAnswer, box,
                                i == 0 ? btn::Default : 0);
         box->buttons[box->count] = b;
         box->answers[box->count++] = buttons[i].answer;
-        x += kButtonW + kGap;
+        x += ButtonW() + Gap();
     }
     SetFocus(box, box->buttons[0]);
     int result = int(FrameRunModal(box, owner));
