@@ -2,6 +2,7 @@
 // the registry, and removed again by their uninstaller.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "wine_box.h"
@@ -50,6 +51,20 @@ int BuildSetup(const fs::path& dir, const std::string& script) {
     if (!(box).ready()) GTEST_SKIP() << "wine cannot run here (no prefix made)"
 
 bool Contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// The setups' private temporary folders ("pw" and eight hexadecimal digits) still there.
+int TemporaryFoldersLeft(const WineBox& box) {
+    int left = 0;
+    std::error_code ec;
+    for (const auto& user : fs::directory_iterator(box.C("C:\\users"), ec))
+        for (const char* temp : {"Temp", "AppData/Local/Temp"})
+            for (const auto& e : fs::directory_iterator(user.path() / temp, ec)) {
+                const std::string name = e.path().filename().string();
+                left += name.size() == 14 && name.rfind("pw", 0) == 0 && name.find(".tmp") == 10 &&
+                        std::isxdigit(static_cast<unsigned char>(name[2]));
+            }
+    return left;
+}
 
 // A shortcut names its target in the system's code page or in UTF-16.
 bool PointsAt(const fs::path& link, const std::string& target) {
@@ -291,6 +306,7 @@ TEST(EngineUnderWine, ScriptWithEveryCommandRunsToItsEnd) {
     box.Settle();
     const std::string log = ReadBytes(box.C("C:\\every.log"));
     EXPECT_TRUE(Contains(log, "\r\ninstalled\r\n")) << log;
+    EXPECT_EQ(TemporaryFoldersLeft(box), 0);
     EXPECT_EQ(ReadBytes(box.C("C:\\Logs\\Every\\every.log")), ReadBytes(box.C("C:\\Every Thing\\every.log")));
     const std::string app = "C:\\Every Thing\\";
     const std::string results = ReadBytes(box.C(app + "results.ini"));
