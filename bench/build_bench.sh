@@ -20,6 +20,12 @@
 #   --store LIST   NotCompress list of our script (default empty: both tools compress every
 #                  file; makensis stores a file by itself when zlib cannot shrink it, ours only
 #                  by extension, so "gz" is the fair setting for a corpus with .gz documents)
+#   --solid        one solid stream for all files (makensis: SetCompressor /SOLID zlib)
+#   --threads N    threads of the parallel run (PARCELWRIGHT_BUILD_THREADS; default: the
+#                  build's own default, every core up to 16)
+#
+# Last it prints the ratios of the median wall times: one thread's over all threads', and
+# makensis's over ours.
 #
 # Processor time (user + system) is printed beside wall time, as other work on the machine
 # stretches the wall time of both tools.
@@ -35,6 +41,8 @@ corpus=""
 keep=0
 random=0
 store=""
+solid=0
+threads=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs="$2"; shift 2 ;;
@@ -44,7 +52,9 @@ while [ $# -gt 0 ]; do
     --keep) keep=1; shift ;;
     --random) random=1; shift ;;
     --store) store="$2"; shift 2 ;;
-    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --solid) solid=1; shift ;;
+    --threads) threads="$2"; shift 2 ;;
+    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build_bench: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -131,7 +141,7 @@ SfxSetup=1
 TypeDisks=0
 CompressLevel=10
 NotCompress=$store
-Solid=0
+Solid=$solid
 [Scenario]
 Files=C:\\$(basename "$corpus")\\*.*,#setuppath#,1,1,1000
 EOF
@@ -141,7 +151,7 @@ cat > "$work/nsis/bench.nsi" <<EOF
 Unicode true
 Name "Build benchmark"
 OutFile "$work/nsis/setup.exe"
-SetCompressor zlib
+SetCompressor $([ "$solid" -eq 1 ] && echo "/SOLID ")zlib
 SetDatablockOptimize off
 RequestExecutionLevel user
 InstallDir "\$TEMP\\buildbench"
@@ -174,7 +184,11 @@ for ((i = 1; i <= runs; ++i)); do
     pw1size=$(( $(cat "$work/pwout/"* | wc -c) ))
     cp "$work/pwout/setup.exe" "$work/one-thread.exe"
     rm -f "$work/pwout/"*
-    measure "$work/pw.times" "$pwtool" build "$work/pw/bench.ini"
+    if [ -n "$threads" ]; then
+        PARCELWRIGHT_BUILD_THREADS="$threads" measure "$work/pw.times" "$pwtool" build "$work/pw/bench.ini"
+    else
+        measure "$work/pw.times" "$pwtool" build "$work/pw/bench.ini"
+    fi
     pwsize=$(( $(cat "$work/pwout/"* | wc -c) ))
     cmp -s "$work/pwout/setup.exe" "$work/one-thread.exe" || { echo "build_bench: the parallel and the one-thread setup differ" >&2; exit 1; }
     rm -f "$work/nsis/setup.exe"
@@ -195,7 +209,10 @@ row() {
     printf '   cpu s %s   setup %d bytes\n' "$(stats "$work/cpu" 1)" "$size"
 }
 echo
-echo "corpus $files files, $bytes bytes; $runs runs each (min median max); NotCompress=$store"
-row "pwtool" "$work/pw.times" "$pwsize"
+echo "corpus $files files, $bytes bytes; $runs runs each (min median max); NotCompress=$store; Solid=$solid"
+row "pwtool -j${threads:-all}" "$work/pw.times" "$pwsize"
 row "pwtool -j1" "$work/pw1.times" "$pw1size"
 row "makensis" "$work/nsis.times" "$nsissize"
+median() { sort -g -k1,1 "$1" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+awk -v all="$(median "$work/pw.times")" -v one="$(median "$work/pw1.times")" -v nsis="$(median "$work/nsis.times")" \
+    'BEGIN {printf "ratios of median wall time: one thread / all threads %.2f   makensis / ours (all threads) %.2f\n", one / all, nsis / all}'

@@ -94,8 +94,10 @@ uint8_t DataSourceHandler(Object* self) {
 
 uint8_t SinkFlush(ContentSink* s, Buffer* b) {
     uint32_t n = uint32_t(b->cursor - b->data);
-    if (s->handle != kNoFile && n && PlatformWrite(s->handle, b->data, n) != int64_t(n))
-        s->failed = 1;
+    if (s->handle != kNoFile && n) {
+        bool ok = s->write ? s->write(s->writeContext, b->data, n) : PlatformWrite(s->handle, b->data, n) == int64_t(n);
+        if (!ok) s->failed = 1;
+    }
     s->written += n;
     return kHandled;
 }

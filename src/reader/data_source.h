@@ -47,6 +47,9 @@ struct ContentSink : Object {
     FileHandle handle;                  // kNoFile: the bytes are dropped
     uint64_t written;
     uint32_t failed;                    // a write was refused
+    // When set, the bytes go here instead of to the handle (a writer on another thread).
+    bool (*write)(void* context, const uint8_t* bytes, size_t n);
+    void* writeContext;
 };
 
 extern const ClassDesc kDataSourceClass;

@@ -1,6 +1,10 @@
 // Extraction: destination paths made safe, folders made, files written through the reader.
 #include "reader/extract.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/tree.h"
@@ -17,9 +21,104 @@ bool IsDrive(const std::string& part) {
     return part.size() == 2 && part[1] == ':' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
 }
 
+// The file system's work (folders, create, write, times, rename) runs on a writer thread while
+// the reader decodes the next files: the reader hands over each step in order through a queue
+// bounded in bytes. The writer stops at its first failure; the reader learns of it at its next
+// step and ends with the writer's error, so the files before the failure are complete, the one
+// that failed is gone, and nothing after it is written, as when the reader wrote them itself.
+struct Step {
+    enum Kind : uint8_t { Folder, Open, Data, Close } kind;
+    explicit Step(Kind k) : kind(k) {}
+    bool complete = false;
+    uint64_t time = 0;
+    std::string text;              // the relative path (Folder, Open)
+    std::string destination;       // Open: the destination as the setup names it
+    std::vector<uint8_t> bytes;    // Data
+};
+
+constexpr size_t kQueuedBytes = 8u << 20;
+constexpr FileHandle kQueuedFile = 1;   // the reader's token for the file being handed over
+
 struct Extraction {
     TreeHandle tree = kNoTree;     // the extraction folder: nothing is written outside it
+    std::mutex lock;
+    std::condition_variable work;  // a step came, or the reader is done
+    std::condition_variable room;  // the queue shrank
+    std::deque<Step> steps;
+    size_t queued = 0;             // bytes of the steps in the queue
+    bool done = false;
+    bool failed = false;
+    std::string error;             // the writer's first failure
+    std::thread writer;
 };
+
+void Fail(Extraction* x, const std::string& why) {
+    std::lock_guard<std::mutex> hold(x->lock);
+    if (!x->failed) x->error = why;
+    x->failed = true;
+}
+
+// h and destination: the file open on the writer.
+void Carry(Extraction* x, const Step& step, FileHandle& h, std::string& destination) {
+    std::string why;
+    switch (step.kind) {
+    case Step::Folder:
+        if (!PlatformTreeMakeDirs(x->tree, step.text.c_str(), why)) Fail(x, why);
+        break;
+    case Step::Open:
+        h = PlatformTreeCreate(x->tree, step.text.c_str(), why);
+        destination = step.destination;
+        if (h == kNoFile) Fail(x, why);
+        break;
+    case Step::Data:
+        if (h != kNoFile && PlatformWrite(h, step.bytes.data(), step.bytes.size()) != int64_t(step.bytes.size())) {
+            Fail(x, "cannot write the contents of " + destination);
+            PlatformTreeFinish(x->tree, h, false, 0, why);
+            h = kNoFile;
+        }
+        break;
+    case Step::Close:
+        // A complete file is renamed over its final name; one that failed half-way goes.
+        if (h != kNoFile && !PlatformTreeFinish(x->tree, h, step.complete, step.time, why)) Fail(x, why);
+        h = kNoFile;
+        break;
+    }
+}
+
+void Write(Extraction* x) {
+    FileHandle h = kNoFile;
+    std::string destination;
+    std::unique_lock<std::mutex> hold(x->lock);
+    while (true) {
+        x->work.wait(hold, [x] { return x->done || !x->steps.empty(); });
+        if (x->steps.empty()) break;
+        Step step = std::move(x->steps.front());
+        x->steps.pop_front();
+        x->queued -= step.bytes.size() + step.text.size();
+        x->room.notify_one();
+        if (x->failed) continue;   // nothing after a failure is written
+        hold.unlock();
+        Carry(x, step, h, destination);
+        hold.lock();
+    }
+    hold.unlock();
+    std::string why;
+    if (h != kNoFile) PlatformTreeFinish(x->tree, h, false, 0, why);
+}
+
+// Hands a step to the writer; false (with its error) once the writer has failed.
+bool Hand(Extraction* x, Step&& step, std::string& error) {
+    std::unique_lock<std::mutex> hold(x->lock);
+    x->room.wait(hold, [x] { return x->queued < kQueuedBytes || x->failed; });
+    if (x->failed) {
+        error = x->error;
+        return false;
+    }
+    x->queued += step.bytes.size() + step.text.size();
+    x->steps.push_back(std::move(step));
+    x->work.notify_one();
+    return true;
+}
 
 bool OnRecord(void* context, const DecodedRecord& record, std::string& error) {
     if (record.opcode != opcode::DirCreate) return true;
@@ -30,7 +129,9 @@ bool OnRecord(void* context, const DecodedRecord& record, std::string& error) {
         error = "refused folder \"" + record.fields.at(0).text + "\": " + why;
         return false;
     }
-    return PlatformTreeMakeDirs(x->tree, relative.c_str(), error);
+    Step step(Step::Folder);
+    step.text = std::move(relative);
+    return Hand(x, std::move(step), error);
 }
 
 bool OnOpenFile(void* context, const FileEntry& file, FileHandle& out, std::string& error) {
@@ -41,15 +142,42 @@ bool OnOpenFile(void* context, const FileEntry& file, FileHandle& out, std::stri
         error = "refused destination \"" + file.destination + "\": " + why;
         return false;
     }
-    out = PlatformTreeCreate(x->tree, relative.c_str(), error);
-    return out != kNoFile;
+    Step step(Step::Open);
+    step.text = std::move(relative);
+    step.destination = file.destination;
+    out = kQueuedFile;
+    return Hand(x, std::move(step), error);
 }
 
-// A complete file is renamed over its final name; one that failed half-way goes.
-bool OnCloseFile(void* context, const FileEntry& file, FileHandle h, bool complete,
-                 std::string& error) {
+bool OnWrite(void* context, const uint8_t* bytes, size_t n) {
     auto* x = static_cast<Extraction*>(context);
-    return PlatformTreeFinish(x->tree, h, complete, file.time, error);
+    Step step(Step::Data);
+    step.bytes.assign(bytes, bytes + n);
+    std::string error;
+    // A failure of the writer is told by the next step with its own error.
+    Hand(x, std::move(step), error);
+    return true;
+}
+
+bool OnCloseFile(void* context, const FileEntry& file, FileHandle, bool complete, std::string& error) {
+    auto* x = static_cast<Extraction*>(context);
+    Step step(Step::Close);
+    step.complete = complete;
+    step.time = file.time;
+    return Hand(x, std::move(step), error);
+}
+
+// Waits for the writer to finish what was handed over; false with its error when it failed.
+bool FinishWriting(Extraction* x, std::string& error) {
+    {
+        std::lock_guard<std::mutex> hold(x->lock);
+        x->done = true;
+    }
+    x->work.notify_one();
+    x->writer.join();
+    if (!x->failed) return true;
+    error = x->error;
+    return false;
 }
 
 }  // namespace
@@ -116,11 +244,18 @@ bool ExtractSetup(const std::string& setupPath, const char* password, const std:
     actions.context = &x;
     actions.record = OnRecord;
     actions.openFile = OnOpenFile;
+    actions.write = OnWrite;
     actions.closeFile = OnCloseFile;
     actions.progress = progress;
     actions.progressContext = progressContext;
     actions.keep = keep;
+    x.writer = std::thread(Write, &x);
     bool ok = ReadSetup(setupPath, password, actions, listing, error);
+    std::string why;
+    if (!FinishWriting(&x, why) && ok) {
+        error = why;
+        ok = false;
+    }
     PlatformTreeClose(x.tree);
     return ok;
 }

@@ -213,6 +213,8 @@ bool ReadFile(Reading& r, DecodedRecord& rec, bool inProcess) {
     if (r.actions.openFile && !r.actions.openFile(r.actions.context, file, h, r.error)) return false;
     r.sink->handle = h;
     r.sink->failed = 0;
+    r.sink->write = r.actions.write;
+    r.sink->writeContext = r.actions.context;
     BufferSetSink(r.content, r.sink);
     bool ok = ReadContents(r, file);
     if (ok && r.sink->failed) ok = r.Fail("cannot write the contents of " + file.destination);

@@ -45,6 +45,9 @@ struct ReadActions {
     bool (*record)(void* context, const DecodedRecord& record, std::string& error) = nullptr;
     // Before a file's contents: the open file to write them to, or kNoFile to drop them.
     bool (*openFile)(void* context, const FileEntry& file, FileHandle& out, std::string& error) = nullptr;
+    // When set, the contents of a file that openFile gave a handle for go here instead of being
+    // written to the handle (the handle is then only the caller's token).
+    bool (*write)(void* context, const uint8_t* bytes, size_t n) = nullptr;
     // After the contents (also dropped ones); complete is false when they failed their checks.
     bool (*closeFile)(void* context, const FileEntry& file, FileHandle h, bool complete,
                       std::string& error) = nullptr;

@@ -315,6 +315,31 @@ TEST_F(SetupReaderTest, ExtractNeverWritesThroughLinks) {
     }
 }
 
+// Files are written on a thread of their own: a failure there still ends the extraction at that
+// file, with the files before it complete and none after it written.
+TEST_F(SetupReaderTest, AFailedFileEndsTheExtractionThere) {
+    namespace fs = std::filesystem;
+    fs::remove_all(drives.Host("c/x"));
+    drives.Write("elsewhere/victim", "keep me");
+    fs::create_directories(drives.Host("c/x/setuppath"));
+    fs::create_directory_symlink(drives.Host("elsewhere"), drives.Host("c/x/setuppath/sub"));
+    FixtureSetup s;
+    for (int i = 0; i < 20; ++i) s.AddFile({"#setuppath#\\a" + std::to_string(i) + ".txt", NoiseBytes(3000, i)});
+    s.AddFile({"#setuppath#\\sub\\b.txt", BytesOf("through the link")});
+    s.AddFile({"#setuppath#\\c.txt", BytesOf("after the failure")});
+    Write(s);
+    SetupListing l;
+    std::string error;
+    EXPECT_FALSE(ExtractSetup(setup, nullptr, "C:\\x", l, error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    for (int i = 0; i < 20; ++i) {
+        Bytes expected = NoiseBytes(3000, i);
+        EXPECT_EQ(drives.Read("c/x/setuppath/a" + std::to_string(i) + ".txt"), std::string(expected.begin(), expected.end()));
+    }
+    EXPECT_FALSE(drives.Exists("c/x/setuppath/c.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(drives.Host("elsewhere")), fs::directory_iterator()), 1);
+}
+
 // A file is written under a temporary name: an extraction that fails on it keeps the file that
 // was there and leaves nothing beside it.
 TEST_F(SetupReaderTest, AFailedExtractionKeepsThePreviousFile) {

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Extract benchmark: builds a setup of a tree with `pwtool build` (not solid), packs the same tree
+# with `tar -czf`, then times `pwtool extract` of the setup against `tar -xzf` of the archive,
+# both into a fresh folder, and prints wall time, peak resident memory and the ratio of the two
+# (min/median/max over the runs). The extracted trees are compared with the source.
+#
+#   bench/extract_bench.sh [--runs N] [--small N] [--big MB] [--pwtool PATH] [--keep]
+#
+#   --small N      a tree of N small files (300 to 3000 bytes of text, 100 to a folder;
+#                  default 100000)
+#   --big MB       instead, one file of MB megabytes (text-like and binary-like quarters)
+#   --level L      CompressLevel of the setup (default 1: the build is only the preparation,
+#                  and reading costs the same at every level)
+#   --runs N       extractions per tool (default 3)
+#   --pwtool PATH  the pwtool to measure (default build/program/pwtool of this tree)
+#   --keep         keep the temporary folder (its path is printed)
+set -euo pipefail
+
+runs=3
+small=100000
+big=0
+level=1
+keep=0
+here="$(cd "$(dirname "$0")/.." && pwd)"
+pwtool="$here/build/program/pwtool"
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --small) small="$2"; big=0; shift 2 ;;
+    --big) big="$2"; shift 2 ;;
+    --level) level="$2"; shift 2 ;;
+    --pwtool) pwtool="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "extract_bench: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+[ -x "$pwtool" ] || { echo "extract_bench: $pwtool not found; build the tree first" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "extract_bench: /usr/bin/time is needed (package time)" >&2; exit 1; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/pw-extractbench.XXXXXX")"
+if [ "$keep" -eq 0 ]; then trap 'rm -rf "$work"' EXIT; else echo "keeping $work" >&2; fi
+
+# --- the tree ---
+tree="$work/tree"
+mkdir -p "$tree"
+if [ "$big" -gt 0 ]; then
+    echo "making one file of $big MB" >&2
+    python3 - "$tree/big.dat" "$big" <<'EOF'
+import random, sys
+path, mb = sys.argv[1], int(sys.argv[2])
+rng = random.Random(7)
+words = [b"setup ", b"files ", b"the ", b"window ", b"volume ", b"engine ", b"packed ", b"\n"]
+block = 1 << 20
+with open(path, "wb") as f:
+    for i in range(mb):
+        if i % 4 == 3:
+            f.write(rng.randbytes(block))
+        else:
+            out = bytearray()
+            while len(out) < block:
+                out += words[rng.randrange(len(words))]
+                if rng.randrange(64) == 0:
+                    out += b"%d" % rng.randrange(1 << 30)
+            f.write(out[:block])
+EOF
+else
+    echo "making $small small files" >&2
+    python3 - "$tree" "$small" <<'EOF'
+import os, random, sys
+root, n = sys.argv[1], int(sys.argv[2])
+rng = random.Random(11)
+words = [b"setup ", b"files ", b"the ", b"window ", b"volume ", b"engine ", b"packed ", b"\n"]
+for i in range(n):
+    folder = os.path.join(root, "d%04d" % (i // 100))
+    if i % 100 == 0:
+        os.makedirs(folder, exist_ok=True)
+    size = rng.randrange(300, 3000)
+    out = bytearray()
+    while len(out) < size:
+        out += words[rng.randrange(len(words))]
+    with open(os.path.join(folder, "f%06d.txt" % i), "wb") as f:
+        f.write(out[:size])
+EOF
+fi
+files=$(find "$tree" -type f | wc -l)
+bytes=$(find "$tree" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+echo "tree: $files files, $bytes bytes" >&2
+
+# --- the setup and the archive ---
+mkdir -p "$work/pw" "$work/pwout"
+cat > "$work/pw/bench.ini" <<EOF
+[Options]
+DirOutput=D:\\pwout
+NameDisk=disk%i.pak
+NameExe=setup.exe
+PrjName=Extract benchmark
+Languages=english.ln
+ExeUnpacker=#exepath#\\resource\\install.unp
+DllUnpacker=0
+SfxSetup=1
+TypeDisks=0
+CompressLevel=$level
+NotCompress=
+Solid=0
+[Scenario]
+Files=C:\\tree\\*.*,#setuppath#,1,1,1000
+EOF
+export PARCELWRIGHT_DRIVES="C=$work;D=$work"
+echo "building the setup" >&2
+"$pwtool" build "$work/pw/bench.ini" > "$work/build.log" 2>&1 || { tail -20 "$work/build.log" >&2; exit 1; }
+echo "packing the archive" >&2
+tar -C "$tree" -czf "$work/tree.tar.gz" .
+
+measure() {
+    local out="$1"; shift
+    /usr/bin/time -f '%e %M' -o "$work/time" "$@" > "$work/log" 2>&1 || {
+        echo "extract_bench: failed: $*" >&2
+        tail -20 "$work/log" >&2
+        exit 1
+    }
+    cat "$work/time" >> "$out"
+}
+
+: > "$work/pw.times"
+: > "$work/tar.times"
+for ((i = 1; i <= runs; ++i)); do
+    echo "run $i of $runs" >&2
+    rm -rf "$work/x" && sync
+    measure "$work/pw.times" "$pwtool" extract "$work/pwout/setup.exe" -o "$work/x"
+    diff -r -q "$tree" "$work/x/setuppath" > /dev/null || { echo "extract_bench: the extracted tree differs" >&2; exit 1; }
+    rm -rf "$work/t" && mkdir -p "$work/t" && sync
+    measure "$work/tar.times" tar -C "$work/t" -xzf "$work/tree.tar.gz"
+done
+
+stats() {
+    sort -g -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {printf "%8.2f %8.2f %8.2f", v[1], v[int((NR + 1) / 2)], v[NR]}'
+}
+median() { sort -g -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {print v[int((NR + 1) / 2)]}'; }
+echo
+echo "tree $files files, $bytes bytes; setup $(stat -c %s "$work/pwout/setup.exe") bytes, archive $(stat -c %s "$work/tree.tar.gz") bytes; $runs runs (min median max)"
+for tool in pw tar; do
+    awk '{print $2 / 1024}' "$work/$tool.times" > "$work/mb"
+    printf '%-16s time s %s   peak MB %s\n' "$([ $tool = pw ] && echo "pwtool extract" || echo "tar -xzf")" \
+        "$(stats "$work/$tool.times" 1)" "$(stats "$work/mb" 1)"
+done
+awk -v a="$(median "$work/pw.times" 1)" -v b="$(median "$work/tar.times" 1)" \
+    'BEGIN {printf "extract / tar -xzf (median wall time): %.2f\n", a / b}'
