@@ -37,6 +37,10 @@ struct Step {
 };
 
 constexpr size_t kQueuedBytes = 8u << 20;
+// The writer is woken for a batch, not for every step: a wake-up per small file costs more than
+// writing it.
+constexpr size_t kWakeSteps = 64;
+constexpr size_t kWakeBytes = 256u << 10;
 constexpr FileHandle kQueuedFile = 1;   // the reader's token for the file being handed over
 
 struct Extraction {
@@ -47,6 +51,7 @@ struct Extraction {
     std::deque<Step> steps;
     size_t queued = 0;             // bytes of the steps in the queue
     bool done = false;
+    bool writerWaits = false;
     bool failed = false;
     std::string error;             // the writer's first failure
     std::thread writer;
@@ -90,12 +95,15 @@ void Write(Extraction* x) {
     std::string destination;
     std::unique_lock<std::mutex> hold(x->lock);
     while (true) {
-        x->work.wait(hold, [x] { return x->done || !x->steps.empty(); });
+        if (x->steps.empty() && !x->done) {
+            x->writerWaits = true;
+            x->work.wait(hold, [x] { return x->done || !x->writerWaits; });
+        }
         if (x->steps.empty()) break;
         Step step = std::move(x->steps.front());
         x->steps.pop_front();
         x->queued -= step.bytes.size() + step.text.size();
-        x->room.notify_one();
+        if (x->queued + step.bytes.size() + step.text.size() >= kQueuedBytes) x->room.notify_one();
         if (x->failed) continue;   // nothing after a failure is written
         hold.unlock();
         Carry(x, step, h, destination);
@@ -109,14 +117,21 @@ void Write(Extraction* x) {
 // Hands a step to the writer; false (with its error) once the writer has failed.
 bool Hand(Extraction* x, Step&& step, std::string& error) {
     std::unique_lock<std::mutex> hold(x->lock);
-    x->room.wait(hold, [x] { return x->queued < kQueuedBytes || x->failed; });
+    if (x->queued >= kQueuedBytes) {
+        x->writerWaits = false;
+        x->work.notify_one();
+        x->room.wait(hold, [x] { return x->queued < kQueuedBytes || x->failed; });
+    }
     if (x->failed) {
         error = x->error;
         return false;
     }
     x->queued += step.bytes.size() + step.text.size();
     x->steps.push_back(std::move(step));
-    x->work.notify_one();
+    if (x->writerWaits && (x->steps.size() >= kWakeSteps || x->queued >= kWakeBytes)) {
+        x->writerWaits = false;
+        x->work.notify_one();
+    }
     return true;
 }
 
