@@ -52,7 +52,8 @@ int BuildSetup(const fs::path& dir, const std::string& script) {
 
 bool Contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
-// The setups' private temporary folders ("pw" and eight hexadecimal digits) still there.
+// The private temporary folders of setups ("pw" and eight hexadecimal digits) and of
+// uninstallers ("pwu" and eight) still there.
 int TemporaryFoldersLeft(const WineBox& box) {
     int left = 0;
     std::error_code ec;
@@ -60,8 +61,9 @@ int TemporaryFoldersLeft(const WineBox& box) {
         for (const char* temp : {"Temp", "AppData/Local/Temp"})
             for (const auto& e : fs::directory_iterator(user.path() / temp, ec)) {
                 const std::string name = e.path().filename().string();
-                left += name.size() == 14 && name.rfind("pw", 0) == 0 && name.find(".tmp") == 10 &&
-                        std::isxdigit(static_cast<unsigned char>(name[2]));
+                const size_t digits = name.rfind("pwu", 0) == 0 ? 3 : 2;
+                left += name.rfind("pw", 0) == 0 && name.size() == digits + 12 &&
+                        name.find(".tmp") == digits + 8 && std::isxdigit(static_cast<unsigned char>(name[digits]));
             }
     return left;
 }
@@ -327,6 +329,7 @@ TEST(EngineUnderWine, ScriptWithEveryCommandRunsToItsEnd) {
     box.Settle();
     EXPECT_FALSE(fs::exists(box.C(app))) << "left behind in the program folder";
     EXPECT_FALSE(fs::exists(box.C("C:\\Logs")));
+    EXPECT_EQ(TemporaryFoldersLeft(box), 0);
     EXPECT_EQ(box.Query("HKCU\\Software\\PwEvery", "Number"), "");
 }
 

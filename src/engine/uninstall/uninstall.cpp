@@ -119,6 +119,27 @@ int Uninstall(const EngineOptions& o, const std::string& folder, std::vector<std
     return u.failures ? exitcode::Failed : exitcode::Installed;
 }
 
+// The copy cannot remove its own folder while it runs: the system's command interpreter does it
+// a moment after this process has ended (the folder is ours, made with an unpredictable name).
+// Without it the folder goes at the next restart.
+void RemoveAfterExit(const std::string& folder) {
+    const std::string cmd = sys::PlaceOf(sys::Place::System) + "\\cmd.exe";
+    const std::string line = "\"" + cmd + "\" /c ping -n 3 127.0.0.1 >nul & rd /s /q \"" + folder + "\"";
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process;
+    std::wstring w = sys::Wide(line);
+    if (sys::Exists(cmd) && CreateProcessW(nullptr, w.data(), nullptr, nullptr, FALSE,
+                                           CREATE_NO_WINDOW | DETACHED_PROCESS, nullptr, nullptr, &start,
+                                           &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return;
+    }
+    MoveFileExW(sys::Wide(sys::ModulePath()).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    MoveFileExW(sys::Wide(folder).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
 }  // namespace
 
 int main() {
@@ -178,7 +199,6 @@ int main() {
         for (const std::string& f : folders) sys::RemoveFolder(f);
     }
     CloseHandle(parent);
-    MoveFileExW(sys::Wide(me).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    MoveFileExW(sys::Wide(FolderOf(me)).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    RemoveAfterExit(FolderOf(me));
     return code;
 }
