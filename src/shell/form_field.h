@@ -26,10 +26,11 @@ struct FieldButton {
     uint16_t command;       // sent when pressed
 };
 
-// The entries of a choice: a fixed comma-separated text, or the UI texts first to last.
+// The entries of a choice: a fixed comma-separated text, the UI texts first to last, or a list.
 struct FieldChoices {
     const char* fixed;
     uint16_t first, last;
+    const uint16_t* texts = nullptr;   // else: these UI texts, up to a 0
 };
 
 namespace field {

@@ -14,7 +14,9 @@ const FieldSpec* FormBegin(uint16_t list);
 const FieldSpec* FormEnd(uint16_t list);
 
 // What a picker command of the form opens and which field gets the choice.
-enum class PickKind : uint8_t { AllFiles, Bitmaps, FontFiles, Folder };
+// The pages also have icon and text files, the multi-line editor, colours (the field is the
+// first of three components) and fonts (the field is the name, bold and italic follow it).
+enum class PickKind : uint8_t { AllFiles, Bitmaps, FontFiles, Folder, Icons, TextFiles, MultiLine, Colour, Font };
 struct FormPick {
     uint16_t command;
     PickKind kind;

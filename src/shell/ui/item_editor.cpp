@@ -128,7 +128,9 @@ bool PickWithDialogs(ItemEditor* d, const PickRequest& r, const std::string& cur
     case PickKind::Folder:    request.mode = PickerMode::Folder, request.startFolder = current; break;
     case PickKind::Bitmaps:   request.filter = 1; break;
     case PickKind::FontFiles: request.filter = 6; break;
-    case PickKind::AllFiles:  request.filter = 3; break;
+    case PickKind::Icons:     request.filter = 2; break;
+    case PickKind::TextFiles: request.filter = 5; break;
+    default:                  request.filter = 3; break;   // all files
     }
     char buffer[kPickerBuffer] = {};
     if (!RunFilePicker(d, request, buffer, sizeof buffer)) return false;
