@@ -85,7 +85,7 @@ void Reserve(Edit* e, uint32_t need) {
     e->capacity = cap;
 }
 
-int32_t BarWidth(Edit* e) { return e->vbar ? scroll::kThickness + 1 : 0; }
+int32_t BarWidth(Edit* e) { return e->vbar ? scroll::Thickness() + 1 : 0; }
 int32_t ViewHeight(Edit* e) { return e->height - 2 * TextTop(e); }
 
 // The bar's range follows the lines, its position the lines hidden above.
@@ -426,7 +426,7 @@ uint8_t EditInit(Edit* e, const EditRecord* r) {
     e->caretWin = static_cast<Caret*>(ObjCreate(e, &kCaretClass, U(&c)));
     if (Multi(e)) {
         ScrollBarRecord v{};
-        v.width = scroll::kThickness;
+        v.width = scroll::Thickness();
         v.height = e->height - 4;
         v.vertical = 1;
         e->vbar = static_cast<ScrollBar*>(ObjCreate(e, &kScrollBarClass, U(&v)));

@@ -97,7 +97,7 @@ void UpdateExtent(ListView* l) {
 void ScrollIntoView(ListView* l) {
     if (l->current < 0) return;
     Rect v = ScrollBoxViewport(l);
-    int32_t viewH = v.height - (l->hbar && (l->hbar->state & ws::Visible) ? scroll::kThickness : 0);
+    int32_t viewH = v.height - (l->hbar && (l->hbar->state & ws::Visible) ? scroll::Thickness() : 0);
     int32_t top = l->current * l->rowHeight, pos = l->posY;
     if (top < pos) pos = top;
     if (top + l->rowHeight > pos + viewH) pos = top + l->rowHeight - viewH;
@@ -273,8 +273,8 @@ uint8_t ListDraw(ListView* l, Painter* p) {
         PainterFillRect(p, {1, l->headerHeight, l->width - 2, 1}, Colour(colour::Border));
     }
     PainterSave(p);
-    PainterClipRect(p, {v.left, v.top, v.width - (l->vbar->state & ws::Visible ? scroll::kThickness : 0),
-                        v.height - (l->hbar->state & ws::Visible ? scroll::kThickness : 0)});
+    PainterClipRect(p, {v.left, v.top, v.width - (l->vbar->state & ws::Visible ? scroll::Thickness() : 0),
+                        v.height - (l->hbar->state & ws::Visible ? scroll::Thickness() : 0)});
     int32_t first = l->posY / l->rowHeight;
     for (int32_t row = first; row < l->rows; ++row) {
         int32_t y = v.top + row * l->rowHeight - l->posY;

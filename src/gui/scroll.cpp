@@ -145,19 +145,19 @@ uint8_t BoxInit(ScrollBox* s) {
     s->style = border::Field | (back::Window << 3);
     s->lineY = scroll::kLine;
     ScrollBarRecord v{};
-    v.width = scroll::kThickness;
+    v.width = scroll::Thickness();
     v.height = s->height;
     v.vertical = 1;
     s->vbar = static_cast<ScrollBar*>(ObjCreate(s, &kScrollBarClass, U(&v)));
     ScrollBarRecord h{};
     h.width = s->width;
-    h.height = scroll::kThickness;
+    h.height = scroll::Thickness();
     s->hbar = static_cast<ScrollBar*>(ObjCreate(s, &kScrollBarClass, U(&h)));
     Layout(s->vbar, win::RightMargin, 1);
     Layout(s->vbar, win::HeightPlus, uint32_t(-2));
     SetTop(s->vbar, 1);
     Layout(s->hbar, win::BottomMargin, 1);
-    Layout(s->hbar, win::WidthPlus, uint32_t(-2 - scroll::kThickness));
+    Layout(s->hbar, win::WidthPlus, uint32_t(-2 - scroll::Thickness()));
     SetLeft(s->hbar, 1);
     Layout(s, win::WatchSize, box::Resized);   // resized: the bars follow
     ShowWindow(s->vbar, false);
@@ -182,8 +182,8 @@ uint8_t BoxSetContent(ScrollBox* s, Window* content) {
 // The content keeps the box's inner size on the bound axes; the other axis scrolls.
 uint8_t BoxBindContent(ScrollBox* s, uint32_t follow) {
     if (!s->content) return kHandled;
-    if (follow & box::FollowWidth) Layout(s->content, win::WidthPlus, uint32_t(-2 - scroll::kThickness));
-    if (follow & box::FollowHeight) Layout(s->content, win::HeightPlus, uint32_t(-2 - scroll::kThickness));
+    if (follow & box::FollowWidth) Layout(s->content, win::WidthPlus, uint32_t(-2 - scroll::Thickness()));
+    if (follow & box::FollowHeight) Layout(s->content, win::HeightPlus, uint32_t(-2 - scroll::Thickness()));
     TakeContentSize(s);
     return kHandled;
 }
@@ -255,12 +255,12 @@ void ScrollBoxUpdateBars(ScrollBox* s) {
     // Each bar that shows takes room from the other direction; two rounds settle it.
     bool needV = false, needH = false;
     for (int round = 0; round < 2; ++round) {
-        needV = s->extentH > v.height - (needH ? scroll::kThickness : 0);
-        needH = s->extentW > v.width - (needV ? scroll::kThickness : 0);
+        needV = s->extentH > v.height - (needH ? scroll::Thickness() : 0);
+        needH = s->extentW > v.width - (needV ? scroll::Thickness() : 0);
     }
     ShowWindow(s->vbar, needV);
     ShowWindow(s->hbar, needH);
-    int32_t viewH = v.height - (needH ? scroll::kThickness : 0), viewW = v.width - (needV ? scroll::kThickness : 0);
+    int32_t viewH = v.height - (needH ? scroll::Thickness() : 0), viewW = v.width - (needV ? scroll::Thickness() : 0);
     ScrollSetRange(s->vbar, needV ? s->extentH : 0, viewH);
     ScrollSetRange(s->hbar, needH ? s->extentW : 0, viewW);
     if (!needV && s->posY) ScrollSetPos(s->vbar, 0), s->posY = 0;

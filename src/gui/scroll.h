@@ -2,6 +2,7 @@
 // scrolls one content window or a virtual extent.
 #pragma once
 #include "gui/control.h"
+#include "gui/look.h"
 
 struct ScrollBar : Control {
     uint32_t vertical;
@@ -22,7 +23,8 @@ constexpr uint16_t Line = 1315;             // 1: +1 or -1
 constexpr uint16_t Page = 1316;             // 1: +1 or -1
 constexpr uint16_t Scrolled = 1320;         // to the parent: 1: the bar, 2: the new position
 constexpr int32_t kLine = 20;
-constexpr int32_t kThickness = 12;
+// The bars' width, grown with the display's scale.
+inline int32_t Thickness() { return Scaled(12); }
 }  // namespace scroll
 
 struct ScrollBox : Control {

@@ -220,7 +220,7 @@ bool PickFontDescription(Frame* owner, FontDescription& d) {
         fieldsMade[i] = static_cast<Edit*>(ObjCreate(f, &kEditClass, uintptr_t(&r)));
         listsMade[i] = MakeList(f, &kListViewClass, c.left, listTop, c.width, listH, MakeRowSource(f, uint32_t(i)), c.chosen, dlgcmd::Ok,
                                 list::NoHeader);
-        ListAddColumn(listsMade[i], "", c.width - scroll::kThickness - Scaled(4));
+        ListAddColumn(listsMade[i], "", c.width - scroll::Thickness() - Scaled(4));
     }
     f->faceField = fieldsMade[0], f->styleField = fieldsMade[1], f->sizeField = fieldsMade[2];
     f->faces = listsMade[0], f->styles = listsMade[1], f->sizes = listsMade[2];
