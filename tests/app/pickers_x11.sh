@@ -134,19 +134,4 @@ INNER
 chmod +x "$work/all.sh"
 # The actions are shell functions: the runner sources them before calling one.
 sed -i 's|^"\$@"$|source "$PARCELWRIGHT_WORK/actions.sh"; "$@"|' "$work/run.sh"
-# Xvfb picks a free display itself (-displayfd), so X tests that run at the same time never
-# share a server (xvfb-run -a can hand two of them the same number).
-Xvfb -displayfd 3 -screen 0 1280x800x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
-    kill $xvfb 2>/dev/null
-    echo "skipped: Xvfb could not start an X server: $(cat "$work/xvfb.log")"
-    exit 77
-fi
-export DISPLAY=":$(cat "$work/display")"
-timeout 120 "$work/all.sh"
-code=$?
-kill $xvfb 2>/dev/null
-wait $xvfb 2>/dev/null
-exit $code
+timeout 120 "$(dirname "$0")/../support/with_xvfb.sh" 1280x800x24 "$work/all.sh"

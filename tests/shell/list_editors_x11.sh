@@ -6,13 +6,12 @@
 #   list_editors_x11.sh LIST_TOUR PROGRAM_DIR EXAMPLE_PROJECT SHOTS
 set -u
 tour="$1" program="$2" example="$3" shots="$4"
-for tool in xvfb-run xdotool python3; do
+for tool in xdotool python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 if [ "${LIST_X11_INSIDE:-}" != 1 ]; then
-    xvfb-run -a -s "-screen 0 1280x800x24" true >/dev/null 2>&1 || { echo "skipped: Xvfb could not start"; exit 77; }
     export LIST_X11_INSIDE=1
-    exec timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+    exec timeout 120 "$(dirname "$0")/../support/with_xvfb.sh" 1280x800x24 "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -6,13 +6,12 @@
 #   main_window_x11.sh PROGRAM_DIR MAKE_EXAMPLE SHOTS
 set -u
 program="$1" make_example="$2" shots="$3"
-for tool in xvfb-run xdotool xwd xwdtopnm pnmtopng; do
+for tool in xdotool xwd xwdtopnm pnmtopng; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 if [ "${MAIN_X11_INSIDE:-}" != 1 ]; then
-    xvfb-run -a -s "-screen 0 1280x800x24" true >/dev/null 2>&1 || { echo "skipped: Xvfb could not start"; exit 77; }
     export MAIN_X11_INSIDE=1
-    exec timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+    exec timeout 150 "$(dirname "$0")/../support/with_xvfb.sh" 1280x800x24 "$0" "$@"
 fi
 
 work=$(mktemp -d)
