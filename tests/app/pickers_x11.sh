@@ -17,7 +17,8 @@ for f in a.txt b.txt c.txt d.txt report.txt; do echo x > "$work/c/docs/$f"; done
 export PARCELWRIGHT_DRIVES="C=$work/c" PARCELWRIGHT_SCALE=1 HOME="$work/c"
 unset PARCELWRIGHT_DISPLAY
 
-# Runs inside the X server: starts the picker, waits for its window, acts, checks the output.
+# Runs inside the X server: starts the picker, waits for its window (up to a minute: the font
+# list of a sanitizer build under load takes long), acts, checks the output.
 cat > "$work/run.sh" <<'INNER'
 #!/usr/bin/env bash
 set -u
@@ -26,7 +27,7 @@ cd "$PARCELWRIGHT_WORK/c/docs"
 "$tour" "$kind" > "$PARCELWRIGHT_WORK/result.txt" &
 pid=$!
 win=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
     win=$(xdotool search --name "^$title\$" 2>/dev/null | head -1)
     [ -n "$win" ] && break
     sleep 0.1
@@ -79,7 +80,7 @@ pick_red() {
 }
 wait_for() {   # a window of that title, focused (slow builds, such as the sanitizers', take a while)
     local w=""
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 600); do
         w=$(xdotool search --name "^$1\$" 2>/dev/null | tail -1)
         [ -n "$w" ] && break
         sleep 0.1
