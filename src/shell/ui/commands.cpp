@@ -1,4 +1,5 @@
 #include "shell/ui/commands.h"
+#include "shell/ui/project_page.h"
 
 #include <string>
 #include <vector>
@@ -156,7 +157,7 @@ uint8_t RunCommand(MainWindow* w, uint32_t number, uintptr_t argument) {
     case cmd::Build:            return Build(w);
     case cmd::Run:              return Run(w);
     case cmd::BuildAll:         return BuildAll(w);
-    case cmd::PageSelected:     RebuildPageArea(w); return kHandled;
+    case cmd::PageSelected:     CommitPage(w); RebuildPageArea(w); return kHandled;
     case cmd::PageListResized:  return PageListResized(w);
     case cmd::Help:             return HelpOnPage(w);
     case cmd::HelpContents:     HelpContents(); return kHandled;
@@ -167,7 +168,7 @@ uint8_t RunCommand(MainWindow* w, uint32_t number, uintptr_t argument) {
     case cmd::Web2:             OpenMakerWeb(1); return kHandled;
     case cmd::Mail1:            OpenMakerMail(0); return kHandled;
     case cmd::Mail2:            OpenMakerMail(1); return kHandled;
-    default:                    return kNotHandled;
+    default:                    return PageCommand(w, number, argument);
     }
 }
 

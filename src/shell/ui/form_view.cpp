@@ -13,6 +13,7 @@
 #include "gui/label.h"
 #include "gui/look.h"
 #include "project/list_text.h"
+#include "shell/ui/list_editor.h"
 #include "shell/shell.h"
 #include "shell/ui/pictures.h"
 
@@ -20,6 +21,7 @@ struct FormSlot {
     const FieldSpec* spec;
     Window* control;
     Label* label;
+    Button* marker;         // the required field's picture
     Button* buttons[2];
     int32_t right;          // fixed-width controls: where the control ends; -1 stretches
     int32_t besideUsed;     // fields already placed beside it
@@ -65,6 +67,14 @@ FormSlot* Slot(FormView* f, uint8_t number) {
 
 const char* LabelOf(const FieldSpec& s) { return s.label ? UiText(s.label) : ""; }
 
+bool IsEdit(const FieldSpec& s) { return s.kind == FieldKind::Text || s.kind == FieldKind::ColourRow; }
+bool HasMarker(const FieldSpec& s) {
+    return s.kind == FieldKind::Text && (s.flags & field::Required) && !(s.flags & field::NoMarker) && s.label;
+}
+constexpr uint32_t kMarkerPicture = 18;
+constexpr uint16_t kMarkerHint = 1218;
+constexpr int32_t kColourField = 30;
+
 int32_t CheckWidth(const FieldSpec& s) { return TextWidthOf(LabelOf(s)) + Scaled(32); }
 
 int32_t ButtonCount(const FieldSpec& s) {
@@ -85,8 +95,10 @@ int32_t BesideWidth(const FieldSpec* begin, const FieldSpec* end, uint8_t number
 int32_t LabelColumn(const FieldSpec* begin, const FieldSpec* end) {
     int32_t widest = Scaled(90);
     for (const FieldSpec* s = begin; s != end; ++s)
-        if ((s->kind == FieldKind::Text || s->kind == FieldKind::Choice) && s->label)
-            if (TextWidthOf(LabelOf(*s)) + Scaled(16) > widest) widest = TextWidthOf(LabelOf(*s)) + Scaled(16);
+        if ((IsEdit(*s) || s->kind == FieldKind::Choice) && s->label) {
+            int32_t w = TextWidthOf(LabelOf(*s)) + Scaled(16) + (HasMarker(*s) ? PickerSize() : 0);
+            if (w > widest) widest = w;
+        }
     return widest;
 }
 
@@ -94,6 +106,8 @@ void FillChoices(ComboBox* c, const FieldChoices& choices) {
     if (choices.fixed) {
         std::string all = choices.fixed;
         for (unsigned i = 0, n = CsvFieldCount(all); i < n; ++i) ComboAdd(c, CsvField(all, i).c_str());
+    } else if (choices.texts) {
+        for (const uint16_t* t = choices.texts; *t; ++t) ComboAdd(c, UiText(*t));
     } else {
         for (uint32_t t = choices.first; choices.first && t <= choices.last; ++t) ComboAdd(c, UiText(t));
     }
@@ -111,10 +125,18 @@ struct Cursor {
     int32_t y = Scaled(kIndent);
     GroupBox* group = nullptr;      // the open group box
     int32_t groupTop = 0;
+    int32_t rowX = 0;               // a colour row: where its next component goes
+    bool filled = false;            // a list editor took the rest of the form
 };
 
 void CloseGroup(Cursor& at) {
     if (!at.group) return;
+    if (at.filled) {
+        // It holds a list editor that fills the rest of the form: it grows with the form.
+        Layout(at.group, win::HeightPlus, uint32_t(-(at.groupTop + Scaled(kIndent))));
+        at.group = nullptr;
+        return;
+    }
     SetHeight(at.group, at.y - at.groupTop + 2);
     at.y += Scaled(kGap) + 2;
     at.group = nullptr;
@@ -125,7 +147,7 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
     const int32_t labels = LabelColumn(begin, end), rowH = RowHeight();
     Cursor at;
     for (const FieldSpec* s = begin; s != end; ++s) {
-        FormSlot slot{s, nullptr, nullptr, {nullptr, nullptr}, -1, 0};
+        FormSlot slot{s, nullptr, nullptr, nullptr, {nullptr, nullptr}, -1, 0};
         if (!(s->flags & field::InGroup) && s->kind != FieldKind::Group) CloseGroup(at);
         if (s->kind == FieldKind::Group) {
             CloseGroup(at);
@@ -158,13 +180,63 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
         }
         // Controls inside and outside group boxes share one column.
         int32_t x = s->label || s->kind == FieldKind::Check ? Scaled(kIndent) + Scaled(kGroupInset) + labels : left;
+        if (s->kind == FieldKind::ColourRow && !s->label) {
+            // The green and blue components follow the red one on its row.
+            int32_t top = at.y - RowStep();
+            slot.control = MakeEdit(f, at.rowX, top, Scaled(kColourField), rowH);
+            at.rowX += Scaled(kColourField) + Scaled(4);
+            if (s->buttons[0].picker != FieldPicker::None)
+                slot.buttons[0] = MakePicker(f, s->buttons[0], top + (rowH - PickerSize()) / 2, at.rowX, -1);
+            slots.push_back(slot);
+            continue;
+        }
+        if (s->kind == FieldKind::List) {
+            int32_t top = at.y;
+            auto* e = MakeListEditor(f, {left, top, 100, 100}, s->number, "", f->lists);
+            BindWidthToRight(e, edge);
+            Layout(e, win::HeightPlus, uint32_t(-(top + edge + (at.group ? Scaled(kIndent) : 0))));
+            at.filled = true;
+            slot.control = e;
+            slots.push_back(slot);
+            continue;
+        }
+        if (s->kind == FieldKind::Caption) {
+            int32_t width = s->width ? Scaled(s->width) : TextWidthOf(LabelOf(*s)) + Scaled(8);
+            slot.control = slot.label = MakeLabel(f, left, at.y, width, rowH, LabelOf(*s));
+            // What follows on its row stands beside it: the next field starts there.
+            slots.push_back(slot);
+            ++s;
+            if (s == end) break;
+            FormSlot next{s, nullptr, nullptr, nullptr, {nullptr, nullptr}, -1, 0};
+            next.control = MakeEdit(f, x, at.y, 100, rowH);
+            int32_t buttons = ButtonCount(*s);
+            BindWidthToRight(next.control, edge + buttons * (PickerSize() + Scaled(4)));
+            for (int32_t b = 0; b < 2; ++b)
+                if (s->buttons[b].picker != FieldPicker::None)
+                    next.buttons[b] = MakePicker(f, s->buttons[b], at.y + (rowH - PickerSize()) / 2, 0,
+                                                 edge + (buttons - 1 - b) * (PickerSize() + Scaled(4)));
+            at.y += RowStep();
+            slots.push_back(next);
+            continue;
+        }
         if (s->kind == FieldKind::Check) {
             slot.control = MakeButton(f, &kCheckBoxClass, x, at.y, CheckWidth(*s), rowH, LabelOf(*s), s->sends, f->target);
         } else {
-            if (s->label) slot.label = MakeLabel(f, left, at.y, x - left - Scaled(kGap), rowH, LabelOf(*s));
+            int32_t marker = HasMarker(*s) ? PickerSize() : 0;
+            if (s->label) slot.label = MakeLabel(f, left, at.y, x - left - Scaled(kGap) - marker, rowH, LabelOf(*s));
+            if (marker)
+                slot.marker = MakePictureButton(f, {x - Scaled(kGap) - marker, at.y + (rowH - PickerSize()) / 2, marker, marker},
+                                                kMarkerPicture, nullptr, UiText(kMarkerHint), 0, f->target);
             int32_t buttons = ButtonCount(*s);
             int32_t reserve = buttons * (PickerSize() + Scaled(4)) + BesideWidth(begin, end, s->number);
             int32_t width = s->width ? Scaled(s->width) : 100;
+            if (s->kind == FieldKind::ColourRow) {
+                slot.control = MakeEdit(f, x, at.y, width, rowH);
+                at.rowX = x + width + Scaled(4);
+                at.y += RowStep();
+                slots.push_back(slot);
+                continue;
+            }
             if (s->kind == FieldKind::Choice) {
                 auto* c = MakeCombo(f, x, at.y, width, rowH, s->sends, f->target);
                 FillChoices(c, s->choices);
@@ -174,11 +246,11 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
                 slot.control = MakeEdit(f, x, at.y, width, rowH);
             }
             if (!s->width) BindWidthToRight(slot.control, edge + reserve);
-            else slot.right = x + width;
+            else slot.right = x + width + buttons * (PickerSize() + Scaled(4));
             int32_t top = at.y + (rowH - PickerSize()) / 2;
             for (int32_t b = 0; b < 2; ++b) {
                 if (s->buttons[b].picker == FieldPicker::None) continue;
-                int32_t fromRight = s->width ? -1 : edge + (buttons - 1 - b) * (PickerSize() + Scaled(4));
+                int32_t fromRight = s->width ? -1 : edge + BesideWidth(begin, end, s->number) + (buttons - 1 - b) * (PickerSize() + Scaled(4));
                 slot.buttons[b] = MakePicker(f, s->buttons[b], top, x + width + Scaled(4) + b * (PickerSize() + Scaled(4)), fromRight);
             }
         }
@@ -192,6 +264,7 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
 uint8_t FormInit(FormView* f, const FormViewRecord* r) {
     f->data = new FormState{};
     f->target = r ? r->target : nullptr;
+    f->lists = r ? r->lists : nullptr;
     if (r && r->begin) Build(f, r->begin, r->end);
     return kHandled;
 }
@@ -216,12 +289,14 @@ uint8_t FormHandler(Object* self) {
 
 const ClassDesc kFormViewClass{sizeof(FormView), 1696, &kWindowClass, FormHandler, kInitBaseParam};
 
-FormView* MakeFormView(Window* parent, const Rect& r, const FieldSpec* begin, const FieldSpec* end, Object* target) {
+FormView* MakeFormView(Window* parent, const Rect& r, const FieldSpec* begin, const FieldSpec* end, Object* target,
+                       Object* lists) {
     FormViewRecord rec{};
     rec.left = r.left, rec.top = r.top, rec.width = r.width, rec.height = r.height;
     rec.begin = begin;
     rec.end = end;
     rec.target = target;
+    rec.lists = lists;
     return static_cast<FormView*>(ObjCreate(parent, &kFormViewClass, U(&rec)));
 }
 
@@ -243,16 +318,33 @@ const FieldSpec* FormSpec(FormView* f, uint8_t number) {
     return s ? s->spec : nullptr;
 }
 
+Window* FormLabel(FormView* f, uint8_t number) {
+    FormSlot* s = Slot(f, number);
+    return s ? s->label : nullptr;
+}
+
+Window* FormMarker(FormView* f, uint8_t number) {
+    FormSlot* s = Slot(f, number);
+    return s ? s->marker : nullptr;
+}
+
+const FieldSpec* FormSpecOf(FormView* f, Window* w) {
+    if (!f->data || !w) return nullptr;
+    for (FormSlot& s : f->data->slots)
+        if (s.control == w) return s.spec;
+    return nullptr;
+}
+
 std::string FormText(FormView* f, uint8_t number) {
     FormSlot* s = Slot(f, number);
-    if (!s || s->spec->kind != FieldKind::Text) return "";
+    if (!s || !IsEdit(*s->spec)) return "";
     const char* text = EditText(static_cast<Edit*>(s->control));
     return text ? text : "";
 }
 
 void FormSetText(FormView* f, uint8_t number, const char* text) {
     FormSlot* s = Slot(f, number);
-    if (s && s->spec->kind == FieldKind::Text) EditSetText(static_cast<Edit*>(s->control), text);
+    if (s && IsEdit(*s->spec)) EditSetText(static_cast<Edit*>(s->control), text);
 }
 
 int32_t FormChoice(FormView* f, uint8_t number) {
@@ -290,8 +382,14 @@ void FormEnable(FormView* f, uint8_t number, bool on) {
     if (!s) return;
     EnableWindow(s->control, on);
     if (s->label) EnableWindow(s->label, on);
+    if (s->marker) EnableWindow(s->marker, on);
     for (Button* b : s->buttons)
         if (b) EnableWindow(b, on);
+    if (s->spec->kind != FieldKind::Group) return;
+    for (FormSlot* held = s + 1; held != f->data->slots.data() + f->data->slots.size(); ++held) {
+        if (!(held->spec->flags & field::InGroup)) break;
+        FormEnable(f, held->spec->number, on);
+    }
 }
 
 void FormShowButton(FormView* f, uint8_t number, FieldPicker picker, bool show) {

@@ -195,6 +195,7 @@ uint8_t EditorHandler(Object* self) {
     case listed::Refresh:         return EditorRefreshNow(e);
     case listed::ReplaceRow:      return Changed(e, Rows(e).ReplaceCells(Arg1<const char*>(m)));
     case listed::PressButton:     return EditorPressButton(e, ListButton(Arg1(m)));
+    case listed::Load:            Rows(e).Load(Arg1<const char*>(m), e->spec->cells); return EditorRefreshNow(e);
     default:                      return kNotHandled;
     }
 }

@@ -47,6 +47,7 @@ constexpr uint16_t Commit = 1678;
 constexpr uint16_t Refresh = 1679;
 constexpr uint16_t ReplaceRow = 1680;       // 1: the current row's new cells; its flag stays
 constexpr uint16_t PressButton = 1681;      // 1: ListButton; acts only while the button is enabled
+constexpr uint16_t Load = 1682;             // 1: a list text: its rows replace the editor's
 
 constexpr uint32_t kDisabledPicture = 5;
 constexpr int32_t kButtonSize = 24, kButtonStep = 30;
@@ -70,4 +71,5 @@ inline void EditorRefresh(ListEditor* e) { ObjSend0(e, listed::Refresh); }
 inline void EditorAddFromText(ListEditor* e, const char* flagAndCells) { ObjSend1(e, listed::AddFromText, U(flagAndCells)); }
 inline void EditorReplaceRow(ListEditor* e, const char* cells) { ObjSend1(e, listed::ReplaceRow, U(cells)); }
 inline void EditorPress(ListEditor* e, ListButton b) { ObjSend1(e, listed::PressButton, uint32_t(b)); }
+inline void EditorLoad(ListEditor* e, const char* text) { ObjSend1(e, listed::Load, U(text)); }
 inline void EditorSelect(ListEditor* e, int32_t row) { ListSelect(e->inner, row); }

@@ -26,6 +26,7 @@
 #include "shell/ui/commands.h"
 #include "shell/ui/owner_stack.h"
 #include "shell/ui/pictures.h"
+#include "shell/ui/project_page.h"
 
 namespace {
 
@@ -271,6 +272,7 @@ uint8_t PageEntry(MainWindow* w, uint32_t row) {
 uint8_t MainRelease(MainWindow* w) {
     for (Bitmap*& b : w->pageIcons) BitmapDestroy(b);
     BitmapDestroy(w->headerPicture);
+    PageRelease(w);
     OwnerPop(w);
     SetProjectOpenedHook(nullptr);
     return kNotHandled;
@@ -388,8 +390,9 @@ void MainWindowShowProject(MainWindow* w) {
 
 int32_t CurrentPage(MainWindow* w) { return ListCurrent(w->pages); }
 
-void CommitPage(MainWindow* w) {
-    if (!w->pagesLive) return;   // the pages' fields write themselves here once they exist
-}
+void CommitPage(MainWindow* w) { PageCommit(w); }
 
-void RebuildPageArea(MainWindow* w) { Repaint(w->pageArea); }
+void RebuildPageArea(MainWindow* w) {
+    PageBuild(w, CurrentPage(w));
+    Repaint(w->pageArea);
+}

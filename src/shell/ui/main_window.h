@@ -16,6 +16,7 @@ struct Button;
 struct DrawArea;
 struct Font;
 struct StringList;
+struct PageState;
 
 constexpr uint32_t kPageCount = 9;
 
@@ -52,6 +53,7 @@ struct MainWindow : Frame {
     uint32_t exitWithoutAsking;
     uint32_t pagesLive;             // page edits reach the project only while set
     uint32_t batch;                 // Build all runs: the setups do not wait for OK
+    PageState* page;                // the current page's fields (project_page.h)
 };
 
 // Settings of the main window.

@@ -1,0 +1,248 @@
+// The project pages on the headless display: built from the field table, filled from the
+// project, written back on focus loss and page switches, and laid out without overlaps.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gui/areas.h"
+#include "gui/button.h"
+#include "gui/combo.h"
+#include "gui/edit.h"
+#include "gui/list.h"
+#include "gui/tabs.h"
+#include "project/items.h"
+#include "project/project_schema.h"
+#include "shell/page_fields.h"
+#include "shell/resource_store.h"
+#include "shell/ui/form_view.h"
+#include "shell/ui/list_editor.h"
+#include "shell/ui/project_page.h"
+#include "ui_fixture.h"
+
+namespace {
+
+class Pages : public ShellUi {
+protected:
+    void ShowPage(int32_t page) { ListSelect(main->pages, page); }
+    Edit* EditOf(uint8_t field) { return static_cast<Edit*>(PageControl(main, field)); }
+    // Clicks into a field, types and leaves it with Tab, as a user does.
+    void Type(uint8_t field, const char* text) {
+        Window* control = PageControl(main, field);
+        ASSERT_NE(control, nullptr) << int(field);
+        EditSetText(EditOf(field), "");
+        int32_t x = control->absLeft + 4, y = control->absTop + control->height / 2;
+        HeadlessPointer(system, DisplayEventKind::PointerMove, x, y);
+        HeadlessPointer(system, DisplayEventKind::LeftDown, x, y);
+        HeadlessPointer(system, DisplayEventKind::LeftUp, x, y);
+        ASSERT_EQ(FocusedWindow(main), control);
+        HeadlessType(system, text);
+        Key(system, vk::Tab);
+        EXPECT_NE(FocusedWindow(main), control);
+    }
+    std::string Shown(uint8_t field) {
+        const char* t = EditText(EditOf(field));
+        return t ? t : "";
+    }
+    std::string Stored(uint16_t item) { return ItemTextOr(CurrentProject(), item); }
+    uint32_t TabSetting(uint16_t setting) { return ResourceNumber(Resources(), setting); }
+};
+
+TEST_F(Pages, NumberFieldsAreBroughtIntoTheirBoundsWhenLeft) {
+    OpenMain();
+    ShowPage(3);   // a shown page writes its fields back when it is left: set items on another
+    SetItemNumber(CurrentProject(), item::Media, media::Volumes);   // field 6 is for volumes only
+    SetItemNumber(CurrentProject(), item::Background, 1);           // 39 to 48 for the background window
+    struct Case {
+        uint8_t page, field;
+        const char* typed;
+        const char* shown;
+        uint16_t item;
+    } cases[] = {
+        {0, 6, "12", "40", item::DiskSize},
+        {0, 6, "1440", "1440", item::DiskSize},
+        {0, 7, "007", "7", item::FirstDiskReserve},
+        {2, 39, "60", "40", item::BackgroundFontSize},
+        {2, 41, "300", "255", item::BackgroundColour1 + colour::Green},
+        {4, 64, "abc", "0", item::ProgressColour2 + colour::Red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
+        ShowPage(c.page);
+        if (PageTabControl(main)) TabSelect(PageTabControl(main), FindPageField(c.field)->tab);
+        Type(c.field, c.typed);
+        EXPECT_EQ(Shown(c.field), c.shown);
+        EXPECT_EQ(Stored(c.item), c.shown);
+    }
+}
+
+TEST_F(Pages, SwitchingPagesAndRestartingKeepWhatWasTyped) {
+    OpenMain();
+    ShowPage(1);
+    Type(12, "Demo");
+    // A field still holding the focus is written by the page switch.
+    SetFocus(main, PageControl(main, 13));
+    EditSetText(EditOf(13), "Demo setup");
+    ShowPage(3);
+    ShowPage(1);
+    EXPECT_EQ(Shown(12), "Demo");
+    EXPECT_EQ(Shown(13), "Demo setup");
+    EXPECT_EQ(Stored(item::Caption), "Demo setup");
+    Command(cmd::Exit);
+    Restart();
+    ShowPage(1);
+    EXPECT_EQ(Shown(13), "Demo setup");
+}
+
+TEST_F(Pages, ChecksAndChoicesAreWrittenAndEnableTheirDependants) {
+    OpenMain();
+    ShowPage(0);
+    auto* media = static_cast<ComboBox*>(PageControl(main, 5));
+    FormView* form = PageForm(main, 5);
+    ComboSelect(media, 0);
+    Command(10523);
+    EXPECT_FALSE(IsEnabled(PageControl(main, 6)));
+    EXPECT_FALSE(IsEnabled(PageControl(main, 7)));
+    ComboSelect(media, 2);
+    Command(10523);
+    EXPECT_TRUE(IsEnabled(PageControl(main, 6)));
+    EXPECT_TRUE(IsEnabled(PageControl(main, 7)));
+    CommitPage(main);
+    EXPECT_EQ(ItemNumber(CurrentProject(), item::Media), 2u);
+    (void)form;
+
+    ShowPage(7);
+    TabSelect(PageTabControl(main), 2);
+    auto* uninstall = static_cast<Button*>(PageControl(main, 89));
+    auto* byName = static_cast<Button*>(PageControl(main, 91));
+    ButtonSetTicked(uninstall, true);
+    ButtonSetTicked(byName, false);
+    Command(10554);
+    Command(10555);
+    EXPECT_TRUE(IsEnabled(PageControl(main, 92)));
+    ButtonSetTicked(byName, true);
+    Command(10555);
+    EXPECT_FALSE(IsEnabled(PageControl(main, 92)));
+    ButtonSetTicked(uninstall, false);
+    Command(10554);
+    EXPECT_FALSE(IsEnabled(PageControl(main, 93)));
+    EXPECT_FALSE(IsEnabled(PageControl(main, 92)));   // its group box is off
+    CommitPage(main);
+    EXPECT_EQ(ItemNumber(CurrentProject(), item::Uninstall), 0u);
+    EXPECT_EQ(ItemNumber(CurrentProject(), item::UninstallByProgramName), 1u);
+}
+
+TEST_F(Pages, TheRememberedTabOpensAndBuildingDoesNotRewriteIt) {
+    OpenMain();
+    SetResourceNumber(Resources(), 2019, 2, false);
+    ShowPage(2);
+    EXPECT_EQ(TabCurrent(PageTabControl(main)), 2);
+    EXPECT_EQ(TabSetting(2019), 2u);
+    ShowPage(0);
+    ShowPage(2);
+    EXPECT_EQ(TabSetting(2019), 2u);
+    TabSelect(PageTabControl(main), 1);   // the author's choice is remembered
+    EXPECT_EQ(TabSetting(2019), 1u);
+    SetResourceNumber(Resources(), 2020, 7, false);   // out of range: the first tab
+    ShowPage(7);
+    EXPECT_EQ(TabCurrent(PageTabControl(main)), 0);
+}
+
+TEST_F(Pages, PageFiveWritesBackOnlyTheListOfTheVisibleTab) {
+    OpenMain();
+    SetItemText(CurrentProject(), item::IniEntries, "");
+    SetItemText(CurrentProject(), item::Registry, "");
+    SetResourceNumber(Resources(), 2018, 0, false);
+    ShowPage(5);
+    EXPECT_TRUE(PageFieldLive(main, 73));
+    EXPECT_FALSE(PageFieldLive(main, 74));
+    auto* ini = static_cast<ListEditor*>(PageControl(main, 73));
+    auto* registry = static_cast<ListEditor*>(PageControl(main, 74));
+    EditorAddFromText(ini, "0,0,\"a.ini\",\"S\",\"K\",\"V\",\"\",0");
+    EditorAddFromText(registry, "0,1,\"Software\\X\",\"N\",0,\"D\",0");
+    CommitPage(main);
+    EXPECT_NE(Stored(item::IniEntries), "");
+    EXPECT_EQ(Stored(item::Registry), "");
+    // The second tab commits the first list and makes its own live.
+    TabSelect(PageTabControl(main), 1);
+    EXPECT_FALSE(PageFieldLive(main, 73));
+    EXPECT_TRUE(PageFieldLive(main, 74));
+    CommitPage(main);
+    EXPECT_NE(Stored(item::Registry), "");
+}
+
+TEST_F(Pages, AStoredChoicePastTheEntriesShowsTheFirst) {
+    OpenMain();
+    ShowPage(1);
+    SetItemNumber(CurrentProject(), item::Compression, 9);
+    SetItemNumber(CurrentProject(), item::Media, 1);
+    ShowPage(0);
+    EXPECT_EQ(ComboCurrent(static_cast<ComboBox*>(PageControl(main, 9))), 0);
+    EXPECT_EQ(ComboCurrent(static_cast<ComboBox*>(PageControl(main, 5))), 1);
+}
+
+TEST_F(Pages, RequiredFieldsShowTheirMarker) {
+    OpenMain();
+    ShowPage(0);
+    EXPECT_NE(FormMarker(PageForm(main, 0), 0), nullptr);
+    EXPECT_EQ(FormMarker(PageForm(main, 2), 2), nullptr);
+    ShowPage(2);
+    EXPECT_EQ(FormMarker(PageForm(main, 27), 27), nullptr);   // required only while 26 is clear
+    EXPECT_NE(FormMarker(PageForm(main, 36), 36), nullptr);
+}
+
+// Every field of every page and tab stands clear of the others in both languages at 96 and 192
+// dots per inch; PW_PAGE_SHOTS names a folder for a picture of each.
+class PageLayout : public Pages, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+
+TEST_P(PageLayout, NoFieldOverlapsAnother) {
+    const char* language = std::get<0>(GetParam());
+    int scale = std::get<1>(GetParam());
+    Stop();
+    if (scale > 1) setenv("PARCELWRIGHT_SCALE", std::to_string(scale).c_str(), 1);
+    Start();
+    OpenMain();
+    SetResourceText(Resources(), kSettingLanguage, language, true);
+    Restart();
+    unsetenv("PARCELWRIGHT_SCALE");
+    const char* shots = std::getenv("PW_PAGE_SHOTS");
+    for (int32_t page = 0; page < int32_t(kPageCount); ++page) {
+        ShowPage(page);
+        TabControl* tabs = PageTabControl(main);
+        int32_t count = tabs ? int32_t(ObjSend0(tabs, tabs::Count)) : 1;
+        for (int32_t tab = 0; tab < count; ++tab) {
+            if (tabs) TabSelect(tabs, tab);
+            const FieldSpec* first = PageBegin(uint8_t(page), tabs ? tab : -1);
+            FormView* form = PageForm(main, first->number);
+            SCOPED_TRACE(std::string(language) + " x" + std::to_string(scale) + " page " + std::to_string(page) +
+                         " tab " + std::to_string(tab));
+            std::vector<Window*> parts;
+            for (Window* c = OldestChild(form); c; c = NextYounger(form, c))
+                if (c->classId != kGroupBoxClass.id && IsShown(c)) parts.push_back(c);
+            for (size_t i = 0; i < parts.size(); ++i) {
+                Rect a = WindowRect(parts[i]);
+                EXPECT_LE(a.left + a.width, form->width) << "part " << i << " leaves the page";
+                for (size_t j = i + 1; j < parts.size(); ++j) {
+                    const FieldSpec* si = FormSpecOf(form, parts[i]);
+                    const FieldSpec* sj = FormSpecOf(form, parts[j]);
+                    EXPECT_FALSE(Overlap(a, WindowRect(parts[j])))
+                        << "parts " << i << " (" << (si ? int(si->number) : -1) << ") and " << j << " ("
+                        << (sj ? int(sj->number) : -1) << ")";
+                }
+            }
+            if (shots) {
+                std::string path = std::string(shots) + "/page" + std::to_string(page) + "-" + std::to_string(tab) + "-" +
+                                   language + "-x" + std::to_string(scale) + ".png";
+                FrameWritePng(main, path.c_str());
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndScales, PageLayout,
+                         ::testing::Combine(::testing::Values("English", "German"), ::testing::Values(1, 2)));
+
+}  // namespace
