@@ -74,6 +74,11 @@ bool HasMarker(const FieldSpec& s) {
 constexpr uint32_t kMarkerPicture = 18;
 constexpr uint16_t kMarkerHint = 1218;
 constexpr int32_t kColourField = 30;
+// A component field: as wide as the table says, or as three digits need when the font is larger.
+int32_t ColourFieldWidth() {
+    int32_t digits = TextWidthOf("000") + Scaled(12);
+    return digits > Scaled(kColourField) ? digits : Scaled(kColourField);
+}
 
 int32_t CheckWidth(const FieldSpec& s) { return TextWidthOf(LabelOf(s)) + Scaled(32); }
 
@@ -183,8 +188,8 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
         if (s->kind == FieldKind::ColourRow && !s->label) {
             // The green and blue components follow the red one on its row.
             int32_t top = at.y - RowStep();
-            slot.control = MakeEdit(f, at.rowX, top, Scaled(kColourField), rowH);
-            at.rowX += Scaled(kColourField) + Scaled(4);
+            slot.control = MakeEdit(f, at.rowX, top, ColourFieldWidth(), rowH);
+            at.rowX += ColourFieldWidth() + Scaled(4);
             if (s->buttons[0].picker != FieldPicker::None)
                 slot.buttons[0] = MakePicker(f, s->buttons[0], top + (rowH - PickerSize()) / 2, at.rowX, -1);
             slots.push_back(slot);
@@ -220,7 +225,8 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
             continue;
         }
         if (s->kind == FieldKind::Check) {
-            slot.control = MakeButton(f, &kCheckBoxClass, x, at.y, CheckWidth(*s), rowH, LabelOf(*s), s->sends, f->target);
+            // A check box on a row of its own starts at the left, as its caption is its label.
+            slot.control = MakeButton(f, &kCheckBoxClass, left, at.y, CheckWidth(*s), rowH, LabelOf(*s), s->sends, f->target);
         } else {
             int32_t marker = HasMarker(*s) ? PickerSize() : 0;
             if (s->label) slot.label = MakeLabel(f, left, at.y, x - left - Scaled(kGap) - marker, rowH, LabelOf(*s));
@@ -231,8 +237,8 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
             int32_t reserve = buttons * (PickerSize() + Scaled(4)) + BesideWidth(begin, end, s->number);
             int32_t width = s->width ? Scaled(s->width) : 100;
             if (s->kind == FieldKind::ColourRow) {
-                slot.control = MakeEdit(f, x, at.y, width, rowH);
-                at.rowX = x + width + Scaled(4);
+                slot.control = MakeEdit(f, x, at.y, ColourFieldWidth(), rowH);
+                at.rowX = x + ColourFieldWidth() + Scaled(4);
                 at.y += RowStep();
                 slots.push_back(slot);
                 continue;
