@@ -1,6 +1,8 @@
 #include "shell/page_fields.h"
 
 #include "base/text.h"
+#include "project/items.h"
+#include "project/list_text.h"
 #include "project/project_schema.h"
 #include "shell/list_table.h"
 
@@ -302,4 +304,20 @@ const NumberRule* FindNumberRule(uint8_t field) {
 uint32_t ApplyNumberRule(const NumberRule& rule, const char* text) {
     uint32_t value = uint32_t(DecToInt(text));
     return value < rule.low ? rule.low : value > rule.high ? rule.high : value;
+}
+
+const FieldSpec* FirstMissingField(Object* project) {
+    for (unsigned n = 0; n < kPageFieldCount; ++n) {
+        const FieldSpec* f = FindPageField(uint8_t(n));
+        if (!f || f->kind != FieldKind::Text || !(f->flags & field::Required)) continue;
+        if (*ItemTextOr(project, f->target)) continue;
+        if (f->controller) {
+            bool ticked = ItemNumber(project, FindPageField(f->controller)->target) != 0;
+            // Without the marker it is needed while its check box is clear, with it while ticked.
+            if ((f->flags & field::NoMarker) ? ticked : !ticked) continue;
+        }
+        if (f->target == item::SourceFolder && ListRowCount(ItemText(project, item::Files)) != 0) continue;
+        return f;
+    }
+    return nullptr;
 }

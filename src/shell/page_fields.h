@@ -8,6 +8,8 @@
 #include "shell/form_field.h"
 #include "shell/item_form.h"
 
+struct Object;
+
 constexpr unsigned kPageFieldCount = 108;
 // Fields 0 to 107, in layout order page by page (within a page, tab by tab).
 extern const FieldSpec kPageFields[kPageFieldCount];
@@ -56,3 +58,8 @@ extern const unsigned kNumberRuleCount;
 const NumberRule* FindNumberRule(uint8_t field);
 // The number text of `text` under `rule` (not a number reads as 0).
 uint32_t ApplyNumberRule(const NumberRule& rule, const char* text);
+
+// The first required field that the project leaves empty, in field order: required texts
+// (those governed by a check box only while it asks for them) and the source folder while the
+// files list is empty. None when the project has them all.
+const FieldSpec* FirstMissingField(Object* project);

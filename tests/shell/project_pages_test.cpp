@@ -246,3 +246,59 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndScales, PageLayout,
                          ::testing::Combine(::testing::Values("English", "German"), ::testing::Values(1, 2)));
 
 }  // namespace
+
+namespace {
+
+// The build needs fields 0, 1, 12, 13 and 58 (while the files list is empty), 27 while 26 is
+// clear and 36 while 32 is ticked; the first one missing is shown and nothing is built.
+TEST_F(Pages, BuildShowsTheFirstEmptyRequiredFieldAndBuildsNothing) {
+    OpenMain();
+    ShowPage(8);
+    Object* p = CurrentProject();
+    auto fill = [&] {
+        for (uint16_t item : {item::OutputFolder, item::SetupName, item::ProgramName, item::Caption, item::SourceFolder,
+                              item::InstallFolder, item::BackgroundFont})
+            SetItemText(p, item, "x");
+        SetItemText(p, item::Files, "");
+        SetItemNumber(p, item::InstallUnderProgramFiles, 0);
+        SetItemNumber(p, item::Background, 1);
+    };
+    struct Case {
+        uint16_t emptied;
+        uint16_t check;         // then set to `ticked`; 0 none
+        uint32_t ticked;
+        int missing;            // -1: none
+    } cases[] = {
+        {item::ProgramName, 0, 0, 12},
+        {item::OutputFolder, 0, 0, 0},
+        {item::Caption, 0, 0, 13},
+        {item::InstallFolder, 0, 0, 27},
+        {item::InstallFolder, item::InstallUnderProgramFiles, 1, -1},
+        {item::BackgroundFont, 0, 0, 36},
+        {item::BackgroundFont, item::Background, 0, -1},
+        {item::SourceFolder, 0, 0, 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("item " + std::to_string(c.emptied));
+        fill();
+        SetItemText(p, c.emptied, "");
+        if (c.check) SetItemNumber(p, c.check, c.ticked);
+        const FieldSpec* f = FirstMissingField(p);
+        EXPECT_EQ(f ? int(f->number) : -1, c.missing);
+    }
+    fill();
+    SetItemText(p, item::SourceFolder, "");
+    SetItemText(p, item::Files, "1,\"0,\"a.txt\",0,0,\"\",0,0,0\"");
+    EXPECT_EQ(FirstMissingField(p), nullptr);   // the files list stands in for the source folder
+
+    // The Build command shows the field on its page and tab with the focus in it.
+    fill();
+    SetItemText(p, item::InstallFolder, "");
+    Command(cmd::Build);
+    EXPECT_EQ(CurrentPage(main), 2);
+    EXPECT_EQ(TabCurrent(PageTabControl(main)), 0);
+    EXPECT_EQ(FocusedWindow(main), PageControl(main, 27));
+    EXPECT_FALSE(SetupExists());
+}
+
+}  // namespace

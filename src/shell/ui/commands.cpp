@@ -95,6 +95,7 @@ uint8_t Delete(MainWindow*) {
 uint8_t Build(MainWindow* w) {
     CommitPage(w);
     SaveCurrentProject();
+    if (!PageRequiredFilled(w)) return kHandled;   // the empty field is shown; nothing is built
     if (Object* project = CurrentProject()) BuildProject(project, w->batch != 0);
     MainWindowShowProject(w);   // Run follows the setup that now exists
     return kHandled;

@@ -6,6 +6,8 @@
 #include "gui/button.h"
 #include "gui/combo.h"
 #include "gui/edit.h"
+#include "gui/frame.h"
+#include "gui/list.h"
 #include "gui/tabs.h"
 #include "project/items.h"
 #include "project/project_files.h"
@@ -226,6 +228,16 @@ void PageCommit(MainWindow* w) {
 void PageRelease(MainWindow* w) {
     delete w->page;
     w->page = nullptr;
+}
+
+bool PageRequiredFilled(MainWindow* w) {
+    const FieldSpec* f = FirstMissingField(CurrentProject());
+    if (!f) return true;
+    ListSelect(w->pages, f->owner);
+    PageState& s = State(w);
+    if (s.tabs) TabSelect(s.tabs, f->tab);
+    if (Window* control = PageControl(w, f->number)) SetFocus(w, control);
+    return false;
 }
 
 uint8_t PageCommand(MainWindow* w, uint32_t command, uintptr_t argument) {

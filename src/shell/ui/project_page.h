@@ -21,6 +21,9 @@ void PageBuild(MainWindow* w, int32_t page);
 void PageCommit(MainWindow* w);
 // Forgets the page's state (the window goes).
 void PageRelease(MainWindow* w);
+// The check before a build: shows the first required field the project leaves empty (its page,
+// its tab, the focus in it) and answers false; true when none is empty.
+bool PageRequiredFilled(MainWindow* w);
 // Runs a command of the page's fields; kNotHandled when it is none.
 uint8_t PageCommand(MainWindow* w, uint32_t command, uintptr_t argument);
 
