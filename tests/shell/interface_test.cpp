@@ -12,6 +12,8 @@
 #include "gui/edit.h"
 #include "gui/list.h"
 #include "gui/menu.h"
+#include "project/items.h"
+#include "project/project_schema.h"
 #include "shell/resource_store.h"
 #include "shell/string_list.h"
 #include "shell/ui/input_dialog.h"
@@ -193,9 +195,18 @@ TEST_F(ShellUi, DeletingTheLastProjectMakesANewOne) {
     EXPECT_EQ(Setting(kSettingProject), UiText(1208));
 }
 
+// A project that passes the check before a build: a new one has no source folder and no files.
+void GiveSourceFolder(const std::string& name) {
+    OpenProject(name);
+    SetItemText(CurrentProject(), item::SourceFolder, "C:\\");
+    SaveCurrentProject();
+}
+
 TEST_F(ShellUi, BuildAllBuildsEveryProjectWithoutWaitingAndEndsOnTheLast) {
     MakeProject("A");
     MakeProject("B");
+    GiveSourceFolder("A");
+    GiveSourceFolder("B");
     SetResourceText(Resources(), kSettingProject, "A", true);
     OpenMain();
     EXPECT_FALSE(IsEnabled(main->runButton));
@@ -215,6 +226,7 @@ namespace {
 // Run starts the built setup through wine; without wine the box says the setup cannot start.
 TEST_F(ShellUi, RunStartsTheBuiltSetupThroughWine) {
     OpenMain();
+    SetItemText(CurrentProject(), item::SourceFolder, "C:\\");
     HeadlessSetIdle([](void*) {}, nullptr);
     Command(cmd::BuildAll);   // builds without waiting for OK
     ASSERT_TRUE(drives.Exists("c/setups/New Project/setup.exe"));

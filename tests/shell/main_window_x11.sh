@@ -75,6 +75,14 @@ gone "New project" || fail "the name dialog stayed open"
 [ -f "$work/program/Projects/Demo.pwj" ] || fail "Demo.pwj was not written"
 window "Parcelwright - Demo" >/dev/null || fail "the title does not name Demo"
 
+# Build without a source folder or files: nothing is built, the files page shows with the
+# focus in the source folder; a folder typed there is taken by the next Build.
+keys F10 Down Down Down Down Down Down Return
+sleep 1
+xdotool search --onlyvisible --name "Building the setup" >/dev/null 2>&1 && fail "a project without files was built"
+shot required-source-folder-en
+type_text 'C:\'
+
 # Build: the dialog waits for its button when done.
 keys F10 Down Down Down Down Down Down Return
 B=$(window "Building the setup")
