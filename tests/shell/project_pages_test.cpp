@@ -302,3 +302,40 @@ TEST_F(Pages, BuildShowsTheFirstEmptyRequiredFieldAndBuildsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picker button opens its picker on the field's value and writes the choice back at once:
+// the colour picker reads the three components bounded to 0..255 and OK writes them so. A
+// picker left open is closed after a while, so the test fails instead of hanging.
+TEST_F(Pages, ThePickerOfAColourRowWritesItsThreeFields) {
+    OpenMain();
+    ShowPage(3);
+    SetItemNumber(CurrentProject(), item::ProgressDialog, 1);
+    SetItemText(CurrentProject(), item::ProgressColour2 + colour::Red, "300");
+    SetItemText(CurrentProject(), item::ProgressColour2 + colour::Green, "x");
+    SetItemText(CurrentProject(), item::ProgressColour2 + colour::Blue, "7");
+    ShowPage(4);
+    static Frame* mainFrame;
+    static int rounds;
+    mainFrame = main;
+    rounds = 0;
+    HeadlessSetIdle([](void*) {
+        DisplayWindow* active = DisplayActiveWindow();
+        if (!active || DisplayWindowUser(active) == mainFrame) return;
+        if (rounds++ == 2) HeadlessKey(active, vk::Return, true), HeadlessKey(active, vk::Return, false);
+        if (rounds == 50) HeadlessClose(active);
+    }, nullptr);
+    Button* button = FormButton(PageForm(main, 66), 66, FieldPicker::Colour);
+    ASSERT_NE(button, nullptr);
+    ButtonClick(button);
+    HeadlessSetIdle(nullptr, nullptr);
+    EXPECT_LT(rounds, 50) << "the picker did not close on Return";
+    EXPECT_EQ(Shown(64), "255");
+    EXPECT_EQ(Shown(65), "0");
+    EXPECT_EQ(Shown(66), "7");
+    EXPECT_EQ(Stored(item::ProgressColour2 + colour::Red), "255");
+    EXPECT_EQ(Stored(item::ProgressColour2 + colour::Green), "0");
+}
+
+}  // namespace

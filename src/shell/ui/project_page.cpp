@@ -13,7 +13,14 @@
 #include "project/project_files.h"
 #include "shell/page_fields.h"
 #include "shell/shell.h"
+#include "base/text.h"
+#include "shell/ui/colour_picker.h"
+#include "shell/ui/file_choice.h"
+#include "shell/ui/file_picker.h"
+#include "shell/ui/font_choice.h"
+#include "shell/ui/font_picker.h"
 #include "shell/ui/form_view.h"
+#include "shell/ui/text_edit_dialog.h"
 #include "shell/ui/list_editor.h"
 #include "shell/ui/list_host.h"
 #include "shell/ui/main_window.h"
@@ -230,6 +237,67 @@ void PageRelease(MainWindow* w) {
     w->page = nullptr;
 }
 
+namespace {
+
+bool Ticked(FormView* form, uint8_t field) { return ButtonTicked(static_cast<Button*>(FormControl(form, field))); }
+void SetTicked(FormView* form, uint8_t field, bool on) { ButtonSetTicked(static_cast<Button*>(FormControl(form, field)), on); }
+
+uint32_t FilterOf(PickKind kind) {
+    switch (kind) {
+    case PickKind::Bitmaps:   return 1;
+    case PickKind::Icons:     return 2;
+    case PickKind::TextFiles: return 5;
+    case PickKind::FontFiles: return 6;
+    default:                  return 3;   // all files
+    }
+}
+
+// A picker button: the choice goes into its field (or fields) and is committed at once.
+uint8_t Pick(MainWindow* w, const FormPick& p) {
+    FormView* form = FormOf(State(w), p.field);
+    if (!form) return kHandled;
+    std::string text = FormText(form, p.field);
+    std::vector<uint8_t> changed;
+    switch (p.kind) {
+    case PickKind::Folder: {
+        char buffer[kPickerBuffer] = {};
+        if (PickFolder(buffer, p.title)) text = buffer, changed = {p.field};
+        break;
+    }
+    case PickKind::MultiLine:
+        if (EditFieldText(w, text)) changed = {p.field};
+        break;
+    case PickKind::Colour: {
+        std::string red = text, green = FormText(form, p.field + 1), blue = FormText(form, p.field + 2);
+        if (!PickColourFields(w, red, green, blue)) break;
+        FormSetText(form, p.field + 1, green.c_str());
+        FormSetText(form, p.field + 2, blue.c_str());
+        text = red;
+        changed = {p.field, uint8_t(p.field + 1), uint8_t(p.field + 2)};
+        break;
+    }
+    case PickKind::Font: {
+        // The name field, with bold and italic in the two fields after it.
+        FontChoice choice{text, Ticked(form, p.field + 1), Ticked(form, p.field + 2), 0};
+        if (!PickFont(w, choice, false)) break;
+        text = choice.face;
+        SetTicked(form, p.field + 1, choice.bold);
+        SetTicked(form, p.field + 2, choice.italic);
+        changed = {p.field, uint8_t(p.field + 1), uint8_t(p.field + 2)};
+        break;
+    }
+    default:
+        if (PickFileForField(text, FilterOf(p.kind), p.title)) changed = {p.field};
+        break;
+    }
+    if (changed.empty()) return kHandled;
+    FormSetText(form, p.field, text.c_str());
+    for (uint8_t n : changed) CommitField(w, form, *FindPageField(n));
+    return kHandled;
+}
+
+}  // namespace
+
 bool PageRequiredFilled(MainWindow* w) {
     const FieldSpec* f = FirstMissingField(CurrentProject());
     if (!f) return true;
@@ -243,6 +311,7 @@ bool PageRequiredFilled(MainWindow* w) {
 uint8_t PageCommand(MainWindow* w, uint32_t command, uintptr_t argument) {
     if (command == cmd::FieldLeft) return FieldLeft(w, reinterpret_cast<Window*>(argument));
     if (command == cmd::PageTab) return TabChanged(w);
+    if (const FormPick* p = FindPagePick(uint16_t(command))) return Pick(w, *p);
     if (IsPageRuleCommand(uint16_t(command))) {
         ApplyRules(w, command);
         return kHandled;
