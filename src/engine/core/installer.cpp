@@ -2,6 +2,7 @@
 // the scenario part in order, and the uninstall log at the end.
 #include "engine/core/installer.h"
 
+#include "engine/core/undo_log.h"
 #include "engine/win32/system.h"
 #include "script/command_table.h"
 
@@ -30,15 +31,16 @@ bool ReadLanguages(Installer& inst, const std::vector<uint8_t>& r) {
             at = end + 1;
         }
         // The first language is the setup's default; the wizard's language page may pick another.
-        if (l == 0) inst.texts.assign(texts.begin() + 1, texts.end());
+        inst.languageNames.push_back(texts[0]);
+        inst.languageTexts.emplace_back(texts.begin() + 1, texts.end());
     }
+    if (!inst.languageTexts.empty()) inst.texts = inst.languageTexts[0];
     return true;
 }
 
 void DefineBuiltins(Installer& inst) {
     MacroTable& m = inst.macros;
-    for (size_t k = 0; k < inst.texts.size(); ++k)
-        MacroDefine(m, "#" + std::to_string(k) + "#", inst.texts[k]);
+    ChooseLanguage(inst, inst.language);
     MacroDefine(m, "#temppath#", inst.tempFolder);
     MacroDefine(m, "#exepath#", Folder(inst.setupPath));
     MacroDefine(m, "#progfiles#", sys::PlaceOf(sys::Place::ProgramFiles));
@@ -138,6 +140,14 @@ bool RunRecords(Installer& inst) {
 
 }  // namespace
 
+void ChooseLanguage(Installer& inst, size_t k) {
+    if (k >= inst.languageTexts.size()) return;
+    inst.language = k;
+    inst.texts = inst.languageTexts[k];
+    for (size_t n = 0; n < inst.texts.size(); ++n)
+        MacroDefine(inst.macros, "#" + std::to_string(n) + "#", inst.texts[n]);
+}
+
 bool Silent(const Installer& inst) { return inst.options.silent || !inst.variant.windows; }
 
 bool Stop(Installer& inst, const std::string& why) {
@@ -186,6 +196,29 @@ static bool AskForVolume(void* context, const std::string& path) {
                     "Please insert the disk that holds " + path + ".", 0x35 /*retry, cancel, warning*/) == 4;
 }
 
+// Up to three tries in the window; the password is only ever compared by its check sum, and
+// nothing is descrambled before one matches.
+static void AskPassword(Installer& inst) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string password;
+        if (!inst.face->password(inst, password, attempt > 0)) {
+            inst.abandoned = true;
+            return;
+        }
+        if (PasswordMatches(inst.in, password)) {
+            inst.options.password = password;
+            inst.options.hasPassword = true;
+            return;
+        }
+    }
+}
+
+// A run the user cancelled leaves nothing behind: what it did is undone from the last step up.
+static void Abandon(Installer& inst) {
+    UndoLog(inst.log, "", nullptr);
+    inst.log.clear();
+}
+
 int RunInstall(Installer& inst) {
     if (!inst.options.logFile.empty()) inst.actionLog = sys::CreateWrite(inst.options.logFile);
     if (!Silent(inst)) {
@@ -195,7 +228,9 @@ int RunInstall(Installer& inst) {
     bool ok = SetupOpen(inst.in, inst.setupPath) || Stop(inst, inst.in.error);
     if (ok && inst.in.header.password) {
         // The password is checked before anything is read from the scenario or written.
-        if (!inst.options.hasPassword) ok = Stop(inst, "this setup needs its password (/PASSWORD=)");
+        if (!inst.options.hasPassword && inst.face) AskPassword(inst);
+        if (inst.abandoned) ok = false;
+        else if (!inst.options.hasPassword) ok = Stop(inst, "this setup needs its password (/PASSWORD=)");
         else if (!PasswordMatches(inst.in, inst.options.password)) ok = Stop(inst, "the password is wrong");
     }
     std::vector<uint8_t> record;
@@ -210,13 +245,15 @@ int RunInstall(Installer& inst) {
         Note(inst, "setup " + inst.setupPath);
         ok = RunRecords(inst);
     }
+    if (inst.abandoned) Abandon(inst);
     WriteUninstallLog(inst);
     SetupClose(inst.in);
-    int code = !ok ? exitcode::Failed : inst.cancelled ? exitcode::Cancelled
+    int code = inst.abandoned ? exitcode::Cancelled : !ok ? exitcode::Failed : inst.cancelled ? exitcode::Cancelled
              : inst.restart ? exitcode::Restart : exitcode::Installed;
     Note(inst, !ok ? "failed: " + inst.error : code == exitcode::Cancelled ? "cancelled"
                : code == exitcode::Restart ? "installed; a restart is needed" : "installed");
     sys::Close(inst.actionLog);
     inst.actionLog = nullptr;
+    if (inst.face) inst.face->finished(inst, code);
     return code;
 }

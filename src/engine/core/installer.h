@@ -17,6 +17,20 @@ struct EngineVariant {
     bool windows;                 // false: never shows a window, every run is silent
 };
 
+struct Installer;
+
+// The setup's window, when a run shows one (ui/wizard.cpp); the installer calls it where a
+// dialog, background or popup record stands and while it writes files. A false return means
+// the user gave up: the install is undone and ends with exit code 1.
+struct InstallerFace {
+    bool (*record)(Installer& inst, const DecodedRecord& r);
+    // Before each file (done 0) and after each written chunk, with the bytes of this file so far.
+    bool (*working)(Installer& inst, const std::string& path, uint64_t done);
+    bool (*password)(Installer& inst, std::string& password, bool again);
+    // The end of the run with its exit code and, on failure, the reason.
+    void (*finished)(Installer& inst, int code);
+};
+
 struct Condition {
     bool active;                  // records of the current branch run
     bool taken;                   // a branch of this block ran already
@@ -32,6 +46,11 @@ struct Installer {
     SetupInput in;
     MacroTable macros;
     std::vector<std::string> texts;            // the chosen language's interface texts
+    std::vector<std::string> languageNames;    // every language of the setup, the default first
+    std::vector<std::vector<std::string>> languageTexts;
+    size_t language = 0;
+    const InstallerFace* face = nullptr;       // nullptr: no window (silent runs)
+    bool abandoned = false;                    // the user cancelled in the window
     std::vector<uint16_t> uninstallNumbers;
     std::vector<Condition> conditions;
     std::vector<LogLine> log;
@@ -47,6 +66,9 @@ struct Installer {
 
 // Runs the whole install; returns the exit code.
 int RunInstall(Installer& inst);
+
+// Makes language k of the setup the one of every later text (#0# to #N#).
+void ChooseLanguage(Installer& inst, size_t k);
 
 // Shared by the record handlers.
 bool Silent(const Installer& inst);

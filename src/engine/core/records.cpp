@@ -177,6 +177,13 @@ bool Dialog(Installer& inst, const DecodedRecord& r) {
     return true;
 }
 
+// The window's part of a record; the user's cancel ends the run.
+bool ShowRecord(Installer& inst, const DecodedRecord& r) {
+    if (!inst.face || inst.face->record(inst, r)) return true;
+    inst.abandoned = true;
+    return Stop(inst, "cancelled");
+}
+
 bool Library(Installer& inst, const DecodedRecord& r, bool custom) {
     const std::string library = Expand(inst, TextOf(r, "a0")), function = Expand(inst, TextOf(r, "a1"));
     std::vector<std::string> args;
@@ -239,11 +246,13 @@ bool ExecuteRecord(Installer& inst, const DecodedRecord& r) {
     switch (r.opcode) {
     case opcode::BackgroundClose: case opcode::BackgroundShow: case opcode::PopupBitmap:
     case opcode::PopupBitmapClose: case opcode::PopupText: case opcode::PopupTextClose:
-    case opcode::DlgCustomBtn: case opcode::EndProcess: case opcode::ControlFile:
-        return true;   // windows of the wizard; nothing to do without them
+    case opcode::DlgCustomBtn: case opcode::EndProcess:
+        return ShowRecord(inst, r);   // windows of the wizard; nothing to do without them
+    case opcode::ControlFile:
+        return true;
     case opcode::DlgLanguage: case opcode::DlgLicense: case opcode::DlgReadme: case opcode::DlgText:
     case opcode::DlgPath: case opcode::DlgTypes: case opcode::DlgOptions: case opcode::DlgProcess:
-        return Dialog(inst, r);
+        return Dialog(inst, r) && ShowRecord(inst, r);
     case opcode::DirCreate:
         return Destination(inst, a0, path) && MakeFoldersLogged(inst, path);
     case opcode::MacroSet:

@@ -19,11 +19,19 @@ std::string NameOf(const std::string& path) {
 struct FileWriter {
     sys::Handle handle;
     bool failed;
+    Installer* inst;              // for the window's progress; cancelling there fails the write
+    const std::string* path;
+    uint64_t done;
 };
 
 void WriteChunk(void* context, const uint8_t* bytes, uint32_t n) {
     auto* w = static_cast<FileWriter*>(context);
     if (w->handle && !w->failed && !sys::Write(w->handle, bytes, n)) w->failed = true;
+    w->done += n;
+    if (!w->failed && w->inst->face && !w->inst->face->working(*w->inst, *w->path, w->done)) {
+        w->inst->abandoned = true;
+        w->failed = true;
+    }
 }
 
 // The copy flags: 1 overwrite always, 2 ask first (silent: yes), 3 keep an existing file,
@@ -55,9 +63,13 @@ bool InstallFile(Installer& inst, const FileEntry& file) {
     // Written under a temporary name beside its place and renamed when complete, so a cut
     // setup never leaves half a file under the real name.
     const std::string part = path + ".part";
-    FileWriter w{write ? sys::CreateWrite(part) : nullptr, false};
+    if (inst.face && !inst.face->working(inst, path, 0)) {
+        inst.abandoned = true;
+        return Stop(inst, "cancelled");
+    }
+    FileWriter w{write ? sys::CreateWrite(part) : nullptr, false, &inst, &path, 0};
     if (write && !w.handle) return Stop(inst, "the file " + path + " cannot be written");
-    ContentOut out{write ? WriteChunk : nullptr, &w};
+    ContentOut out{WriteChunk, &w};
     bool ok = ReadContents(inst.in, file.size, file.packed, out);
     if (w.handle) {
         if (ok) sys::SetTime(w.handle, file.time);

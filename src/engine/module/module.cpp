@@ -10,6 +10,9 @@
 #ifndef PW_ENGINE_WINDOWS
 #define PW_ENGINE_WINDOWS 1
 #endif
+#if PW_ENGINE_WINDOWS
+#include "engine/ui/wizard.h"
+#endif
 
 extern "C" __declspec(dllexport) int EngineRun(const wchar_t* setupPath, const wchar_t* tempFolder,
                                                const wchar_t* commandLine) {
@@ -18,8 +21,11 @@ extern "C" __declspec(dllexport) int EngineRun(const wchar_t* setupPath, const w
     inst->setupPath = sys::Narrow(setupPath);
     inst->tempFolder = sys::Narrow(tempFolder);
     inst->options = ParseOptions(ArgumentsOf(sys::Narrow(commandLine)));
+#if PW_ENGINE_WINDOWS
+    if (!Silent(*inst)) inst->face = WizardFace();
+#endif
     int code = RunInstall(*inst);
-    if (code == exitcode::Failed && !Silent(*inst))
+    if (code == exitcode::Failed && !Silent(*inst) && !inst->abandoned)
         sys::Ask(inst->caption.empty() ? "Setup" : inst->caption, "Setup failed: " + inst->error, MB_ICONERROR);
     delete inst;
     return code;

@@ -1,0 +1,289 @@
+// The wizard's window frame (see wizard_frame.h).
+#include "engine/ui/wizard_frame.h"
+
+#include <commctrl.h>
+
+#include "engine/win32/system.h"
+
+namespace {
+
+constexpr int kWidth = 500, kHeight = 360, kHeader = 58, kButtonsTop = 322;
+const wchar_t kClass[] = L"PwSetupWizard";
+
+Wizard& W() { return TheWizard(); }
+
+int Scale(int v) { return MulDiv(v, W().dpi, 96); }
+
+// "Next >" becomes "&Next >": Alt plus the first letter presses the button.
+std::wstring Mnemonic(const std::string& text) {
+    std::wstring w = sys::Wide(text);
+    if (w.find(L'&') != std::wstring::npos) return w;
+    for (size_t i = 0; i < w.size(); ++i)
+        if (IsCharAlphaW(w[i])) return w.insert(i, 1, L'&');
+    return w;
+}
+
+void MakeFonts() {
+    NONCLIENTMETRICSW m{};
+    m.cbSize = sizeof m;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
+    HDC dc = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    LOGFONTW f = m.lfMessageFont;
+    f.lfHeight = MulDiv(f.lfHeight, W().dpi, systemDpi ? systemDpi : 96);
+    if (W().font) DeleteObject(W().font);
+    if (W().bold) DeleteObject(W().bold);
+    W().font = CreateFontIndirectW(&f);
+    f.lfWeight = FW_BOLD;
+    W().bold = CreateFontIndirectW(&f);
+}
+
+void Place(const Placed& p) {
+    MoveWindow(p.handle, Scale(p.x), Scale(p.y), Scale(p.w), Scale(p.h), TRUE);
+    SendMessageW(p.handle, WM_SETFONT, WPARAM(p.handle == W().title ? W().bold : W().font), TRUE);
+}
+
+HWND Make(int id, const wchar_t* cls, const std::wstring& text, DWORD style, int x, int y, int w, int h,
+          std::vector<Placed>& into) {
+    HWND c = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, W().window,
+                             HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    into.push_back({c, x, y, w, h});
+    Place(into.back());
+    return c;
+}
+
+int Dpi(HWND window) {
+    using GetDpi = UINT(WINAPI*)(HWND);
+    auto get = reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (get && window) return int(get(window));
+    HDC dc = GetDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return dpi ? dpi : 96;
+}
+
+// Per-monitor awareness where the system has it (Windows 10), system awareness before.
+void BeDpiAware() {
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    auto set = reinterpret_cast<SetContext>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")));
+    if (set && set(HANDLE(INT_PTR(-4)) /*per monitor v2*/)) return;
+    SetProcessDPIAware();
+}
+
+// Common controls version 6: the module's manifest (resource 2) as the activation context.
+void UseModernControls() {
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&UseModernControls), &self);
+    ACTCTXW context{};
+    context.cbSize = sizeof context;
+    context.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.hModule = self;
+    context.lpResourceName = MAKEINTRESOURCEW(2);
+    HANDLE h = CreateActCtxW(&context);
+    ULONG_PTR cookie = 0;
+    if (h != INVALID_HANDLE_VALUE) ActivateActCtx(h, &cookie);   // for the whole run
+    INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&init);
+}
+
+bool ConfirmCancel() {
+    return Say(UiText(10, "Do you really want to cancel the installation?"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    Wizard& w = W();
+    switch (msg) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wp);
+        if (id == IDOK) {
+            if (IsWindowEnabled(w.next) && IsWindowVisible(w.next)) w.choice = Choice::Next;
+        } else if (id == IDCANCEL) {
+            if (IsWindowVisible(w.cancel) && IsWindowEnabled(w.cancel) && ConfirmCancel()) {
+                w.cancelled = true;
+                w.choice = Choice::Cancel;
+            }
+        } else if (id == IdBack) {
+            if (IsWindowEnabled(w.back)) w.choice = Choice::Back;
+        } else {
+            PageCommand(id, HIWORD(wp));
+        }
+        return 0;
+    }
+    case DM_GETDEFID:
+        return MAKELRESULT(IDOK, DC_HASDEFID);
+    case WM_CLOSE:
+        SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        if (HWND(lp) == w.title || HWND(lp) == w.subtitle) {
+            SetBkColor(HDC(wp), RGB(255, 255, 255));
+            return LRESULT(w.white);
+        }
+        break;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT band{0, 0, Scale(kWidth), Scale(kHeader)};
+        FillRect(dc, &band, w.white);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        w.dpi = HIWORD(wp);
+        MakeFonts();
+        const RECT* r = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(h, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        for (const Placed& p : w.placed) Place(p);
+        for (const Placed& p : w.page) Place(p);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+void Dispatch(MSG& m) {
+    if (!IsDialogMessageW(W().window, &m)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+}  // namespace
+
+std::string UiText(unsigned n, const char* fallback) {
+    const auto& t = W().inst->texts;
+    return n < t.size() && !t[n].empty() ? t[n] : fallback;
+}
+
+bool OpenWindow(Installer& inst) {
+    Wizard& w = W();
+    w.inst = &inst;
+    if (w.window) return true;
+    if (w.openFailed) return false;
+    BeDpiAware();
+    UseModernControls();
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = Proc;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    c.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+    c.lpszClassName = kClass;
+    c.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    RegisterClassExW(&c);
+    w.white = CreateSolidBrush(RGB(255, 255, 255));
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    w.window = CreateWindowExW(WS_EX_CONTROLPARENT, kClass, sys::Wide(UiText(0, "Setup")).c_str(), style,
+                               CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, c.hInstance, nullptr);
+    if (!w.window) {
+        w.openFailed = true;
+        return false;
+    }
+    w.dpi = Dpi(w.window);
+    MakeFonts();
+    RECT r{0, 0, Scale(kWidth), Scale(kHeight)};
+    AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    SetWindowPos(w.window, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER);
+    w.title = Make(IdNone, L"STATIC", L"", SS_NOPREFIX, 20, 10, 460, 18, w.placed);
+    w.subtitle = Make(IdNone, L"STATIC", L"", SS_NOPREFIX, 32, 30, 448, 26, w.placed);
+    Make(IdNone, L"STATIC", L"", SS_ETCHEDHORZ, 0, kHeader, kWidth, 2, w.placed);
+    Make(IdNone, L"STATIC", L"", SS_ETCHEDHORZ, 0, kButtonsTop - 12, kWidth, 2, w.placed);
+    w.back = Make(IdBack, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, 226, kButtonsTop, 80, 25, w.placed);
+    w.next = Make(IDOK, L"BUTTON", L"", BS_DEFPUSHBUTTON | WS_TABSTOP, 308, kButtonsTop, 80, 25, w.placed);
+    w.cancel = Make(IDCANCEL, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, 402, kButtonsTop, 80, 25, w.placed);
+    SetButtons();
+    ShowWindow(w.window, SW_SHOW);
+    SetForegroundWindow(w.window);
+    UpdateWindow(w.window);
+    return true;
+}
+
+void CloseWindow() {
+    Wizard& w = W();
+    if (!w.window) return;
+    DestroyWindow(w.window);
+    w.window = nullptr;
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
+
+void SetCaption(const std::string& caption) {
+    if (!caption.empty()) SetWindowTextW(W().window, sys::Wide(caption).c_str());
+}
+
+void SetHeader(const std::string& title, const std::string& subtitle) {
+    SetWindowTextW(W().title, sys::Wide(title).c_str());
+    SetWindowTextW(W().subtitle, sys::Wide(subtitle).c_str());
+}
+
+void SetButtons() {
+    Wizard& w = W();
+    if (!w.window) return;
+    SetWindowTextW(w.back, Mnemonic(UiText(11, "< Back")).c_str());
+    SetWindowTextW(w.next, Mnemonic(UiText(12, "Next >")).c_str());
+    SetWindowTextW(w.cancel, sys::Wide(UiText(14, "Cancel")).c_str());
+}
+
+void SetNextText(const std::string& text) { SetWindowTextW(W().next, Mnemonic(text).c_str()); }
+
+void ClearPage() {
+    Wizard& w = W();
+    for (const Placed& p : w.page) DestroyWindow(p.handle);
+    w.page.clear();
+    for (HWND& c : w.control) c = nullptr;
+    EnableWindow(w.next, TRUE);
+    ShowWindow(w.cancel, SW_SHOW);
+    EnableWindow(w.cancel, TRUE);
+}
+
+HWND AddControl(int id, const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h) {
+    HWND c = Make(id, cls, sys::Wide(text), style, x, y, w, h, W().page);
+    if (id > IdNone && id < IdCheck + kMaxChoices) W().control[id] = c;
+    return c;
+}
+
+void FocusFirst() {
+    Wizard& w = W();
+    for (const Placed& p : w.page)
+        if ((GetWindowLongW(p.handle, GWL_STYLE) & WS_TABSTOP) && p.handle != w.control[IdText]) {
+            SetFocus(p.handle);
+            return;
+        }
+    SetFocus(w.next);
+}
+
+Choice WaitForChoice() {
+    Wizard& w = W();
+    w.choice = Choice::None;
+    MSG m;
+    while (w.choice == Choice::None && GetMessageW(&m, nullptr, 0, 0) > 0) Dispatch(m);
+    return w.choice == Choice::None ? Choice::Cancel : w.choice;
+}
+
+void Pump() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) Dispatch(m);
+}
+
+int Say(const std::string& text, UINT kind) {
+    wchar_t caption[256] = {};
+    GetWindowTextW(W().window, caption, 256);
+    return MessageBoxW(W().window, sys::Wide(text).c_str(), caption, kind);
+}
+
+std::string WindowText(HWND h) {
+    if (!h) return {};
+    std::wstring t(size_t(GetWindowTextLengthW(h)) + 1, L'\0');
+    t.resize(size_t(GetWindowTextW(h, t.data(), int(t.size()))));
+    return sys::Narrow(t);
+}
