@@ -20,9 +20,10 @@ public:
     std::string Query(const std::string& key, const std::string& value);
     // Waits until every process of the box has ended.
     void Settle();
+    // The environment that runs a command in the box ("env HOME=... DISPLAY=... ").
+    std::string Env() const;
 
 private:
-    std::string Env() const;
     bool ready_ = false;
     fs::path dir_;
     std::string display_;

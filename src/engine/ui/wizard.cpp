@@ -123,8 +123,8 @@ void BuildPage(const DecodedRecord& r) {
                                20, 72, 460, licence ? 170 : 220);
         SetWindowTextW(edit, FileText(Arg(r, "a5")).c_str());
         if (licence) {
-            AddControl(IdAccept, L"BUTTON", "&" + UiText(41, "I accept the agreement"), BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 20, 248, 460, 18);
-            HWND no = AddControl(IdDecline, L"BUTTON", "&" + UiText(42, "I do not accept the agreement"), BS_AUTORADIOBUTTON, 20, 268, 460, 18);
+            AddControl(IdAccept, L"BUTTON", UiText(41, "I accept the agreement"), BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 20, 248, 460, 18);
+            HWND no = AddControl(IdDecline, L"BUTTON", UiText(42, "I do not accept the agreement"), BS_AUTORADIOBUTTON, 20, 268, 460, 18);
             SendMessageW(no, BM_SETCHECK, BST_CHECKED, 0);
             EnableWindow(g.next, FALSE);
         }
@@ -217,9 +217,9 @@ namespace {
 bool RunPages() {
     size_t at = g.history.size() - 1;
     for (;;) {
+        SetNextText(g.processed ? UiText(15, "Finish") : UiText(12, "Next >"));
         BuildPage(g.history[at]);
         EnableWindow(g.back, at > 0);
-        SetNextText(g.processed ? UiText(15, "Finish") : UiText(12, "Next >"));
         Choice c = WaitForChoice();
         if (c == Choice::Cancel) return false;
         if (c == Choice::Back) {
@@ -227,6 +227,7 @@ bool RunPages() {
             continue;
         }
         if (!TakePage(g.history[at])) continue;
+        Note(*g.inst, "page " + std::string(g.history[at].keyword));
         if (at + 1 == g.history.size()) return true;
         ++at;
     }
@@ -321,6 +322,7 @@ void OnFinished(Installer& inst, int code) {
             SetNextText(UiText(15, "Finish"));
             EnableWindow(g.next, TRUE);
             FocusFirst();
+            SetForegroundWindow(g.window);   // a program the setup started may have taken it
             WaitForChoice();
         }
     }

@@ -14,13 +14,29 @@ Wizard& W() { return TheWizard(); }
 
 int Scale(int v) { return MulDiv(v, W().dpi, 96); }
 
-// "Next >" becomes "&Next >": Alt plus the first letter presses the button.
-std::wstring Mnemonic(const std::string& text) {
+// Alt plus a letter presses a button: the first letter of a button's text, and for the page's
+// own controls the first letter that no other control of the page has taken.
+wchar_t Lowered(wchar_t c) { return wchar_t(reinterpret_cast<UINT_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(UINT_PTR(c))))); }
+
+std::wstring Mnemonic(const std::string& text, std::wstring* taken) {
     std::wstring w = sys::Wide(text);
-    if (w.find(L'&') != std::wstring::npos) return w;
+    size_t amp = w.find(L'&');
+    if (amp != std::wstring::npos) {
+        if (taken && amp + 1 < w.size()) *taken += Lowered(w[amp + 1]);
+        return w;
+    }
     for (size_t i = 0; i < w.size(); ++i)
-        if (IsCharAlphaW(w[i])) return w.insert(i, 1, L'&');
+        if (IsCharAlphaW(w[i]) && (!taken || taken->find(Lowered(w[i])) == std::wstring::npos)) {
+            if (taken) *taken += Lowered(w[i]);
+            return w.insert(i, 1, L'&');
+        }
     return w;
+}
+
+void TakeMnemonicOf(HWND button, std::wstring& taken) {
+    wchar_t text[128] = {};
+    GetWindowTextW(button, text, 128);
+    Mnemonic(sys::Narrow(text), &taken);
 }
 
 void MakeFonts() {
@@ -118,7 +134,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
         return 0;
     case WM_CTLCOLORSTATIC:
-        if (HWND(lp) == w.title || HWND(lp) == w.subtitle) {
+        if (HWND(lp) == w.title || HWND(lp) == w.subtitle || HWND(lp) == w.control[IdText]) {
             SetBkColor(HDC(wp), RGB(255, 255, 255));
             return LRESULT(w.white);
         }
@@ -148,6 +164,9 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void Dispatch(MSG& m) {
+    // Keys typed ahead of a page change were aimed at a control of the page before: the
+    // window takes them, so Escape or Enter still count.
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && m.hwnd && !IsWindow(m.hwnd)) m.hwnd = W().window;
     if (!IsDialogMessageW(W().window, &m)) {
         TranslateMessage(&m);
         DispatchMessageW(&m);
@@ -195,6 +214,7 @@ bool OpenWindow(Installer& inst) {
     SetWindowPos(w.window, nullptr, work.left + (work.right - work.left - width) / 2,
                  work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER);
     w.title = Make(IdNone, L"STATIC", L"", SS_NOPREFIX, 20, 10, 460, 18, w.placed);
+    SendMessageW(w.title, WM_SETFONT, WPARAM(w.bold), TRUE);
     w.subtitle = Make(IdNone, L"STATIC", L"", SS_NOPREFIX, 32, 30, 448, 26, w.placed);
     Make(IdNone, L"STATIC", L"", SS_ETCHEDHORZ, 0, kHeader, kWidth, 2, w.placed);
     Make(IdNone, L"STATIC", L"", SS_ETCHEDHORZ, 0, kButtonsTop - 12, kWidth, 2, w.placed);
@@ -229,25 +249,29 @@ void SetHeader(const std::string& title, const std::string& subtitle) {
 void SetButtons() {
     Wizard& w = W();
     if (!w.window) return;
-    SetWindowTextW(w.back, Mnemonic(UiText(11, "< Back")).c_str());
-    SetWindowTextW(w.next, Mnemonic(UiText(12, "Next >")).c_str());
+    SetWindowTextW(w.back, Mnemonic(UiText(11, "< Back"), nullptr).c_str());
+    SetWindowTextW(w.next, Mnemonic(UiText(12, "Next >"), nullptr).c_str());
     SetWindowTextW(w.cancel, sys::Wide(UiText(14, "Cancel")).c_str());
 }
 
-void SetNextText(const std::string& text) { SetWindowTextW(W().next, Mnemonic(text).c_str()); }
+void SetNextText(const std::string& text) { SetWindowTextW(W().next, Mnemonic(text, nullptr).c_str()); }
 
 void ClearPage() {
     Wizard& w = W();
     for (const Placed& p : w.page) DestroyWindow(p.handle);
     w.page.clear();
     for (HWND& c : w.control) c = nullptr;
+    w.taken.clear();
+    TakeMnemonicOf(w.back, w.taken);
+    TakeMnemonicOf(w.next, w.taken);
     EnableWindow(w.next, TRUE);
     ShowWindow(w.cancel, SW_SHOW);
     EnableWindow(w.cancel, TRUE);
 }
 
 HWND AddControl(int id, const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h) {
-    HWND c = Make(id, cls, sys::Wide(text), style, x, y, w, h, W().page);
+    const bool button = lstrcmpW(cls, L"BUTTON") == 0;
+    HWND c = Make(id, cls, button ? Mnemonic(text, &W().taken) : sys::Wide(text), style, x, y, w, h, W().page);
     if (id > IdNone && id < IdCheck + kMaxChoices) W().control[id] = c;
     return c;
 }

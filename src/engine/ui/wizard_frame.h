@@ -29,6 +29,7 @@ struct Wizard {
     std::vector<Placed> placed, page;
     HFONT font = nullptr, bold = nullptr;
     HBRUSH white = nullptr;
+    std::wstring taken;                   // the page's Alt letters
     int dpi = 96;
     Choice choice = Choice::None;
     std::vector<DecodedRecord> history;   // the pages Back can return to

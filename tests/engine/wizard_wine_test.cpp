@@ -1,0 +1,187 @@
+// The setup's window under wine, driven with real keys through the X server (xdotool): the
+// example's setup page by page in English. The /LOG file
+// names each page as it is left, which keeps the keys in step with the pages; screenshots of
+// every page go to the build's shots/wizard folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "wine_box.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const fs::path kProgram = PW_PROGRAM_DIR;
+
+bool Contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// A setup running with its window, ended by force when it outlives the test's patience.
+class Driven {
+public:
+    Driven(WineBox& box, const std::vector<std::string>& args) : box_(box) {
+        std::string line = box.Env() + "wine";
+        for (const auto& a : args) line += " " + Quote(a);
+        line += " >/dev/null 2>&1";
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Driven() {
+        if (pid_ > 0) Wait(1);
+    }
+    // The exit code, or -1 when it did not end in time (then it is ended).
+    int Wait(int seconds) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+        Shell(box_.Env() + "wineserver -k");
+        return -1;
+    }
+
+private:
+    WineBox& box_;
+    pid_t pid_ = 0;
+};
+
+class Keys {
+public:
+    Keys(WineBox& box, fs::path log, std::string shots) : box_(box), log_(std::move(log)), shots_(std::move(shots)) {
+        fs::create_directories(fs::path(PW_BINARY_DIR) / "shots" / "wizard");
+    }
+    bool WindowOpens(const std::string& title, int count = 1) {
+        for (int i = 0; i < 300; ++i) {
+            if (Windows(title) >= count) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    int Windows(const std::string& title) {
+        FILE* p = popen((box_.Env() + "xdotool search --name " + Quote("^" + title + "$") + " 2>/dev/null").c_str(), "r");
+        int n = 0;
+        char line[64];
+        while (p && fgets(line, sizeof line, p)) ++n;
+        if (p) pclose(p);
+        return n;
+    }
+    void Press(const std::string& keys, int delay = 60) {
+        Shell(box_.Env() + "xdotool key --delay " + std::to_string(delay) + " " + keys);
+    }
+    void Type(const std::string& text) { Shell(box_.Env() + "xdotool type --delay 30 " + Quote(text)); }
+    // Waits until the /LOG file holds the line (a page was left, a step done).
+    bool Logged(const std::string& line) {
+        for (int i = 0; i < 200; ++i) {
+            if (Contains(ReadBytes(log_), line + "\r\n")) {
+                std::this_thread::sleep_for(400ms);   // the next page is being drawn
+                return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    std::string Log() const { return ReadBytes(log_); }
+    void Shot(const std::string& page) {
+        std::this_thread::sleep_for(300ms);
+        const fs::path png = fs::path(PW_BINARY_DIR) / "shots" / "wizard" / (shots_ + "-" + page + ".png");
+        Shell(box_.Env() + "sh -c 'xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >" + png.string() + "'");
+    }
+
+private:
+    WineBox& box_;
+    fs::path log_;
+    std::string shots_;
+};
+
+#define NEED_WINE(box)                                                          \
+    if (!(box).ready()) GTEST_SKIP() << "wine cannot run here (no prefix made)"
+
+// The example project in a folder of its own: its relative paths lead to links of the example's
+// files, so its setup is built beside them and not over the one other tests use.
+fs::path ExampleSetup(const std::string& name) {
+    const fs::path work = fs::path(PW_WINE_ROOT) / ("work-" + name);
+    fs::remove_all(work);
+    const fs::path built = fs::relative(fs::path(PW_BINARY_DIR) / "examples" / "demo", PW_SOURCE_DIR);
+    fs::create_directories(work / built);
+    fs::create_directory_symlink(fs::path(PW_SOURCE_DIR) / "examples", work / "examples");
+    for (const auto& e : fs::directory_iterator(fs::path(PW_BINARY_DIR) / "examples" / "demo"))
+        if (e.is_regular_file()) fs::create_symlink(e.path(), work / built / e.path().filename());
+    if (Shell("cd " + Quote(work.string()) + " && PARCELWRIGHT_DISPLAY=headless " +
+              Quote((kProgram / "parcelwright").string()) + " " + Quote((work / built / "Hello Notes.pwj").string()) +
+              " >/dev/null 2>&1") != 0)
+        return {};
+    return work / built / "setup" / "hellonotes-setup.exe";
+}
+
+TEST(WizardUnderWine, ExampleInstalledPageByPageWithKeys) {
+    WineBox box("wizard");
+    NEED_WINE(box);
+    const fs::path setup = ExampleSetup("wizard");
+    ASSERT_TRUE(fs::exists(setup));
+    fs::copy_file(setup, box.C("C:\\hellonotes-setup.exe"));
+    Driven run(box, {"C:\\hellonotes-setup.exe", "/LOG=C:\\install.log"});
+    Keys keys(box, box.C("C:\\install.log"), "en");
+    ASSERT_TRUE(keys.WindowOpens("Installing Hello Notes 1.2"));
+
+    keys.Shot("1-language");
+    keys.Press("Return");
+    ASSERT_TRUE(keys.Logged("page DlgLanguage")) << keys.Log();
+    keys.Shot("2-readme");
+    keys.Press("Return");
+    ASSERT_TRUE(keys.Logged("page DlgReadme")) << keys.Log();
+    keys.Shot("3-licence");
+    // Next stays off until the agreement is accepted.
+    keys.Press("Return");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_FALSE(Contains(ReadBytes(box.C("C:\\install.log")), "page DlgLicense"));
+    keys.Press("Up");
+    keys.Shot("3-licence-accepted");
+    keys.Press("Return");
+    ASSERT_TRUE(keys.Logged("page DlgLicense")) << keys.Log();
+    keys.Shot("4-path");
+    keys.Press("ctrl+a");
+    keys.Type("C:\\My Apps\\Hello Notes");
+    keys.Shot("4-path-changed");
+    keys.Press("Return");
+    ASSERT_TRUE(keys.Logged("page DlgPath")) << keys.Log();
+    ASSERT_TRUE(keys.Logged("registry HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Hello Notes DisplayIcon")) << keys.Log();
+    std::this_thread::sleep_for(800ms);
+    keys.Shot("5-choices");
+    keys.Press("space");   // the first choice off: no readme at the end
+    keys.Press("Return");
+    ASSERT_TRUE(keys.Logged("page DlgTypes")) << keys.Log();
+    keys.Shot("6-done");
+    keys.Press("Return");
+    EXPECT_EQ(run.Wait(60), 0);
+    Shell(box.Env() + "wineserver -k");   // the started program and the folder window
+
+    const std::string log = ReadBytes(box.C("C:\\install.log"));
+    EXPECT_FALSE(Contains(log, "page DlgReadme\r\npage DlgReadme")) << log;
+    EXPECT_TRUE(Contains(log, "run \"C:\\My Apps\\Hello Notes\\hellonotes.exe\"")) << log;
+    const std::string app = "C:\\My Apps\\Hello Notes\\";
+    const fs::path files = fs::path(PW_SOURCE_DIR) / "examples" / "demo" / "files";
+    for (const char* name : {"welcome.txt", "readme.txt", "licence.txt"})
+        EXPECT_EQ(ReadBytes(box.C(app + name)), ReadBytes(files / name)) << name;
+    EXPECT_EQ(ReadBytes(box.C(app + "hellonotes.exe")), ReadBytes(fs::path(PW_BINARY_DIR) / "examples" / "demo" / "hellonotes.exe"));
+    const std::string entry = "HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Hello Notes";
+    EXPECT_TRUE(Contains(box.Query(entry, "UninstallString"), app + "uninstall.exe"));
+    EXPECT_TRUE(Contains(box.Query("HKCU\\Software\\Hello Notes", "Path"), "C:\\My Apps\\Hello Notes"));
+    EXPECT_TRUE(fs::exists(box.C("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Hello Notes\\Hello Notes.lnk")));
+}
+
+}  // namespace
