@@ -25,7 +25,8 @@ bool Contains(const std::string& text, const std::string& what) { return text.fi
 class Driven {
 public:
     Driven(WineBox& box, const std::vector<std::string>& args) : box_(box) {
-        std::string line = box.Env() + "wine";
+        std::string line = box.Env();
+        line += "wine";
         for (const auto& a : args) line += " " + Quote(a);
         line += " >/dev/null 2>&1";
         pid_ = fork();
