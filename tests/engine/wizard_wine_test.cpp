@@ -27,7 +27,7 @@ public:
     Driven(WineBox& box, const std::vector<std::string>& args) : box_(box) {
         std::string line = box.Env();
         line += "wine";
-        for (const auto& a : args) line += " " + Quote(a);
+        for (const auto& a : args) line.append(" ").append(Quote(a));
         line += " >/dev/null 2>&1";
         pid_ = fork();
         if (pid_ == 0) {
