@@ -15,6 +15,7 @@
 #include "shell/page_fields.h"
 #include "shell/resource_store.h"
 #include "shell/ui/form_view.h"
+#include "shell/ui/languages_chooser.h"
 #include "shell/ui/list_editor.h"
 #include "shell/ui/project_page.h"
 #include "ui_fixture.h"
@@ -336,6 +337,49 @@ TEST_F(Pages, ThePickerOfAColourRowWritesItsThreeFields) {
     EXPECT_EQ(Shown(66), "7");
     EXPECT_EQ(Stored(item::ProgressColour2 + colour::Red), "255");
     EXPECT_EQ(Stored(item::ProgressColour2 + colour::Green), "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LanguagesChooser, SplitsTheStoredNamesInMenuOrder) {
+    std::vector<std::string> chosen, available;
+    SplitLanguages("german,English,Klingon", {"English", "French", "German"}, chosen, available);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"English", "German"}));
+    EXPECT_EQ(available, std::vector<std::string>{"French"});
+    SplitLanguages("", {"English", "German"}, chosen, available);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(available.size(), 2u);
+}
+
+// Add and remove store the chosen names at once; the last chosen one cannot be removed.
+TEST_F(Pages, TheLanguagesChooserNeverLetsTheLastLanguageGo) {
+    OpenMain();
+    ShowPage(0);
+    SetItemText(CurrentProject(), item::Languages, "English");
+    ShowPage(1);
+    LanguagesChooser* c = nullptr;
+    FormView* form = PageForm(main, 12);
+    for (Window* w = OldestChild(form); w; w = NextYounger(form, w))
+        if (w->classId == kLanguagesChooserClass.id) c = static_cast<LanguagesChooser*>(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(IsEnabled(c->remove));
+    ChooserRemove(c);
+    EXPECT_EQ(Stored(item::Languages), "English");
+    ASSERT_TRUE(IsEnabled(c->add));
+    ListSelect(c->available, 0);   // German
+    ButtonClick(c->add);
+    EXPECT_EQ(Stored(item::Languages), "English,German");
+    EXPECT_FALSE(IsEnabled(c->add));
+    EXPECT_TRUE(IsEnabled(c->remove));
+    ListSelect(c->chosen, 0);
+    ButtonClick(c->remove);
+    EXPECT_EQ(Stored(item::Languages), "German");
+    EXPECT_FALSE(IsEnabled(c->remove));
+    // The group box holds the chooser and the password group follows below it.
+    Window* group = FormControl(form, kLanguagesGroup);
+    EXPECT_GE(FormControl(form, 17)->top, group->top + group->height);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gui/list.h"
 #include "gui/tabs.h"
 #include "project/items.h"
+#include "project/project_schema.h"
 #include "project/project_files.h"
 #include "shell/page_fields.h"
 #include "shell/shell.h"
@@ -20,6 +21,9 @@
 #include "shell/ui/font_choice.h"
 #include "shell/ui/font_picker.h"
 #include "shell/ui/form_view.h"
+#include "shell/ui/languages_chooser.h"
+#include "shell/string_list.h"
+#include "gui/look.h"
 #include "shell/ui/text_edit_dialog.h"
 #include "shell/ui/list_editor.h"
 #include "shell/ui/list_host.h"
@@ -179,6 +183,23 @@ FormView* MakeForm(MainWindow* w, Window* parent, uint8_t page, int tab) {
     return form;
 }
 
+// Page 1's group box of languages makes room for the chooser and what follows moves down.
+void PlaceLanguagesChooser(MainWindow* w, FormView* form) {
+    Window* group = FormControl(form, kLanguagesGroup);
+    if (!group) return;
+    const int32_t inset = Scaled(12), top = group->top + gGui.textHeight + Scaled(8);
+    const int32_t height = 5 * (gGui.textHeight + Scaled(6));
+    const int32_t below = group->top + group->height;
+    for (Window* c = OldestChild(form); c; c = NextYounger(form, c))
+        if (c->top >= below) SetTop(c, c->top + height);
+    SetHeight(group, group->height + height);
+    std::vector<std::string> menu;
+    for (uint32_t i = 0; i < ListCount(w->languages); ++i) menu.push_back(ListText(w->languages, i));
+    MakeLanguagesChooser(form, {group->left + inset, top, group->width - 2 * inset, height}, menu, CurrentProject(),
+                         item::Languages);
+    form->contentHeight += height;
+}
+
 }  // namespace
 
 void PageBuild(MainWindow* w, int32_t page) {
@@ -207,6 +228,7 @@ void PageBuild(MainWindow* w, int32_t page) {
         }
     } else {
         s.root = MakeForm(w, body, uint8_t(page), -1);
+        if (FormSpec(s.forms[0], kLanguagesGroup)) PlaceLanguagesChooser(w, s.forms[0]);
     }
     // The enabled states follow the loaded values.
     for (unsigned i = 0; i < kPageRuleCount; ++i) {
