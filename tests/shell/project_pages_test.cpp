@@ -12,6 +12,8 @@
 #include "gui/tabs.h"
 #include "project/items.h"
 #include "project/project_schema.h"
+#include "shell/item_form.h"
+#include "shell/list_table.h"
 #include "shell/page_fields.h"
 #include "shell/resource_store.h"
 #include "shell/ui/form_view.h"
@@ -380,6 +382,38 @@ TEST_F(Pages, TheLanguagesChooserNeverLetsTheLastLanguageGo) {
     // The group box holds the chooser and the password group follows below it.
     Window* group = FormControl(form, kLanguagesGroup);
     EXPECT_GE(FormControl(form, 17)->top, group->top + group->height);
+}
+
+}  // namespace
+
+namespace {
+
+// Every text number the pages, their tabs, pickers, choices, the item editor's forms and the
+// lists' captions name has an English text (the language every other one falls back to).
+TEST_F(Pages, EveryTextTheFormsUseExistsInEnglish) {
+    std::vector<uint32_t> used = {1218, 1244, 1245, 587, 588, 641, 637, 638, 1232};
+    auto addChoices = [&](const FieldChoices& c) {
+        for (uint32_t t = c.first; c.first && t <= c.last; ++t) used.push_back(t);
+        for (const uint16_t* t = c.texts; t && *t; ++t) used.push_back(*t);
+    };
+    for (const FieldSpec& f : kPageFields) {
+        if (f.label) used.push_back(f.label);
+        addChoices(f.choices);
+    }
+    for (unsigned i = 0; i < kItemFormCount; ++i) {
+        if (kItemForm[i].label) used.push_back(kItemForm[i].label);
+        addChoices(kItemForm[i].choices);
+    }
+    for (unsigned i = 0; i < kPageTabsCount; ++i)
+        for (uint8_t t = 0; t < kPageTabs[i].count; ++t) {
+            used.push_back(kPageTabs[i].tabs[t].caption);
+            used.push_back(kPageTabs[i].tabs[t].hint);
+        }
+    for (unsigned i = 0; i < kPagePickCount; ++i)
+        if (kPagePicks[i].title) used.push_back(kPagePicks[i].title);
+    for (unsigned i = 0; i < kFormPickCount; ++i) used.push_back(kFormPicks[i].title);
+    for (unsigned i = 0; i < kListSpecCount; ++i) used.push_back(kListSpecs[i].captions);
+    for (uint32_t n : used) EXPECT_NE(UiTextOrNone(uint16_t(n)), nullptr) << n;
 }
 
 }  // namespace

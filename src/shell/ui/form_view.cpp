@@ -206,7 +206,9 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
             continue;
         }
         if (s->kind == FieldKind::Caption) {
-            int32_t width = s->width ? Scaled(s->width) : TextWidthOf(LabelOf(*s)) + Scaled(8);
+            // It takes the label column (at least its own width), as the field after it stands beside it.
+            int32_t width = x - left - Scaled(kGap);
+            if (s->width && Scaled(s->width) > width) width = Scaled(s->width);
             slot.control = slot.label = MakeLabel(f, left, at.y, width, rowH, LabelOf(*s));
             // What follows on its row stands beside it: the next field starts there.
             slots.push_back(slot);
