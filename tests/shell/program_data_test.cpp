@@ -53,7 +53,7 @@ TEST_F(ProgramData, GermanFallsBackToEnglishAndInstallerTextsAreComplete) {
     TextTable* t = TextTableCreate(AppObject());
     LoadTexts(t, "P:\\", "german");
     EXPECT_STREQ(TableText(t, 12), "Weiter >");
-    EXPECT_STREQ(TableText(t, 1299), "File association");   // not in german.ln
+    EXPECT_STREQ(TableText(t, 4), "Not enough free space on the destination drive.");   // not in german.ln
     ASSERT_GT(InstallerTextCount(t), 83);   // the choices name texts up to 83
     for (uint32_t n = 0; n < InstallerTextCount(t); ++n) EXPECT_NE(TableText(t, n), nullptr) << n;
     for (uint32_t n : {49u, 1209u, 1211u, 1234u}) EXPECT_NE(std::strstr(TableText(t, n), "%s"), nullptr) << n;
