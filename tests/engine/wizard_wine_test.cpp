@@ -1,5 +1,5 @@
 // The setup's window under wine, driven with real keys through the X server (xdotool): the
-// example's setup page by page in English. The /LOG file
+// example's setup page by page in English, and a cancel on the progress page. The /LOG file
 // names each page as it is left, which keeps the keys in step with the pages; screenshots of
 // every page go to the build's shots/wizard folder.
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ public:
     }
     std::string Log() const { return ReadBytes(log_); }
     void Shot(const std::string& page) {
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(700ms);   // a new window paints after it is found
         const fs::path png = fs::path(PW_BINARY_DIR) / "shots" / "wizard" / (shots_ + "-" + page + ".png");
         Shell(box_.Env() + "sh -c 'xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >" + png.string() + "'");
     }
@@ -183,6 +183,48 @@ TEST(WizardUnderWine, ExampleInstalledPageByPageWithKeys) {
     EXPECT_TRUE(Contains(box.Query(entry, "UninstallString"), app + "uninstall.exe"));
     EXPECT_TRUE(Contains(box.Query("HKCU\\Software\\Hello Notes", "Path"), "C:\\My Apps\\Hello Notes"));
     EXPECT_TRUE(fs::exists(box.C("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Hello Notes\\Hello Notes.lnk")));
+}
+
+TEST(WizardUnderWine, CancelOnTheProgressPageLeavesNothingInstalled) {
+    WineBox box("cancel");
+    NEED_WINE(box);
+    const fs::path dir = fs::path(PW_WINE_ROOT) / "work-cancel";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "early.txt") << "written before the progress page";
+    std::ofstream(dir / "late.txt") << "written on the progress page";
+    std::ofstream(dir / "after.txt") << "not written: the cancel comes first";
+    // The check for a running setup.exe (this one) holds the progress page for five seconds
+    // without reading keys: the Escape pressed then waits for the next file.
+    std::ofstream(dir / "setup.ini")
+        << "[Options]\nDirOutput=out\nNameExe=setup.exe\nExeUnpacker=#exepath#\\resource\\install.unp\n"
+           "DllUnpacker=0\nSfxSetup=1\nSolid=1\nCompressLevel=5\nLanguages=English.ln\n"
+           "UninstallLogFile=uninstall.ini\nTypeDisks=0\n"
+           "[Scenario]\nMacroSet=#setuppath#,C:\\Cancelled App\n"
+           "Files=early.txt,#setuppath#,0,1,0000\n"
+           "RegValSet=HKEY_CURRENT_USER,Software\\Cancelled App,Version,0,1.0,0\n"
+           "DlgProcess=000099,eeeeee,Cancelled App,Group0\n"
+           "Files=late.txt,#setuppath#\\sub,0,1,0000\n"
+           "CheckUsing=0,setup.exe,,0\n"
+           "Files=after.txt,#setuppath#,0,1,0000\n"
+           "EndProcess=1\n[Group0]\n";
+    ASSERT_EQ(Shell("cd " + Quote(dir.string()) + " && " + Quote((kProgram / "pwtool").string()) +
+                    " build setup.ini >build.txt 2>&1"), 0)
+        << ReadBytes(dir / "build.txt");
+    fs::copy_file(dir / "out" / "setup.exe", box.C("C:\\setup.exe"));
+    Driven run(box, {"C:\\setup.exe", "/LOG=C:\\install.log"});
+    Keys keys(box, box.C("C:\\install.log"), "cancel");
+    ASSERT_TRUE(keys.WindowOpens("Cancelled App"));
+    ASSERT_TRUE(keys.Logged("file C:\\Cancelled App\\sub\\late.txt")) << keys.Log();
+    keys.Press("Escape");
+    ASSERT_TRUE(keys.WindowOpens("Cancelled App", 2)) << keys.Log();   // the question
+    keys.Shot("question");
+    keys.Press("Return");                                                // yes, cancel
+    EXPECT_EQ(run.Wait(60), 1);
+    box.Settle();
+    EXPECT_FALSE(fs::exists(box.C("C:\\Cancelled App")));
+    EXPECT_EQ(box.Query("HKCU\\Software\\Cancelled App", "Version"), "");
+    EXPECT_TRUE(Contains(ReadBytes(box.C("C:\\install.log")), "cancelled"));
 }
 
 }  // namespace

@@ -263,6 +263,7 @@ bool OnRecord(Installer& inst, const DecodedRecord& r) {
         BuildPage(r);
         EnableWindow(g.back, FALSE);
         EnableWindow(g.next, FALSE);
+        SetFocus(g.cancel);   // a disabled button with the focus would swallow Escape
         Pump();
         return !g.cancelled;
     }
