@@ -1,6 +1,6 @@
-// The installer: reads a setup's data stream and carries out its records in order. The wizard's
-// pages (a later step) plug in where a dialog record stands; without them, and always in silent
-// mode, every question takes its default.
+// The installer: reads a setup's data stream and carries out its records in order. The wizard
+// window (an InstallerFace) plugs in where a dialog record stands; without it, and always in
+// silent mode, every question takes its default.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // The engine module that the unpacker stub loads from its private temporary folder. Two
-// variants are built from this source: brisk.dll, the full engine that will show the wizard's
-// pages unless /S is given, and brisk_ns.dll, which never opens a window and runs every setup
+// variants are built from this source: brisk.dll, the full engine that shows the wizard window
+// unless /S is given, and brisk_ns.dll, which never opens a window and runs every setup
 // as if /S had been given (for unattended roll-outs).
 #include <windows.h>
 
