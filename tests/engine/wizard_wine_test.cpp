@@ -129,16 +129,35 @@ fs::path ExampleSetup(const std::string& name) {
     return work / built / "setup" / "hellonotes-setup.exe";
 }
 
-TEST(WizardUnderWine, ExampleInstalledPageByPageWithKeys) {
-    WineBox box("wizard");
+// A run of the example: the language picked on its first page (how many steps down the list)
+// and the screen's dpi (wine's LogPixels).
+struct ExampleRun {
+    const char* name;
+    int languageSteps;
+    int dpi;
+};
+
+void PrintTo(const ExampleRun& r, std::ostream* os) { *os << r.name; }
+
+class WizardRun : public testing::TestWithParam<ExampleRun> {};
+
+TEST_P(WizardRun, ExampleInstalledPageByPageWithKeys) {
+    const ExampleRun& r = GetParam();
+    WineBox box(std::string("wizard-") + r.name);
     NEED_WINE(box);
-    const fs::path setup = ExampleSetup("wizard");
+    const fs::path setup = ExampleSetup(std::string("wizard-") + r.name);
     ASSERT_TRUE(fs::exists(setup));
     fs::copy_file(setup, box.C("C:\\hellonotes-setup.exe"));
+    if (r.dpi != 96) {
+        ASSERT_EQ(Shell(box.Env() + "wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
+                        std::to_string(r.dpi) + " /f >/dev/null 2>&1"), 0);
+    }
+    box.Settle();
     Driven run(box, {"C:\\hellonotes-setup.exe", "/LOG=C:\\install.log"});
-    Keys keys(box, box.C("C:\\install.log"), "en");
+    Keys keys(box, box.C("C:\\install.log"), r.name);
     ASSERT_TRUE(keys.WindowOpens("Installing Hello Notes 1.2"));
 
+    for (int k = 0; k < r.languageSteps; ++k) keys.Press("Down");
     keys.Shot("1-language");
     keys.Press("Return");
     ASSERT_TRUE(keys.Logged("page DlgLanguage")) << keys.Log();
@@ -184,6 +203,10 @@ TEST(WizardUnderWine, ExampleInstalledPageByPageWithKeys) {
     EXPECT_TRUE(Contains(box.Query("HKCU\\Software\\Hello Notes", "Path"), "C:\\My Apps\\Hello Notes"));
     EXPECT_TRUE(fs::exists(box.C("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Hello Notes\\Hello Notes.lnk")));
 }
+
+INSTANTIATE_TEST_SUITE_P(UnderWine, WizardRun,
+                         testing::Values(ExampleRun{"en-96dpi", 0, 96}, ExampleRun{"de-144dpi", 1, 144}),
+                         [](const testing::TestParamInfo<ExampleRun>& i) { return i.index == 0 ? "English96dpi" : "German144dpi"; });
 
 TEST(WizardUnderWine, CancelOnTheProgressPageLeavesNothingInstalled) {
     WineBox box("cancel");
