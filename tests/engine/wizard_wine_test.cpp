@@ -135,6 +135,7 @@ struct ExampleRun {
     const char* name;
     int languageSteps;
     int dpi;
+    const char* uninstallTitle;   // the uninstaller's window speaks the setup's language
 };
 
 void PrintTo(const ExampleRun& r, std::ostream* os) { *os << r.name; }
@@ -181,12 +182,11 @@ TEST_P(WizardRun, ExampleInstalledPageByPageWithKeys) {
     ASSERT_TRUE(keys.Logged("page DlgPath")) << keys.Log();
     ASSERT_TRUE(keys.Logged("registry HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Hello Notes DisplayIcon")) << keys.Log();
     std::this_thread::sleep_for(800ms);
-    keys.Shot("5-choices");
+    // The finish page: its choices run the program and show the readme afterwards.
+    keys.Shot("6-finish");
     keys.Press("space");   // the first choice off: no readme at the end
     keys.Press("Return");
     ASSERT_TRUE(keys.Logged("page DlgTypes")) << keys.Log();
-    keys.Shot("6-done");
-    keys.Press("Return");
     EXPECT_EQ(run.Wait(60), 0);
     Shell(box.Env() + "wineserver -k");   // the started program and the folder window
 
@@ -201,11 +201,31 @@ TEST_P(WizardRun, ExampleInstalledPageByPageWithKeys) {
     const std::string entry = "HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Hello Notes";
     EXPECT_TRUE(Contains(box.Query(entry, "UninstallString"), app + "uninstall.exe"));
     EXPECT_TRUE(Contains(box.Query("HKCU\\Software\\Hello Notes", "Path"), "C:\\My Apps\\Hello Notes"));
-    EXPECT_TRUE(fs::exists(box.C("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Hello Notes\\Hello Notes.lnk")));
+    const fs::path link = box.C("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Hello Notes\\Hello Notes.lnk");
+    EXPECT_TRUE(fs::exists(link));
+
+    // The uninstaller's window: the question, Enter removes, the last page, Enter closes.
+    box.Settle();
+    Driven removal(box, {app + "uninstall.exe"});
+    ASSERT_TRUE(keys.WindowOpens(r.uninstallTitle));
+    keys.Shot("7-uninstall");
+    keys.Press("Return");
+    EXPECT_EQ(removal.Wait(60), 0);   // the first process reports when the removal is done
+    keys.Shot("8-uninstalled");
+    ASSERT_TRUE(keys.WindowOpens(r.uninstallTitle));
+    keys.Press("Return");
+    box.Settle();
+    EXPECT_EQ(keys.Windows(r.uninstallTitle), 0);
+    EXPECT_FALSE(fs::exists(box.C(app + "hellonotes.exe")));
+    EXPECT_FALSE(fs::exists(box.C("C:\\My Apps\\Hello Notes")));
+    EXPECT_FALSE(fs::exists(link));
+    EXPECT_EQ(box.Query(entry, "UninstallString"), "");
+    EXPECT_EQ(box.Query("HKCU\\Software\\Hello Notes", "Path"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderWine, WizardRun,
-                         testing::Values(ExampleRun{"en-96dpi", 0, 96}, ExampleRun{"de-144dpi", 1, 144}),
+                         testing::Values(ExampleRun{"en-96dpi", 0, 96, "Hello Notes - Uninstall"},
+                                         ExampleRun{"de-144dpi", 1, 144, "Hello Notes - Deinstallation"}),
                          [](const testing::TestParamInfo<ExampleRun>& i) { return i.index == 0 ? "English96dpi" : "German144dpi"; });
 
 TEST(WizardUnderWine, CancelOnTheProgressPageLeavesNothingInstalled) {

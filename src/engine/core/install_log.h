@@ -3,7 +3,8 @@
 // separated by tabs; the file is Windows-1252 text.
 //
 //   name    PROGRAM                 the program's name (from the uninstaller registration)
-//   text    NUMBER  TEXT            an interface text of the setup's language for the uninstaller
+//   language NAME                   the language the setup ran in
+//   text    NUMBER  TEXT            an interface text of that language for the uninstaller's window
 //   folder  PATH                    a folder the setup created
 //   file    PATH                    a file the setup wrote
 //   key     ROOT    KEY             a registry key the setup created

@@ -74,7 +74,10 @@ void WriteUninstallLog(Installer& inst) {
     inst.log.insert(inst.log.begin(), LogLine{"file", path});   // removed last of all
     if (!beside.empty()) inst.log.insert(inst.log.begin(), LogLine{"file", beside});
     for (size_t i = created.size(); i-- > 0;) inst.log.insert(inst.log.begin(), LogLine{"folder", created[i]});
-    for (size_t k = 0; k < inst.uninstallNumbers.size(); ++k) {
+    // The uninstaller speaks the language the user chose for the setup.
+    if (inst.language < inst.languageNames.size())
+        inst.log.insert(inst.log.begin(), LogLine{"language", inst.languageNames[inst.language]});
+    for (size_t k = inst.uninstallNumbers.size(); k-- > 0;) {
         unsigned n = inst.uninstallNumbers[k];
         if (n < inst.texts.size()) inst.log.insert(inst.log.begin(), LogLine{"text", std::to_string(n), inst.texts[n]});
     }

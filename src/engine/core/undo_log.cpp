@@ -55,11 +55,15 @@ void Undo(Removal& u, const LogLine& l) {
 
 }  // namespace
 
-int UndoLog(const std::vector<LogLine>& lines, const std::string& self, std::vector<std::string>* folders) {
+int UndoLog(const std::vector<LogLine>& lines, const std::string& self, std::vector<std::string>* folders,
+            const UndoProgress* progress) {
     Removal u;
     u.self = self;
-    for (size_t i = lines.size(); i-- > 0;)
-        if (!lines[i].empty()) Undo(u, lines[i]);
+    for (size_t i = lines.size(); i-- > 0;) {
+        if (lines[i].empty()) continue;
+        if (progress) progress->step(progress->context, lines.size() - 1 - i, lines.size(), lines[i]);
+        Undo(u, lines[i]);
+    }
     sys::NotifySettingsChanged();
     if (folders) *folders = u.folders;
     return u.failures;

@@ -16,11 +16,21 @@
 
 namespace {
 
-Wizard g;   // one window per run
+// The install's side of the window; the window itself is the frame's.
+struct Wizard {
+    Installer* inst = nullptr;
+    std::vector<DecodedRecord> history;   // the pages Back can return to
+    bool processing = false, processed = false, pagesAfter = false;
+    bool languageChosen = false;
+    uint64_t done = 0, fileDone = 0;      // bytes of the finished files, of the current one
+};
+
+Wizard g;   // one per run
+Frame& f = TheFrame();
 
 const RecordField* Field(const DecodedRecord& r, const std::string& name) {
-    for (const RecordField& f : r.fields)
-        if (f.name == name) return &f;
+    for (const RecordField& field : r.fields)
+        if (field.name == name) return &field;
     return nullptr;
 }
 
@@ -70,23 +80,23 @@ bool FolderWritable(const std::string& folder) {
 }
 
 void ShowSpace() {
-    std::wstring path = sys::Wide(WindowText(g.control[IdPath]));
+    std::wstring path = sys::Wide(WindowText(f.control[IdPath]));
     ULARGE_INTEGER free{};
     std::wstring root = path.size() >= 3 && path[1] == L':' ? path.substr(0, 3) : L"C:\\";
     GetDiskFreeSpaceExW(root.c_str(), &free, nullptr, nullptr);
-    SetWindowTextW(g.control[IdFree], (sys::Wide(UiText(21, "Free space:")) + L" " + Megabytes(free.QuadPart)).c_str());
+    SetWindowTextW(f.control[IdFree], (sys::Wide(UiText(21, "Free space:")) + L" " + Megabytes(free.QuadPart)).c_str());
 }
 
 void Browse() {
     BROWSEINFOW bi{};
-    bi.hwndOwner = g.window;
+    bi.hwndOwner = f.window;
     std::wstring title = sys::Wide(UiText(17, "Choose a folder"));
     bi.lpszTitle = title.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     PIDLIST_ABSOLUTE id = SHBrowseForFolderW(&bi);
     if (!id) return;
     wchar_t path[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(id, path)) SetWindowTextW(g.control[IdPath], path);
+    if (SHGetPathFromIDListW(id, path)) SetWindowTextW(f.control[IdPath], path);
     CoTaskMemFree(id);
 }
 
@@ -126,7 +136,7 @@ void BuildPage(const DecodedRecord& r) {
             AddControl(IdAccept, L"BUTTON", UiText(41, "I accept the agreement"), BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 20, 248, 460, 18);
             HWND no = AddControl(IdDecline, L"BUTTON", UiText(42, "I do not accept the agreement"), BS_AUTORADIOBUTTON, 20, 268, 460, 18);
             SendMessageW(no, BM_SETCHECK, BST_CHECKED, 0);
-            EnableWindow(g.next, FALSE);
+            EnableWindow(f.next, FALSE);
         }
         break;
     }
@@ -147,7 +157,9 @@ void BuildPage(const DecodedRecord& r) {
     }
     case opcode::DlgTypes:
     case opcode::DlgOptions: {
-        SetHeader(!a1.empty() ? a1 : UiText(84, "Options"), UiText(45, "Select the components to install:"));
+        // After the progress page the choices are the finish page's (run the program, ...).
+        if (g.processed) SetHeader(UiText(8, "Installation complete."), !a1.empty() ? a1 : UiText(84, "Options"));
+        else SetHeader(!a1.empty() ? a1 : UiText(84, "Options"), UiText(45, "Select the components to install:"));
         std::string macro, text;
         for (int k = 0; k < kMaxChoices && ChoiceEntry(r, k, macro, text); ++k) {
             HWND box = AddControl(IdCheck + k, L"BUTTON", text, BS_AUTOCHECKBOX | WS_TABSTOP, 20, 80 + 24 * k, 460, 20);
@@ -172,13 +184,13 @@ void BuildPage(const DecodedRecord& r) {
 bool TakePage(const DecodedRecord& r) {
     switch (r.opcode) {
     case opcode::DlgLanguage: {
-        LRESULT k = SendMessageW(g.control[IdList], CB_GETCURSEL, 0, 0);
+        LRESULT k = SendMessageW(f.control[IdList], CB_GETCURSEL, 0, 0);
         if (k >= 0) ChooseLanguage(*g.inst, size_t(k));
         SetButtons();
         return true;
     }
     case opcode::DlgPath: {
-        std::string path = WindowText(g.control[IdPath]);
+        std::string path = WindowText(f.control[IdPath]);
         while (path.size() > 3 && path.back() == '\\') path.pop_back();
         if (path.size() < 3 || path[1] != ':' || !FolderWritable(path)) {
             Say(UiText(48, "The installation folder could not be created.") + "\n" + path, MB_ICONWARNING);
@@ -192,7 +204,7 @@ bool TakePage(const DecodedRecord& r) {
     case opcode::DlgOptions: {
         std::string macro, text;
         for (int k = 0; k < kMaxChoices && ChoiceEntry(r, k, macro, text); ++k)
-            MacroDefine(g.inst->macros, macro, SendMessageW(g.control[IdCheck + k], BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
+            MacroDefine(g.inst->macros, macro, SendMessageW(f.control[IdCheck + k], BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
         return true;
     }
     default:
@@ -200,18 +212,19 @@ bool TakePage(const DecodedRecord& r) {
     }
 }
 
-}  // namespace
-
 void PageCommand(int id, int code) {
     if ((id == IdAccept || id == IdDecline) && code == BN_CLICKED)
-        EnableWindow(g.next, SendMessageW(g.control[IdAccept], BM_GETCHECK, 0, 0) == BST_CHECKED);
+        EnableWindow(f.next, SendMessageW(f.control[IdAccept], BM_GETCHECK, 0, 0) == BST_CHECKED);
     else if (id == IdBrowse && code == BN_CLICKED)
         Browse();
     else if (id == IdPath && code == EN_CHANGE)
         ShowSpace();
 }
 
-namespace {
+bool Open(Installer& inst) {
+    f.command = PageCommand;
+    return OpenWindow(inst.texts);
+}
 
 // Runs the pages from the newest record back and forth until Next leaves the newest.
 bool RunPages() {
@@ -219,7 +232,7 @@ bool RunPages() {
     for (;;) {
         SetNextText(g.processed ? UiText(15, "Finish") : UiText(12, "Next >"));
         BuildPage(g.history[at]);
-        EnableWindow(g.back, at > 0);
+        EnableWindow(f.back, at > 0);
         Choice c = WaitForChoice();
         if (c == Choice::Cancel) return false;
         if (c == Choice::Back) {
@@ -250,7 +263,7 @@ bool OnRecord(Installer& inst, const DecodedRecord& r) {
     default:
         break;
     }
-    if (!OpenWindow(inst)) return true;   // no window can be made: the defaults stand
+    if (!Open(inst)) return true;   // no window can be made: the defaults stand
     if (r.opcode == opcode::DlgLanguage && g.history.empty() && !g.languageChosen) {
         ChooseLanguage(inst, SystemLanguage());
         g.languageChosen = true;
@@ -261,11 +274,11 @@ bool OnRecord(Installer& inst, const DecodedRecord& r) {
         g.processing = true;
         g.done = 0;
         BuildPage(r);
-        EnableWindow(g.back, FALSE);
-        EnableWindow(g.next, FALSE);
-        SetFocus(g.cancel);   // a disabled button with the focus would swallow Escape
+        EnableWindow(f.back, FALSE);
+        EnableWindow(f.next, FALSE);
+        SetFocus(f.cancel);   // a disabled button with the focus would swallow Escape
         Pump();
-        return !g.cancelled;
+        return !f.cancelled;
     }
     g.history.push_back(r);
     g.pagesAfter = g.processed;
@@ -274,19 +287,19 @@ bool OnRecord(Installer& inst, const DecodedRecord& r) {
 
 bool OnWorking(Installer& inst, const std::string& path, uint64_t done) {
     g.inst = &inst;
-    if (!g.window) return true;
+    if (!f.window) return true;
     if (done == 0) {
         g.done += g.fileDone;
         g.fileDone = 0;
-        if (g.control[IdFile]) SetWindowTextW(g.control[IdFile], (sys::Wide(UiText(65, "Current file:")) + L" " + sys::Wide(path)).c_str());
+        if (f.control[IdFile]) SetWindowTextW(f.control[IdFile], (sys::Wide(UiText(65, "Current file:")) + L" " + sys::Wide(path)).c_str());
     } else {
         g.fileDone = done;
     }
     const uint64_t total = inst.in.header.processTotal ? inst.in.header.processTotal : inst.in.header.unpackedTotal;
-    if (g.control[IdProgress] && total)
-        SendMessageW(g.control[IdProgress], PBM_SETPOS, WPARAM(std::min<uint64_t>(1000, (g.done + g.fileDone) * 1000 / total)), 0);
+    if (f.control[IdProgress] && total)
+        SendMessageW(f.control[IdProgress], PBM_SETPOS, WPARAM(std::min<uint64_t>(1000, (g.done + g.fileDone) * 1000 / total)), 0);
     Pump();
-    return !g.cancelled;
+    return !f.cancelled;
 }
 
 bool AskPasswordPage(std::string& password, bool again) {
@@ -295,35 +308,35 @@ bool AskPasswordPage(std::string& password, bool again) {
     SetHeader(UiText(77, "Password"), again ? UiText(79, "The password is wrong.") : "");
     AddControl(IdNone, L"STATIC", UiText(78, "Please enter the setup password:"), 0, 20, 80, 460, 16);
     AddControl(IdPassword, L"EDIT", "", ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 20, 100, 300, 23);
-    EnableWindow(g.back, FALSE);
+    EnableWindow(f.back, FALSE);
     SetNextText(UiText(13, "OK"));
     FocusFirst();
     if (WaitForChoice() != Choice::Next) return false;
-    password = WindowText(g.control[IdPassword]);
-    SetWindowTextW(g.control[IdPassword], L"");   // not kept in the window
+    password = WindowText(f.control[IdPassword]);
+    SetWindowTextW(f.control[IdPassword], L"");   // not kept in the window
     return true;
 }
 
 bool OnPassword(Installer& inst, std::string& password, bool again) {
     g.inst = &inst;
-    if (!OpenWindow(inst)) return false;
+    if (!Open(inst)) return false;
     return AskPasswordPage(password, again);
 }
 
 void OnFinished(Installer& inst, int code) {
     g.inst = &inst;
-    if (!g.window) return;
+    if (!f.window) return;
     if (code == exitcode::Installed || code == exitcode::Restart) {
         if (!g.pagesAfter) {
             // A last page says it is done, unless the setup's own last page just did.
             ClearPage();
             SetHeader(UiText(8, "Installation complete."), "");
-            EnableWindow(g.back, FALSE);
-            ShowWindow(g.cancel, SW_HIDE);
+            EnableWindow(f.back, FALSE);
+            ShowWindow(f.cancel, SW_HIDE);
             SetNextText(UiText(15, "Finish"));
-            EnableWindow(g.next, TRUE);
+            EnableWindow(f.next, TRUE);
             FocusFirst();
-            SetForegroundWindow(g.window);   // a program the setup started may have taken it
+            SetForegroundWindow(f.window);   // a program the setup started may have taken it
             WaitForChoice();
         }
     }
@@ -333,7 +346,5 @@ void OnFinished(Installer& inst, int code) {
 const InstallerFace kFace{OnRecord, OnWorking, OnPassword, OnFinished};
 
 }  // namespace
-
-Wizard& TheWizard() { return g; }
 
 const InstallerFace* WizardFace() { return &kFace; }

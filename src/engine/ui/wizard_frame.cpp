@@ -7,10 +7,12 @@
 
 namespace {
 
+Frame g;   // one window per run
+
 constexpr int kWidth = 500, kHeight = 360, kHeader = 58, kButtonsTop = 322;
 const wchar_t kClass[] = L"PwSetupWizard";
 
-Wizard& W() { return TheWizard(); }
+Frame& W() { return g; }
 
 int Scale(int v) { return MulDiv(v, W().dpi, 96); }
 
@@ -88,19 +90,27 @@ void BeDpiAware() {
     SetProcessDPIAware();
 }
 
-// Common controls version 6: the module's manifest (resource 2) as the activation context.
-void UseModernControls() {
-    HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&UseModernControls), &self);
-    ACTCTXW context{};
-    context.cbSize = sizeof context;
-    context.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    context.hModule = self;
-    context.lpResourceName = MAKEINTRESOURCEW(2);
+bool g_modern = false;   // an activation context with common controls 6 is active
+
+void Activate(ACTCTXW& context) {
     HANDLE h = CreateActCtxW(&context);
     ULONG_PTR cookie = 0;
-    if (h != INVALID_HANDLE_VALUE) ActivateActCtx(h, &cookie);   // for the whole run
+    if (h != INVALID_HANDLE_VALUE && ActivateActCtx(h, &cookie)) g_modern = true;   // for the whole run
+}
+
+// Common controls version 6: the module's manifest (resource 2) as the activation context.
+void UseModernControls() {
+    if (!g_modern) {
+        HMODULE self = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&UseModernControls), &self);
+        ACTCTXW context{};
+        context.cbSize = sizeof context;
+        context.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        context.hModule = self;
+        context.lpResourceName = MAKEINTRESOURCEW(2);
+        Activate(context);
+    }
     INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&init);
 }
@@ -110,21 +120,23 @@ bool ConfirmCancel() {
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    Wizard& w = W();
+    Frame& w = W();
     switch (msg) {
     case WM_COMMAND: {
         const int id = LOWORD(wp);
         if (id == IDOK) {
             if (IsWindowEnabled(w.next) && IsWindowVisible(w.next)) w.choice = Choice::Next;
         } else if (id == IDCANCEL) {
-            if (IsWindowVisible(w.cancel) && IsWindowEnabled(w.cancel) && ConfirmCancel()) {
+            // On a last page (no Cancel) Escape and the close box finish.
+            if (!IsWindowVisible(w.cancel) && IsWindowVisible(w.next) && IsWindowEnabled(w.next)) w.choice = Choice::Next;
+            else if (IsWindowVisible(w.cancel) && IsWindowEnabled(w.cancel) && (!w.confirmCancel || ConfirmCancel())) {
                 w.cancelled = true;
                 w.choice = Choice::Cancel;
             }
         } else if (id == IdBack) {
             if (IsWindowEnabled(w.back)) w.choice = Choice::Back;
         } else {
-            PageCommand(id, HIWORD(wp));
+            if (w.command) w.command(id, HIWORD(wp));
         }
         return 0;
     }
@@ -175,14 +187,30 @@ void Dispatch(MSG& m) {
 
 }  // namespace
 
-std::string UiText(unsigned n, const char* fallback) {
-    const auto& t = W().inst->texts;
-    return n < t.size() && !t[n].empty() ? t[n] : fallback;
+Frame& TheFrame() { return g; }
+
+void UseManifestFile(const std::string& path) {
+    const std::wstring file = sys::Wide(path);
+    ACTCTXW context{};
+    context.cbSize = sizeof context;
+    context.lpSource = file.c_str();
+    Activate(context);
 }
 
-bool OpenWindow(Installer& inst) {
-    Wizard& w = W();
-    w.inst = &inst;
+std::string UiText(unsigned n, const char* fallback) {
+    const std::vector<std::string>* t = W().texts;
+    return t && n < t->size() && !(*t)[n].empty() ? (*t)[n] : fallback;
+}
+
+std::string UiTextWith(unsigned n, const char* fallback, const std::string& value) {
+    std::string text = UiText(n, fallback);
+    const size_t at = text.find("%s");
+    return at == std::string::npos ? text : text.replace(at, 2, value);
+}
+
+bool OpenWindow(const std::vector<std::string>& texts) {
+    Frame& w = W();
+    w.texts = &texts;
     if (w.window) return true;
     if (w.openFailed) return false;
     BeDpiAware();
@@ -229,7 +257,7 @@ bool OpenWindow(Installer& inst) {
 }
 
 void CloseWindow() {
-    Wizard& w = W();
+    Frame& w = W();
     if (!w.window) return;
     DestroyWindow(w.window);
     w.window = nullptr;
@@ -247,7 +275,7 @@ void SetHeader(const std::string& title, const std::string& subtitle) {
 }
 
 void SetButtons() {
-    Wizard& w = W();
+    Frame& w = W();
     if (!w.window) return;
     SetWindowTextW(w.back, Mnemonic(UiText(11, "< Back"), nullptr).c_str());
     SetWindowTextW(w.next, Mnemonic(UiText(12, "Next >"), nullptr).c_str());
@@ -257,7 +285,7 @@ void SetButtons() {
 void SetNextText(const std::string& text) { SetWindowTextW(W().next, Mnemonic(text, nullptr).c_str()); }
 
 void ClearPage() {
-    Wizard& w = W();
+    Frame& w = W();
     for (const Placed& p : w.page) DestroyWindow(p.handle);
     w.page.clear();
     for (HWND& c : w.control) c = nullptr;
@@ -277,7 +305,7 @@ HWND AddControl(int id, const wchar_t* cls, const std::string& text, DWORD style
 }
 
 void FocusFirst() {
-    Wizard& w = W();
+    Frame& w = W();
     for (const Placed& p : w.page)
         if ((GetWindowLongW(p.handle, GWL_STYLE) & WS_TABSTOP) && p.handle != w.control[IdText]) {
             SetFocus(p.handle);
@@ -287,7 +315,7 @@ void FocusFirst() {
 }
 
 Choice WaitForChoice() {
-    Wizard& w = W();
+    Frame& w = W();
     w.choice = Choice::None;
     MSG m;
     while (w.choice == Choice::None && GetMessageW(&m, nullptr, 0, 0) > 0) Dispatch(m);

@@ -1,13 +1,13 @@
-// The wizard's window frame: the header band with the page's title, the buttons, the page's
-// controls laid out in 96-dpi units and scaled to the monitor's, the system's message font, and
-// the loop that waits for the user's choice.
+// The window frame of the setup's wizard and of the uninstaller: the header band with the page's
+// title, the buttons, the page's controls laid out in 96-dpi units and scaled to the monitor's,
+// the system's message font, and the loop that waits for the user's choice. It knows texts by
+// number only, so the uninstaller shows it without the installer.
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
-
-#include "engine/core/installer.h"
 
 enum ControlId {
     IdNone = 0, IdBack = 100, IdBrowse, IdList, IdAccept, IdDecline, IdPath, IdText, IdProgress,
@@ -21,8 +21,10 @@ struct Placed {
     int x, y, w, h;               // at 96 dpi
 };
 
-struct Wizard {
-    Installer* inst = nullptr;
+struct Frame {
+    const std::vector<std::string>* texts = nullptr;   // the chosen language's texts by number
+    void (*command)(int id, int code) = nullptr;       // a page's own control was used
+    bool confirmCancel = true;                         // Cancel asks once before it counts
     HWND window = nullptr, title = nullptr, subtitle = nullptr, back = nullptr, next = nullptr,
          cancel = nullptr;
     HWND control[IdCheck + kMaxChoices] = {};
@@ -32,15 +34,13 @@ struct Wizard {
     std::wstring taken;                   // the page's Alt letters
     int dpi = 96;
     Choice choice = Choice::None;
-    std::vector<DecodedRecord> history;   // the pages Back can return to
-    bool processing = false, processed = false, pagesAfter = false, cancelled = false;
-    bool languageChosen = false, openFailed = false;
-    uint64_t done = 0, fileDone = 0;      // bytes of the finished files, of the current one
+    bool cancelled = false, openFailed = false;
 };
 
-Wizard& TheWizard();
+Frame& TheFrame();
 
-bool OpenWindow(Installer& inst);
+// Opens the window once (later calls only say whether it is open); its title is text 0.
+bool OpenWindow(const std::vector<std::string>& texts);
 void CloseWindow();
 void SetCaption(const std::string& caption);
 void SetHeader(const std::string& title, const std::string& subtitle);
@@ -55,5 +55,7 @@ int Say(const std::string& text, UINT kind);
 std::string WindowText(HWND h);
 // Text n of the chosen language, or the English one when the setup lacks it.
 std::string UiText(unsigned n, const char* fallback);
-// A page's own control was used (wizard.cpp).
-void PageCommand(int id, int code);
+// Text n with its %s replaced by the value.
+std::string UiTextWith(unsigned n, const char* fallback, const std::string& value);
+// Common controls version 6 from a manifest file, for a program whose resources hold none.
+void UseManifestFile(const std::string& path);

@@ -12,7 +12,9 @@
 #include "engine/core/macros.h"
 #include "engine/core/options.h"
 #include "engine/core/undo_log.h"
+#include "engine/uninstall/uninstall_window.h"
 #include "engine/win32/system.h"
+#include "manifest_text.h"
 
 namespace {
 
@@ -50,7 +52,27 @@ std::string LogNameOf(const std::string& exe) {
     return name;
 }
 
-int Uninstall(const EngineOptions& o, const std::string& folder, std::vector<std::string>& folders) {
+// The setup's texts for the uninstaller, by number, in the language the setup ran in.
+std::vector<std::string> TextsOf(const std::vector<LogLine>& lines) {
+    std::vector<std::string> texts;
+    for (const LogLine& l : lines) {
+        if (l.size() < 3 || l[0] != "text" || l[1].empty() || l[1].size() > 4 ||
+            l[1].find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const size_t n = size_t(std::stoul(l[1]));
+        if (n >= texts.size()) texts.resize(n + 1);
+        texts[n] = l[2];
+    }
+    return texts;
+}
+
+struct Removal {
+    std::string program = "the program";
+    std::vector<std::string> texts;   // the window shows them as long as it is open
+    int failures = 0;
+};
+
+int Uninstall(const EngineOptions& o, const std::string& folder, std::vector<std::string>& folders, Removal& removal) {
     std::string logName = LogNameOf(sys::ModulePath());
     std::string text;
     if (!sys::ReadWhole(folder + "\\" + logName, text)) {
@@ -58,15 +80,21 @@ int Uninstall(const EngineOptions& o, const std::string& folder, std::vector<std
         return exitcode::Failed;
     }
     std::vector<LogLine> lines = ParseLog(text);
-    std::string program = "the program";
     for (const LogLine& l : lines)
-        if (l.size() >= 2 && l[0] == "name") program = l[1];
-    if (!o.silent &&
-        sys::Ask("Uninstall " + program, "Remove " + program + " and all of its components?", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return exitcode::Cancelled;
+        if (l.size() >= 2 && l[0] == "name") removal.program = l[1];
     const std::string me = sys::ModulePath();
-    int failures = UndoLog(lines, folder + "\\" + me.substr(me.find_last_of('\\') + 1), &folders);
-    return failures ? exitcode::Failed : exitcode::Installed;
+    const UndoProgress* progress = nullptr;
+    if (!o.silent) {
+        // The copy runs from its own private folder: the manifest for the window's controls
+        // goes there and leaves with it.
+        const std::string manifest = FolderOf(me) + "\\controls.manifest";
+        removal.texts = TextsOf(lines);
+        if (!ConfirmRemoval(removal.texts, removal.program, folder, sys::WriteWhole(manifest, kManifestText) ? manifest : ""))
+            return exitcode::Cancelled;
+        progress = RemovalProgress();
+    }
+    removal.failures = UndoLog(lines, folder + "\\" + me.substr(me.find_last_of('\\') + 1), &folders, progress);
+    return removal.failures ? exitcode::Failed : exitcode::Installed;
 }
 
 // The copy cannot remove its own folder while it runs: the system's command interpreter does it
@@ -137,7 +165,8 @@ int main() {
     while (!folder.empty() && folder.back() == ' ') folder.pop_back();
     const std::string original = folder + "\\" + me.substr(me.find_last_of('\\') + 1);
     std::vector<std::string> folders;
-    int code = Uninstall(o, folder, folders);
+    Removal removal;
+    int code = Uninstall(o, folder, folders, removal);
     char byte = char(code);
     DWORD put = 0;
     WriteFile(pipe, &byte, 1, &put, nullptr);
@@ -149,6 +178,8 @@ int main() {
         for (const std::string& f : folders) sys::RemoveFolder(f);
     }
     CloseHandle(parent);
+    // The last page comes when everything is gone, the uninstaller's own file too.
+    if (!o.silent && code != exitcode::Cancelled) RemovalDone(removal.program, removal.failures);
     RemoveAfterExit(FolderOf(me));
     return code;
 }
