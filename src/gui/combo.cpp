@@ -114,6 +114,8 @@ uint8_t ComboHandler(Object* self) {
     case win::LeftDown:      return ComboOpenList(c);
     case win::PointerEntered:
     case win::PointerLeft:   Repaint(c); return kHandled;
+    case win::FocusGained:   // the doubled accent edge shows the focus
+    case win::FocusLost:     Repaint(c); return kNotHandled;
     case win::WheelForward:  ComboSelectEntry(c, c->current - 1); return kHandled;
     case win::WheelBackward: ComboSelectEntry(c, c->current + 1); return kHandled;
     case frm::Key:           return ComboKey(c, Arg1<uint32_t>(m));

@@ -282,6 +282,12 @@ TEST_F(ControlTest, ComboBoxClampsItsIndexAndSendsChangesOnly) {
     SetFocus(frame, c);
     Key(vk::Up);
     EXPECT_EQ(ComboCurrent(c), 1);
+    // The focus shows as the accent edge, and leaves with the focus.
+    DisplayPump();
+    EXPECT_EQ(HeadlessPixel(System(), 10 + 1, 10 + 13), Colour(colour::Accent));
+    SetFocus(frame, MakeProbe(frame, 200, 10, 20, 20));
+    DisplayPump();
+    EXPECT_NE(HeadlessPixel(System(), 10 + 1, 10 + 13), Colour(colour::Accent));
 }
 
 // A list owner with a number of rows; it remembers which cells it was asked for.

@@ -53,10 +53,33 @@ TEST_F(ProgramData, GermanFallsBackToEnglishAndInstallerTextsAreComplete) {
     TextTable* t = TextTableCreate(AppObject());
     LoadTexts(t, "P:\\", "german");
     EXPECT_STREQ(TableText(t, 12), "Weiter >");
-    EXPECT_STREQ(TableText(t, 4), "Not enough free space on the destination drive.");   // not in german.ln
     ASSERT_GT(InstallerTextCount(t), 83);   // the choices name texts up to 83
     for (uint32_t n = 0; n < InstallerTextCount(t); ++n) EXPECT_NE(TableText(t, n), nullptr) << n;
     for (uint32_t n : {49u, 1209u, 1211u, 1234u}) EXPECT_NE(std::strstr(TableText(t, n), "%s"), nullptr) << n;
+}
+
+// German translates every English text: read alone (no english.ln beside it, so nothing falls
+// back), it fills every slot English fills, with the same placeholders in the same order.
+TEST_F(ProgramData, GermanTranslatesEveryEnglishText) {
+    CopyProgram();
+    std::ifstream in(std::string(PW_PROGRAM_DIR) + "/Language/german.ln", std::ios::binary);
+    drives.Write("c/g/Language/german.ln", std::string(std::istreambuf_iterator<char>(in), {}));
+    TextTable* english = TextTableCreate(AppObject());
+    LoadTexts(english, "P:\\", "english");
+    TextTable* german = TextTableCreate(AppObject());
+    LoadTexts(german, "C:\\g", "german");
+    auto placeholders = [](const char* text) {
+        std::string found;
+        for (const char* p = text; (p = std::strchr(p, '%')) && p[1]; p += 2) found += p[1];
+        return found;
+    };
+    for (uint32_t n = 0; n < 1600; ++n) {
+        const char* e = TableText(english, n);
+        if (!e) continue;
+        const char* g = TableText(german, n);
+        ASSERT_NE(g, nullptr) << n << " " << e;
+        EXPECT_EQ(placeholders(g), placeholders(e)) << n << " " << g;
+    }
 }
 
 // The texts the toolkit's message box asks for, through the lookup the shell installs.

@@ -188,6 +188,11 @@ TEST_F(Pages, RequiredFieldsShowTheirMarker) {
     ShowPage(0);
     EXPECT_NE(FormMarker(PageForm(main, 0), 0), nullptr);
     EXPECT_EQ(FormMarker(PageForm(main, 2), 2), nullptr);
+    // Tab goes from field 0 over its folder button straight into field 1, past 1's marker.
+    SetFocus(main, PageControl(main, 0));
+    Key(system, vk::Tab);
+    Key(system, vk::Tab);
+    EXPECT_EQ(FocusedWindow(main), PageControl(main, 1));
     ShowPage(2);
     EXPECT_EQ(FormMarker(PageForm(main, 27), 27), nullptr);   // required only while 26 is clear
     EXPECT_NE(FormMarker(PageForm(main, 36), 36), nullptr);

@@ -235,6 +235,8 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
             if (marker)
                 slot.marker = MakePictureButton(f, {x - Scaled(kGap) - marker, at.y + (rowH - PickerSize()) / 2, marker, marker},
                                                 kMarkerPicture, nullptr, UiText(kMarkerHint), 0, f->target);
+            // A picture that tells, not a button that does: Tab passes it by.
+            if (slot.marker) slot.marker->state &= ~ws::AcceptsFocus;
             int32_t buttons = ButtonCount(*s);
             int32_t reserve = buttons * (PickerSize() + Scaled(4)) + BesideWidth(begin, end, s->number);
             int32_t width = s->width ? Scaled(s->width) : 100;
