@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Install benchmark of the installer engine, under wine (the same way the engine tests run it):
+#  1. sizes: a setup without files against makensis's smallest setup (zlib, one empty section);
+#  2. speed: a setup of a tree (about 100 MB by default) installed silently (`setup.exe /S /D=`)
+#     against `pwtool extract` of the same setup, with wine's own start-up (`wine cmd /c exit`)
+#     given beside them, and the installed tree compared with the source (the engine adds only
+#     its uninstall log).
+#
+#   bench/install_bench.sh [--mb N] [--runs N] [--program DIR] [--keep]
+#
+#   --mb N         megabytes of the tree (default 100; files of 256 KB to 1 MB, text-like and
+#                  binary-like halves)
+#   --runs N       installs and extractions (default 3)
+#   --program DIR  the program folder to measure (default build/program of this tree)
+#   --keep         keep the temporary folder (its path is printed)
+# wine, Xvfb and makensis (Debian packages wine, xvfb, nsis) are needed; nsis is installed when
+# missing.
+set -euo pipefail
+
+mb=100
+runs=3
+keep=0
+here="$(cd "$(dirname "$0")/.." && pwd)"
+program="$here/build/program"
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --mb) mb="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --program) program="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "install_bench: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+pwtool="$program/pwtool"
+[ -x "$pwtool" ] || { echo "install_bench: $pwtool not found; build the tree first" >&2; exit 1; }
+for tool in wine Xvfb /usr/bin/time python3; do
+    command -v "$tool" > /dev/null || { echo "install_bench: $tool is needed" >&2; exit 1; }
+done
+if ! command -v makensis > /dev/null; then
+    echo "installing nsis" >&2
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nsis
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/pw-installbench.XXXXXX")"
+cleanup() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2> /dev/null || true
+    [ "$keep" -eq 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+[ "$keep" -eq 0 ] || echo "keeping $work" >&2
+
+echo "making the wine prefix" >&2
+"$here/tests/engine/make_prefix.sh" "$work/wine" > "$work/prefix.log" 2>&1 ||
+    { tail -20 "$work/prefix.log" >&2; exit 1; }
+export HOME="$work/wine/home" WINEPREFIX="$work/wine/prefix" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2> /dev/null || true; cleanup' EXIT
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export PARCELWRIGHT_DRIVES="C=$work;D=$work"
+
+script() {   # script NAME FILES-LINE
+    cat <<EOF
+[Options]
+DirOutput=D:\\out-$1
+NameDisk=disk%i.pak
+NameExe=setup.exe
+PrjName=Install benchmark
+Languages=english.ln
+ExeUnpacker=#exepath#\\resource\\install.unp
+DllUnpacker=0
+SfxSetup=1
+TypeDisks=0
+CompressLevel=7
+NotCompress=
+Solid=0
+[Scenario]
+$2
+EOF
+}
+
+# --- 1. sizes ---
+mkdir -p "$work/empty" "$work/nsis"
+script empty "" > "$work/empty/empty.ini"
+"$pwtool" build -q "$work/empty/empty.ini" > "$work/empty.log" 2>&1 || { tail "$work/empty.log" >&2; exit 1; }
+cat > "$work/nsis/empty.nsi" <<'EOF'
+SetCompressor zlib
+OutFile "empty.exe"
+RequestExecutionLevel user
+Section
+SectionEnd
+EOF
+(cd "$work/nsis" && makensis -V1 empty.nsi > /dev/null)
+ours=$(stat -c %s "$work/out-empty/setup.exe")
+theirs=$(stat -c %s "$work/nsis/empty.exe")
+
+# --- 2. speed ---
+echo "making a tree of $mb MB" >&2
+python3 - "$work/tree" "$mb" <<'EOF'
+import os, random, sys
+root, mb = sys.argv[1], int(sys.argv[2])
+rng = random.Random(5)
+words = [b"setup ", b"files ", b"the ", b"window ", b"volume ", b"engine ", b"packed ", b"\n"]
+left, i = mb << 20, 0
+while left > 0:
+    folder = os.path.join(root, "d%02d" % (i // 20))
+    os.makedirs(folder, exist_ok=True)
+    size = min(left, rng.randrange(256 << 10, 1 << 20))
+    if i % 2:
+        data = b"".join(rng.randbytes(4096) if rng.randrange(3) else bytes(4096)
+                        for _ in range(size // 4096 + 1))[:size]
+    else:
+        out = bytearray()
+        while len(out) < size:
+            out += words[rng.randrange(len(words))]
+        data = bytes(out[:size])
+    with open(os.path.join(folder, "f%04d.%s" % (i, "bin" if i % 2 else "txt")), "wb") as f:
+        f.write(data)
+    left -= size
+    i += 1
+EOF
+files=$(find "$work/tree" -type f | wc -l)
+bytes=$(find "$work/tree" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+mkdir -p "$work/big"
+script big 'Files=C:\tree\*.*,#setuppath#,1,1,1000' > "$work/big/big.ini"
+echo "building the setup" >&2
+"$pwtool" build -q "$work/big/big.ini" > "$work/big.log" 2>&1 || { tail "$work/big.log" >&2; exit 1; }
+
+measure() {   # measure TIMES-FILE COMMAND...
+    local out="$1"; shift
+    /usr/bin/time -f '%e' -o "$work/time" "$@" > "$work/log" 2>&1 ||
+        { echo "install_bench: failed: $*" >&2; tail -20 "$work/log" >&2; exit 1; }
+    cat "$work/time" >> "$out"
+}
+: > "$work/wine.times"; : > "$work/install.times"; : > "$work/extract.times"
+for ((i = 1; i <= runs; ++i)); do
+    echo "run $i of $runs" >&2
+    measure "$work/wine.times" wine cmd /c exit
+    rm -rf "$work/installed" && sync
+    measure "$work/install.times" sh -c 'wine "$1" /S "/D=$2" && wineserver -w' _ \
+        "$work/out-big/setup.exe" "Z:$(echo "$work/installed" | tr / '\\')"
+    diff -r -q -x uninstall.log "$work/tree" "$work/installed" > /dev/null ||
+        { echo "install_bench: the installed tree differs" >&2; exit 1; }
+    rm -rf "$work/x" && sync
+    measure "$work/extract.times" "$pwtool" extract "$work/out-big/setup.exe" -o "$work/x"
+done
+
+median() { sort -g "$1" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+echo
+printf 'setup without files: ours %d bytes, makensis (zlib) %d bytes, ratio %.2f\n' \
+    "$ours" "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN {print a / b}')"
+echo "tree $files files, $bytes bytes; setup $(stat -c %s "$work/out-big/setup.exe") bytes; $runs runs (median)"
+printf '%-28s %8.2f s\n' "wine start-up alone" "$(median "$work/wine.times")" \
+    "setup.exe /S under wine" "$(median "$work/install.times")" \
+    "pwtool extract" "$(median "$work/extract.times")"
+awk -v a="$(median "$work/install.times")" -v w="$(median "$work/wine.times")" -v b="$(median "$work/extract.times")" \
+    'BEGIN {printf "install / extract: %.2f (less wine start-up: %.2f)\n", a / b, (a - w) / b}'
