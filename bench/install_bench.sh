@@ -16,6 +16,10 @@
 # wine, Xvfb and makensis (Debian packages wine, xvfb, nsis) are needed; nsis is installed when
 # missing.
 set -euo pipefail
+# The whole run on a private X server of its own, as the engine tests run.
+if [ -z "${PW_INSTALL_BENCH_X:-}" ]; then
+    PW_INSTALL_BENCH_X=1 exec "$(dirname "$0")/../tests/support/with_xvfb.sh" 800x600x24 "$0" "$@"
+fi
 
 mb=100
 runs=3
@@ -58,11 +62,9 @@ echo "making the wine prefix" >&2
     { tail -20 "$work/prefix.log" >&2; exit 1; }
 export HOME="$work/wine/home" WINEPREFIX="$work/wine/prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2> /dev/null || true; cleanup' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+# One wine server for the whole run: otherwise each run would pay for a new one, and for the
+# seconds an idle one lingers before it goes.
+wineserver -p
 export PARCELWRIGHT_DRIVES="C=$work;D=$work"
 
 script() {   # script NAME FILES-LINE
@@ -143,8 +145,7 @@ for ((i = 1; i <= runs; ++i)); do
     echo "run $i of $runs" >&2
     measure "$work/wine.times" wine cmd /c exit
     rm -rf "$work/installed" && sync
-    measure "$work/install.times" sh -c 'wine "$1" /S "/D=$2" && wineserver -w' _ \
-        "$work/out-big/setup.exe" "Z:$(echo "$work/installed" | tr / '\\')"
+    measure "$work/install.times" wine "$work/out-big/setup.exe" /S "/D=Z:$(echo "$work/installed" | tr / '\\')"
     diff -r -q -x uninstall.log "$work/tree" "$work/installed" > /dev/null ||
         { echo "install_bench: the installed tree differs" >&2; exit 1; }
     rm -rf "$work/x" && sync
