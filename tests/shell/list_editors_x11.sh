@@ -11,7 +11,7 @@ for tool in xdotool python3; do
 done
 if [ "${LIST_X11_INSIDE:-}" != 1 ]; then
     export LIST_X11_INSIDE=1
-    exec timeout 120 "$(dirname "$0")/../support/with_xvfb.sh" 1280x800x24 "$0" "$@"
+    exec timeout 140 "$(dirname "$0")/../support/with_xvfb.sh" 1280x800x24 "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -24,10 +24,11 @@ unset PARCELWRIGHT_DISPLAY
 
 # Pause after each action for the program to take it (longer on slow or sanitized builds).
 pause=${LIST_X11_PAUSE:-0.4}
-shot() { command -v xwd >/dev/null && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$shots/$1.png"; }
+# Each shot names the step reached, so a run that stops shows where.
+shot() { echo "step: $1"; command -v xwd >/dev/null && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$shots/$1.png"; }
 fail() { echo "FAILED: $*"; shot failure; exit 1; }
 # A window by its title, waited for.
-window() { xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
+window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 at() { xdotool mousemove --window "$1" "$2" "$3"; }
 click() { at "$1" "$2" "$3"; xdotool click 1; sleep "$pause"; }
 double() { at "$1" "$2" "$3"; xdotool click --repeat 2 --delay 60 1; sleep "$pause"; sleep "$pause"; }
@@ -39,6 +40,9 @@ row() { echo $((116 + 24 * $1)); }          # the middle of a list row (from 0)
 tour_pid=$!
 W=$(window "Lists of")
 [ -n "$W" ] || fail "the list window did not open"
+# Clicks and keys go to it only once it has the focus (a loaded machine maps it late).
+xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W" 2>/dev/null
+sleep "$pause"
 shot x11-lists-start
 
 # Files: after the last row, three files at once through the file picker. Keys keep the
