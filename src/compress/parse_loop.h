@@ -9,30 +9,39 @@
 
 // Every byte enters the window exactly once and in order, so the reader's window stays in step;
 // the last two bytes of a chunk enter no chain and no match crosses a chunk's end.
+// The skip and the byte count live in locals during a chunk: with the parse on a helper thread,
+// a store per byte into the Compressor would take its cache line away from the coder, which
+// reads the trees and distances beside them for every token.
 template <class Tokens>
 inline void ParseLoop(Compressor* z, const uint8_t* p, const uint8_t* end, Tokens& out) {
     MatchFinder* f = z->finder;
+    uint32_t skip = z->skip;
+    uint32_t byteCount = z->byteCount;
+    const bool progress = z->progressTarget != nullptr;
+    const uint32_t progressMask = z->progressMask;
     for (; p < end; ++p) {
         const bool searchable = end - p > 2;
-        if (!z->skip) {
+        if (!skip) {
             bool matched = false;
             if (searchable) {
                 int32_t length = FindMatch(f, p);
                 if (length >= int32_t(kMinMatch) && ProbeNext(f, p + 1) != 0) {
                     out.Match(uint32_t(length), f->bestDistance);
-                    z->skip = uint32_t(length) - 1;
+                    skip = uint32_t(length) - 1;
                     matched = true;
                 }
             }
             if (!matched) out.Literal(*p);
         } else {
-            --z->skip;
+            --skip;
         }
         if (searchable)
             InsertByte(f, p);
         else
             InsertTailByte(f, *p);
-        ++z->byteCount;
-        if (z->progressTarget && (z->byteCount & z->progressMask) == 0) out.Progress(z->byteCount);
+        ++byteCount;
+        if (progress && (byteCount & progressMask) == 0) out.Progress(byteCount);
     }
+    z->skip = skip;
+    z->byteCount = byteCount;
 }
