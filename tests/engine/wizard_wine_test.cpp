@@ -140,6 +140,10 @@ struct ExampleRun {
 
 void PrintTo(const ExampleRun& r, std::ostream* os) { *os << r.name; }
 
+std::string RunName(const testing::TestParamInfo<ExampleRun>& i) {
+    return std::string(i.param.languageSteps ? "German" : "English") + std::to_string(i.param.dpi) + "dpi";
+}
+
 class WizardRun : public testing::TestWithParam<ExampleRun> {};
 
 TEST_P(WizardRun, ExampleInstalledPageByPageWithKeys) {
@@ -225,8 +229,78 @@ TEST_P(WizardRun, ExampleInstalledPageByPageWithKeys) {
 
 INSTANTIATE_TEST_SUITE_P(UnderWine, WizardRun,
                          testing::Values(ExampleRun{"en-96dpi", 0, 96, "Hello Notes - Uninstall"},
-                                         ExampleRun{"de-144dpi", 1, 144, "Hello Notes - Deinstallation"}),
-                         [](const testing::TestParamInfo<ExampleRun>& i) { return i.index == 0 ? "English96dpi" : "German144dpi"; });
+                                         ExampleRun{"de-144dpi", 1, 144, "Hello Notes - Deinstallation"},
+                                         ExampleRun{"en-144dpi", 0, 144, "Hello Notes - Uninstall"},
+                                         ExampleRun{"de-96dpi", 1, 96, "Hello Notes - Deinstallation"}),
+                         RunName);
+
+// The setup's looks: a pop-up while it prepares, the full-screen background with its gradient,
+// texts and picture, the author's button, and the progress page in its colours with a text
+// slide, then a picture slide. Two checks of a running setup.exe (this one) hold the progress
+// page five seconds each, once before and once after the big file, for the screenshots.
+TEST_P(WizardRun, ProgressPageBackgroundAndPopupShowTheAuthorsLooks) {
+    const ExampleRun& r = GetParam();
+    WineBox box(std::string("looks-") + r.name);
+    NEED_WINE(box);
+    const fs::path dir = fs::path(PW_WINE_ROOT) / (std::string("work-looks-") + r.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(PW_BINARY_DIR) / "examples" / "demo" / "logo.bmp", dir / "logo.bmp");
+    std::ofstream(dir / "small.txt") << "small";
+    std::ofstream(dir / "big.bin", std::ios::binary) << std::string(400000, 'x');
+    std::ofstream(dir / "setup.ini")
+        << "[Options]\nDirOutput=out\nNameExe=setup.exe\nExeUnpacker=#exepath#\\resource\\install.unp\n"
+           "DllUnpacker=0\nSfxSetup=1\nSolid=1\nCompressLevel=1\nLanguages=English.ln,German.ln\n"
+           "UninstallLogFile=uninstall.ini\nTypeDisks=0\n"
+           "[Scenario]\nFilesTemp=logo.bmp\n"
+           "PopupText=3000,\"Look App is getting ready...\"\n"
+           "PopupTextClose=1\n"
+           "DlgLanguage=\"Look App\",#75#,\"#temppath#\\logo.bmp\",0,1\n"
+           "BackgroundShow=\"Look App Background\",\"Look App\",\"The notes that look after you\",000060,3070d0,ffffff,0,"
+           "Arial,1,1,28,,#temppath#\\logo.bmp,30,30\n"
+           "DlgCustomBtn=\"Web site\",#winpath#,\n"
+           "MacroSet=#setuppath#,C:\\Look App\n"
+           "MacroSet=#procbmp#,#temppath#\\logo.bmp\n"
+           "DlgProcess=\"c02020,ffe0a0,Look App,Group0\"\n"
+           "Files=small.txt,#setuppath#,0,1,0000\n"
+           "CheckUsing=0,setup.exe,,0\n"
+           "Files=big.bin,#setuppath#,0,0,0000\n"
+           "CheckUsing=0,setup.exe,,0\n"
+           "EndProcess=1\n"
+           "BackgroundClose=0\n"
+           "[Group0]\n"
+           "Text=\"0,0,Thank you for choosing Look App,Arial,1,0,0,1,16,ffffff,000099\"\n"
+           "Image=\"60,0,#temppath#\\logo.bmp\"\n";
+    ASSERT_EQ(Shell("cd " + Quote(dir.string()) + " && " + Quote((kProgram / "pwtool").string()) +
+                    " build setup.ini >build.txt 2>&1"), 0)
+        << ReadBytes(dir / "build.txt");
+    fs::copy_file(dir / "out" / "setup.exe", box.C("C:\\setup.exe"));
+    if (r.dpi != 96) {
+        ASSERT_EQ(Shell(box.Env() + "wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
+                        std::to_string(r.dpi) + " /f >/dev/null 2>&1"), 0);
+    }
+    box.Settle();
+    Driven run(box, {"C:\\setup.exe", "/LOG=C:\\install.log"});
+    Keys keys(box, box.C("C:\\install.log"), std::string("looks-") + r.name);
+    ASSERT_TRUE(keys.Logged("setup C:\\setup.exe")) << keys.Log();
+    keys.Shot("1-popup");
+    ASSERT_TRUE(keys.WindowOpens("Look App"));
+    for (int k = 0; k < r.languageSteps; ++k) keys.Press("Down");
+    keys.Press("Return");
+    ASSERT_TRUE(keys.Logged("page DlgLanguage")) << keys.Log();
+    ASSERT_TRUE(keys.WindowOpens("Look App Background"));
+    ASSERT_TRUE(keys.Logged("file C:\\Look App\\small.txt")) << keys.Log();
+    keys.Shot("2-progress-text");
+    ASSERT_TRUE(keys.Logged("file C:\\Look App\\big.bin")) << keys.Log();
+    keys.Shot("3-progress-picture");
+    // The background goes with its closing record; the last page stays until Finish.
+    for (int i = 0; i < 100 && keys.Windows("Look App Background") > 0; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(keys.Windows("Look App Background"), 0);
+    keys.Shot("4-complete");
+    keys.Press("Return");
+    EXPECT_EQ(run.Wait(60), 0);
+    EXPECT_EQ(ReadBytes(box.C("C:\\Look App\\big.bin")).size(), 400000u);
+}
 
 TEST(WizardUnderWine, CancelOnTheProgressPageLeavesNothingInstalled) {
     WineBox box("cancel");

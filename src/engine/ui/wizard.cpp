@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include "engine/core/macros.h"
+#include "engine/ui/background.h"
 #include "engine/ui/wizard_frame.h"
 #include "engine/win32/system.h"
 #include "script/command_table.h"
@@ -22,6 +23,7 @@ struct Wizard {
     std::vector<DecodedRecord> history;   // the pages Back can return to
     bool processing = false, processed = false, pagesAfter = false;
     bool languageChosen = false;
+    std::string customText, customOpens, customArguments;   // the author's button
     uint64_t done = 0, fileDone = 0;      // bytes of the finished files, of the current one
 };
 
@@ -52,9 +54,11 @@ std::wstring FileText(const std::string& path) {
     return sys::Wide(out);
 }
 
+// Sizes with one decimal: megabytes, and gigabytes from ten of them up.
 std::wstring Megabytes(uint64_t bytes) {
     wchar_t b[64];
-    wsprintfW(b, L"%u.%u MB", unsigned(bytes / 1048576), unsigned(bytes % 1048576 * 10 / 1048576));
+    const uint64_t unit = bytes >= 10ull << 30 ? 1ull << 30 : 1ull << 20;
+    wsprintfW(b, L"%u.%u %s", unsigned(bytes / unit), unsigned(bytes % unit * 10 / unit), unit == 1ull << 30 ? L"GB" : L"MB");
     return b;
 }
 
@@ -110,15 +114,104 @@ bool ChoiceEntry(const DecodedRecord& r, int k, std::string& macro, std::string&
     return true;
 }
 
+// A colour of the record: three bytes red, green, blue.
+COLORREF Colour(const DecodedRecord& r, const char* name) {
+    const std::string& b = TextOf(r, name);
+    return b.size() == 3 ? RGB(uint8_t(b[0]), uint8_t(b[1]), uint8_t(b[2])) : RGB(0, 0, 0);
+}
+
+// The slides of the progress page: its Text and Image entries, each shown from the percentage
+// e0 on, and for at least e1 milliseconds before a later one takes its place.
+struct Slide {
+    int from = 0, least = 0;
+    bool picture = false;
+    std::string file;
+    LOGFONTW font{};
+    Drawn look;                // without its picture and font, which each showing makes anew
+};
+
+std::vector<Slide> SlidesOf(const DecodedRecord& r) {
+    std::vector<Slide> slides;
+    for (int k = 1;; ++k) {
+        const std::string e = "entry" + std::to_string(k) + ".";
+        if (!Field(r, e + "kind")) break;
+        auto num = [&](const char* n) { return NumberOf(r, (e + n).c_str()); };
+        Slide s;
+        s.from = int(num("e0"));
+        s.least = int(num("e1"));
+        s.picture = num("kind") != 0;
+        const std::string e2 = Expand(*g.inst, TextOf(r, (e + "e2").c_str()));
+        if (s.picture) s.file = e2;
+        if (!s.picture) {
+            // The size was made a pixel height at the build machine's dpi (96 on most); it
+            // grows with this screen's.
+            LOGFONTW& lf = s.font;
+            lf.lfHeight = -MulDiv(std::max<int>(8, std::abs(int(num("e8")))), f.dpi, 96);
+            lf.lfWeight = num("e4") ? FW_BOLD : FW_NORMAL;
+            lf.lfItalic = BYTE(num("e5") != 0);
+            lf.lfUnderline = BYTE(num("e6") != 0);
+            lf.lfCharSet = DEFAULT_CHARSET;
+            lf.lfQuality = CLEARTYPE_QUALITY;
+            std::string face = TextOf(r, (e + "e3").c_str());
+            if (face.size() >= 2 && face.front() == '"' && face.back() == '"') face = face.substr(1, face.size() - 2);
+            lstrcpynW(lf.lfFaceName, sys::Wide(face.empty() ? "Tahoma" : face).c_str(), LF_FACESIZE);
+            s.look.text = sys::Wide(e2);
+            s.look.ink = COLORREF(num("e9"));
+            s.look.paper = COLORREF(num("e10"));
+            s.look.fill = true;
+            const int align = int(num("e7"));
+            s.look.align = align == 1 ? DT_CENTER : align == 2 ? DT_RIGHT : DT_LEFT;
+        }
+        slides.push_back(s);
+    }
+    return slides;
+}
+
+struct Progress {
+    std::vector<Slide> slides;
+    int shown = -1;            // the slide on the page
+    DWORD shownAt = 0;
+} progress;
+
+void ShowSlide(int percent) {
+    if (!f.control[IdSlide] || progress.slides.empty()) return;
+    int due = -1;
+    for (size_t k = 0; k < progress.slides.size(); ++k)
+        if (progress.slides[k].from <= percent) due = int(k);
+    if (due < 0 || due == progress.shown) return;
+    if (progress.shown >= 0 && GetTickCount() - progress.shownAt < DWORD(progress.slides[size_t(progress.shown)].least)) return;
+    Slide& s = progress.slides[size_t(due)];
+    Drawn shown = s.look;
+    if (s.picture) shown.picture = LoadPicture(s.file);
+    else shown.font = CreateFontIndirectW(&s.font);
+    SetDrawn(f.control[IdSlide], shown);
+    progress.shown = due;
+    progress.shownAt = GetTickCount();
+}
+
 void BuildPage(const DecodedRecord& r) {
     ClearPage();
     const std::string a1 = Arg(r, "a1");
     SetCaption(Arg(r, r.opcode == opcode::DlgProcess ? "a2" : "a0"));
+    // The record's picture stands at the left of the page and the controls take the rest;
+    // a licence or readme keeps the whole width, so its lines are not broken twice.
+    int L = 20, W = 460;
+    SIZE size{};
+    const bool text = r.opcode == opcode::DlgLicense || r.opcode == opcode::DlgReadme;
+    const std::string file = text ? std::string() : r.opcode == opcode::DlgProcess ? Value("#procbmp#") : Arg(r, "a2");
+    if (HBITMAP picture = LoadPicture(file, &size)) {
+        const int units = std::min(PictureUnits(int(size.cx)), 180);
+        Drawn d;
+        d.picture = picture;
+        AddDrawn(IdPicture, d, 20, 72, units, std::min(PictureUnits(int(size.cy)), 228));
+        L = 20 + units + 14;
+        W = 480 - L;
+    }
     switch (r.opcode) {
     case opcode::DlgLanguage: {
         SetHeader(a1.empty() ? UiText(75, "Choose the language of the setup") : a1, "");
-        AddControl(IdNone, L"STATIC", UiText(76, "Language:"), 0, 20, 80, 300, 16);
-        HWND list = AddControl(IdList, L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 20, 100, 300, 200);
+        AddControl(IdNone, L"STATIC", UiText(76, "Language:"), 0, L, 80, W, 16);
+        HWND list = AddControl(IdList, L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, L, 100, std::min(W, 300), 200);
         for (const std::string& name : g.inst->languageNames)
             SendMessageW(list, CB_ADDSTRING, 0, LPARAM(sys::Wide(name).c_str()));
         SendMessageW(list, CB_SETCURSEL, g.inst->language, 0);
@@ -130,11 +223,11 @@ void BuildPage(const DecodedRecord& r) {
         SetHeader(!a1.empty() ? a1 : licence ? UiText(71, "Licence agreement") : UiText(44, "Please read the following information."),
                   licence ? UiText(43, "Please read the following licence agreement.") : "");
         HWND edit = AddControl(IdText, L"EDIT", "", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_TABSTOP | WS_BORDER,
-                               20, 72, 460, licence ? 170 : 220);
+                               L, 72, W, licence ? 170 : 228);
         SetWindowTextW(edit, FileText(Arg(r, "a5")).c_str());
         if (licence) {
-            AddControl(IdAccept, L"BUTTON", UiText(41, "I accept the agreement"), BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 20, 248, 460, 18);
-            HWND no = AddControl(IdDecline, L"BUTTON", UiText(42, "I do not accept the agreement"), BS_AUTORADIOBUTTON, 20, 268, 460, 18);
+            AddControl(IdAccept, L"BUTTON", UiText(41, "I accept the agreement"), BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, L, 250, W, 20);
+            HWND no = AddControl(IdDecline, L"BUTTON", UiText(42, "I do not accept the agreement"), BS_AUTORADIOBUTTON, L, 272, W, 20);
             SendMessageW(no, BM_SETCHECK, BST_CHECKED, 0);
             EnableWindow(f.next, FALSE);
         }
@@ -146,12 +239,12 @@ void BuildPage(const DecodedRecord& r) {
     case opcode::DlgPath: {
         SetHeader(!a1.empty() ? a1 : UiText(23, "Setup will install the program into the following folder."),
                   UiText(24, "Click Next to continue or Cancel to quit."));
-        AddControl(IdNone, L"STATIC", UiText(20, "Installation folder:"), 0, 20, 80, 460, 16);
-        AddControl(IdPath, L"EDIT", Value(TextOf(r, "pair2")), ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 20, 100, 360, 23);
-        AddControl(IdBrowse, L"BUTTON", UiText(19, "Browse..."), BS_PUSHBUTTON | WS_TABSTOP, 390, 99, 90, 25);
-        HWND need = AddControl(IdNone, L"STATIC", "", 0, 20, 140, 460, 16);
+        AddControl(IdNone, L"STATIC", UiText(20, "Installation folder:"), 0, L, 80, W, 16);
+        AddControl(IdPath, L"EDIT", Value(TextOf(r, "pair2")), ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, L, 100, W - 110, 23);
+        AddControl(IdBrowse, L"BUTTON", UiText(19, "Browse..."), BS_PUSHBUTTON | WS_TABSTOP, L + W - 100, 99, 100, 25);
+        HWND need = AddControl(IdNone, L"STATIC", "", 0, L, 140, W, 16);
         SetWindowTextW(need, (sys::Wide(UiText(22, "Required space:")) + L" " + Megabytes(g.inst->in.header.unpackedTotal)).c_str());
-        AddControl(IdFree, L"STATIC", "", 0, 20, 160, 460, 16);
+        AddControl(IdFree, L"STATIC", "", 0, L, 160, W, 16);
         ShowSpace();
         break;
     }
@@ -162,16 +255,19 @@ void BuildPage(const DecodedRecord& r) {
         else SetHeader(!a1.empty() ? a1 : UiText(84, "Options"), UiText(45, "Select the components to install:"));
         std::string macro, text;
         for (int k = 0; k < kMaxChoices && ChoiceEntry(r, k, macro, text); ++k) {
-            HWND box = AddControl(IdCheck + k, L"BUTTON", text, BS_AUTOCHECKBOX | WS_TABSTOP, 20, 80 + 24 * k, 460, 20);
+            HWND box = AddControl(IdCheck + k, L"BUTTON", text, BS_AUTOCHECKBOX | WS_TABSTOP, L, 80 + 24 * k, W, 20);
             SendMessageW(box, BM_SETCHECK, Value(macro) != "0" && !Value(macro).empty() ? BST_CHECKED : BST_UNCHECKED, 0);
         }
         break;
     }
     case opcode::DlgProcess: {
         SetHeader(UiText(7, "Copying files..."), UiText(63, "Please wait..."));
-        AddControl(IdFile, L"STATIC", "", SS_PATHELLIPSIS, 20, 90, 460, 16);
-        HWND bar = AddControl(IdProgress, PROGRESS_CLASSW, "", 0, 20, 112, 460, 20);
-        SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
+        AddControl(IdFile, L"STATIC", "", SS_PATHELLIPSIS | SS_NOPREFIX, L, 84, W, 16);
+        AddBar(IdProgress, Colour(r, "a0"), Colour(r, "a1"), L, 106, W, 20);
+        progress = Progress{};
+        progress.slides = SlidesOf(r);
+        if (!progress.slides.empty()) AddDrawn(IdSlide, Drawn{}, L, 138, W, 162);
+        ShowSlide(0);
         break;
     }
     default:
@@ -223,7 +319,30 @@ void PageCommand(int id, int code) {
 
 bool Open(Installer& inst) {
     f.command = PageCommand;
-    return OpenWindow(inst.texts);
+    const bool opening = !f.window;
+    if (!OpenWindow(inst.texts)) return false;
+    if (opening && !g.customText.empty()) SetCustomButton(g.customText, g.customOpens, g.customArguments);
+    return true;
+}
+
+BackgroundLook LookOf(const DecodedRecord& r) {
+    BackgroundLook l;
+    l.caption = Arg(r, "a0");
+    l.title = Arg(r, "a1");
+    l.subtitle = Arg(r, "a2");
+    l.top = Colour(r, "a3");
+    l.bottom = Colour(r, "a4");
+    l.ink = Colour(r, "a5");
+    l.tile = NumberOf(r, "a6") & 1;
+    l.font = Arg(r, "a7");
+    l.bold = NumberOf(r, "a8") != 0;
+    l.italic = NumberOf(r, "a9") != 0;
+    l.points = int(NumberOf(r, "a10"));
+    l.picture = Arg(r, "a11");
+    l.corner = Arg(r, "a12");
+    l.x = int(NumberOf(r, "a13"));
+    l.y = int(NumberOf(r, "a14"));
+    return l;
 }
 
 // Runs the pages from the newest record back and forth until Next leaves the newest.
@@ -256,9 +375,27 @@ bool OnRecord(Installer& inst, const DecodedRecord& r) {
             g.history.clear();
         }
         return true;
-    case opcode::BackgroundShow: case opcode::BackgroundClose: case opcode::PopupBitmap:
-    case opcode::PopupBitmapClose: case opcode::PopupText: case opcode::PopupTextClose:
+    case opcode::BackgroundShow:
+        ShowBackground(LookOf(r));
+        return true;
+    case opcode::BackgroundClose:
+        CloseBackground();
+        return true;
+    case opcode::PopupText:
+    case opcode::PopupBitmap: {
+        const std::string what = Arg(r, "a1");
+        ShowPopup(what, r.opcode == opcode::PopupBitmap ? what : std::string(), int(NumberOf(r, "a0")));
+        return true;
+    }
+    case opcode::PopupBitmapClose:
+    case opcode::PopupTextClose:
+        ClosePopup();
+        return true;
     case opcode::DlgCustomBtn:
+        g.customText = Arg(r, "a0");
+        g.customOpens = Arg(r, "a1");
+        g.customArguments = Arg(r, "a2");
+        if (f.window) SetCustomButton(g.customText, g.customOpens, g.customArguments);
         return true;
     default:
         break;
@@ -296,8 +433,9 @@ bool OnWorking(Installer& inst, const std::string& path, uint64_t done) {
         g.fileDone = done;
     }
     const uint64_t total = inst.in.header.processTotal ? inst.in.header.processTotal : inst.in.header.unpackedTotal;
-    if (f.control[IdProgress] && total)
-        SendMessageW(f.control[IdProgress], PBM_SETPOS, WPARAM(std::min<uint64_t>(1000, (g.done + g.fileDone) * 1000 / total)), 0);
+    const unsigned permille = total ? unsigned(std::min<uint64_t>(1000, (g.done + g.fileDone) * 1000 / total)) : 0;
+    SetBar(f.control[IdProgress], permille);
+    ShowSlide(int(permille / 10));
     Pump();
     return !f.cancelled;
 }
@@ -325,7 +463,8 @@ bool OnPassword(Installer& inst, std::string& password, bool again) {
 
 void OnFinished(Installer& inst, int code) {
     g.inst = &inst;
-    if (!f.window) return;
+    ClosePopup();
+    if (!f.window) return CloseBackground();
     if (code == exitcode::Installed || code == exitcode::Restart) {
         if (!g.pagesAfter) {
             // A last page says it is done, unless the setup's own last page just did.
@@ -341,6 +480,7 @@ void OnFinished(Installer& inst, int code) {
         }
     }
     CloseWindow();
+    CloseBackground();
 }
 
 const InstallerFace kFace{OnRecord, OnWorking, OnPassword, OnFinished};

@@ -2,6 +2,7 @@
 #include "engine/ui/wizard_frame.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "engine/win32/system.h"
 
@@ -42,19 +43,10 @@ void TakeMnemonicOf(HWND button, std::wstring& taken) {
 }
 
 void MakeFonts() {
-    NONCLIENTMETRICSW m{};
-    m.cbSize = sizeof m;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
-    HDC dc = GetDC(nullptr);
-    const int systemDpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    LOGFONTW f = m.lfMessageFont;
-    f.lfHeight = MulDiv(f.lfHeight, W().dpi, systemDpi ? systemDpi : 96);
     if (W().font) DeleteObject(W().font);
     if (W().bold) DeleteObject(W().bold);
-    W().font = CreateFontIndirectW(&f);
-    f.lfWeight = FW_BOLD;
-    W().bold = CreateFontIndirectW(&f);
+    W().font = CreateMessageFont(W().dpi, false);
+    W().bold = CreateMessageFont(W().dpi, true);
 }
 
 void Place(const Placed& p) {
@@ -71,7 +63,9 @@ HWND Make(int id, const wchar_t* cls, const std::wstring& text, DWORD style, int
     return c;
 }
 
-int Dpi(HWND window) {
+}  // namespace
+
+int DpiOf(HWND window) {
     using GetDpi = UINT(WINAPI*)(HWND);
     auto get = reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (get && window) return int(get(window));
@@ -80,6 +74,8 @@ int Dpi(HWND window) {
     ReleaseDC(nullptr, dc);
     return dpi ? dpi : 96;
 }
+
+namespace {
 
 // Per-monitor awareness where the system has it (Windows 10), system awareness before.
 void BeDpiAware() {
@@ -111,12 +107,63 @@ void UseModernControls() {
         context.lpResourceName = MAKEINTRESOURCEW(2);
         Activate(context);
     }
-    INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&init);
 }
 
 bool ConfirmCancel() {
     return Say(UiText(10, "Do you really want to cancel the installation?"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// A whole multiple of the picture's size: 1 up to 191 dpi, 2 from 192 dpi, and so on.
+int PictureFactor() { return W().dpi >= 192 ? W().dpi / 96 : 1; }
+
+void Draw(const DRAWITEMSTRUCT& item) {
+    const Drawn* d = nullptr;
+    for (const Drawn& x : W().drawn)
+        if (x.handle == item.hwndItem) d = &x;
+    if (!d) return;
+    HDC dc = item.hDC;
+    RECT rc = item.rcItem;
+    HBRUSH paper = d->fill ? CreateSolidBrush(d->paper) : GetSysColorBrush(COLOR_BTNFACE);
+    FillRect(dc, &rc, paper);
+    if (d->fill) DeleteObject(paper);
+    if (d->permille >= 0) {
+        FrameRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW));
+        InflateRect(&rc, -1, -1);
+        rc.right = rc.left + MulDiv(rc.right - rc.left, std::min(d->permille, 1000), 1000);
+        HBRUSH ink = CreateSolidBrush(d->ink);
+        FillRect(dc, &rc, ink);
+        DeleteObject(ink);
+        return;
+    }
+    if (d->picture) {
+        BITMAP b{};
+        GetObjectW(d->picture, sizeof b, &b);
+        const int f = PictureFactor(), w = b.bmWidth * f, ht = b.bmHeight * f;
+        HDC from = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(from, d->picture);
+        SetStretchBltMode(dc, COLORONCOLOR);   // whole pixels: crisp at every size
+        StretchBlt(dc, rc.left + (rc.right - rc.left - w) / 2, rc.top + (rc.bottom - rc.top - ht) / 2, w, ht, from, 0,
+                   0, b.bmWidth, b.bmHeight, SRCCOPY);
+        SelectObject(from, old);
+        DeleteDC(from);
+    }
+    if (!d->text.empty()) {
+        HGDIOBJ old = SelectObject(dc, d->font ? d->font : W().font);
+        SetTextColor(dc, d->fill ? d->ink : GetSysColor(COLOR_BTNTEXT));
+        SetBkMode(dc, TRANSPARENT);
+        InflateRect(&rc, -Scale(6), -Scale(4));
+        DrawTextW(dc, d->text.c_str(), -1, &rc, d->align | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+    }
+}
+
+void Release(Drawn& d) {
+    if (d.picture) DeleteObject(d.picture);
+    if (d.font) DeleteObject(d.font);
+    d.picture = nullptr;
+    d.font = nullptr;
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -135,11 +182,19 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
         } else if (id == IdBack) {
             if (IsWindowEnabled(w.back)) w.choice = Choice::Back;
+        } else if (id == IdCustom) {
+            if (!w.customOpens.empty())
+                ShellExecuteW(h, nullptr, sys::Wide(w.customOpens).c_str(),
+                              w.customArguments.empty() ? nullptr : sys::Wide(w.customArguments).c_str(), nullptr,
+                              SW_SHOWNORMAL);
         } else {
             if (w.command) w.command(id, HIWORD(wp));
         }
         return 0;
     }
+    case WM_DRAWITEM:
+        Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+        return TRUE;
     case DM_GETDEFID:
         return MAKELRESULT(IDOK, DC_HASDEFID);
     case WM_CLOSE:
@@ -189,6 +244,27 @@ void Dispatch(MSG& m) {
 
 Frame& TheFrame() { return g; }
 
+HFONT CreateMessageFont(int dpi, bool bold) {
+    NONCLIENTMETRICSW m{};
+    m.cbSize = sizeof m;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
+    HDC dc = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    LOGFONTW f = m.lfMessageFont;
+    f.lfHeight = MulDiv(f.lfHeight, dpi, systemDpi ? systemDpi : 96);
+    if (bold) f.lfWeight = FW_BOLD;
+    return CreateFontIndirectW(&f);
+}
+
+void PrepareWindows() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    BeDpiAware();
+    UseModernControls();
+}
+
 void UseManifestFile(const std::string& path) {
     const std::wstring file = sys::Wide(path);
     ACTCTXW context{};
@@ -213,8 +289,7 @@ bool OpenWindow(const std::vector<std::string>& texts) {
     w.texts = &texts;
     if (w.window) return true;
     if (w.openFailed) return false;
-    BeDpiAware();
-    UseModernControls();
+    PrepareWindows();
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
     c.lpfnWndProc = Proc;
@@ -232,7 +307,7 @@ bool OpenWindow(const std::vector<std::string>& texts) {
         w.openFailed = true;
         return false;
     }
-    w.dpi = Dpi(w.window);
+    w.dpi = DpiOf(w.window);
     MakeFonts();
     RECT r{0, 0, Scale(kWidth), Scale(kHeight)};
     AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
@@ -288,10 +363,13 @@ void ClearPage() {
     Frame& w = W();
     for (const Placed& p : w.page) DestroyWindow(p.handle);
     w.page.clear();
+    for (Drawn& d : w.drawn) Release(d);
+    w.drawn.clear();
     for (HWND& c : w.control) c = nullptr;
     w.taken.clear();
     TakeMnemonicOf(w.back, w.taken);
     TakeMnemonicOf(w.next, w.taken);
+    if (w.custom && IsWindowVisible(w.custom)) TakeMnemonicOf(w.custom, w.taken);
     EnableWindow(w.next, TRUE);
     ShowWindow(w.cancel, SW_SHOW);
     EnableWindow(w.cancel, TRUE);
@@ -338,4 +416,64 @@ std::string WindowText(HWND h) {
     std::wstring t(size_t(GetWindowTextLengthW(h)) + 1, L'\0');
     t.resize(size_t(GetWindowTextW(h, t.data(), int(t.size()))));
     return sys::Narrow(t);
+}
+
+HBITMAP LoadPicture(const std::string& path, SIZE* size) {
+    if (path.empty()) return nullptr;
+    HBITMAP b = HBITMAP(LoadImageW(nullptr, sys::Wide(path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (b && size) {
+        BITMAP info{};
+        GetObjectW(b, sizeof info, &info);
+        *size = {info.bmWidth, info.bmHeight};
+    }
+    return b;
+}
+
+HWND AddDrawn(int id, const Drawn& what, int x, int y, int w, int h) {
+    HWND c = AddControl(id, L"STATIC", "", SS_OWNERDRAW, x, y, w, h);
+    Drawn d = what;
+    d.handle = c;
+    W().drawn.push_back(d);
+    InvalidateRect(c, nullptr, FALSE);   // it may have painted before it was known here
+    return c;
+}
+
+void SetDrawn(HWND h, const Drawn& what) {
+    for (Drawn& d : W().drawn)
+        if (d.handle == h) {
+            Release(d);
+            d = what;
+            d.handle = h;
+            InvalidateRect(h, nullptr, FALSE);
+            return;
+        }
+}
+
+int PictureUnits(int pixels) { return MulDiv(pixels * PictureFactor(), 96, W().dpi); }
+
+HWND AddBar(int id, COLORREF ink, COLORREF paper, int x, int y, int w, int h) {
+    Drawn d;
+    d.fill = true;
+    d.ink = ink;
+    d.paper = paper;
+    d.permille = 0;
+    return AddDrawn(id, d, x, y, w, h);
+}
+
+void SetBar(HWND bar, unsigned permille) {
+    for (Drawn& d : W().drawn)
+        if (d.handle == bar && d.permille != int(permille)) {
+            d.permille = int(std::min(permille, 1000u));
+            InvalidateRect(bar, nullptr, FALSE);
+        }
+}
+
+void SetCustomButton(const std::string& text, const std::string& opens, const std::string& arguments) {
+    Frame& w = W();
+    if (!w.window) return;
+    if (!w.custom) w.custom = Make(IdCustom, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, 18, kButtonsTop, 110, 25, w.placed);
+    SetWindowTextW(w.custom, Mnemonic(text, nullptr).c_str());
+    ShowWindow(w.custom, text.empty() ? SW_HIDE : SW_SHOW);
+    w.customOpens = opens;
+    w.customArguments = arguments;
 }

@@ -4,7 +4,6 @@
 #include "engine/uninstall/uninstall_window.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include "engine/ui/wizard_frame.h"
 #include "engine/win32/system.h"
@@ -22,8 +21,7 @@ void Step(void*, size_t done, size_t total, const LogLine& line) {
     if (!f.window) return;
     if (f.control[IdFile] && line.size() >= 2 && (line[0] == "file" || line[0] == "folder" || line[0] == "font"))
         SetWindowTextW(f.control[IdFile], sys::Wide(line[1]).c_str());
-    if (f.control[IdProgress] && total)
-        SendMessageW(f.control[IdProgress], PBM_SETPOS, WPARAM(done * 1000 / total), 0);
+    if (total) SetBar(f.control[IdProgress], unsigned(done * 1000 / total));
     Pump();
 }
 
@@ -55,8 +53,7 @@ const UndoProgress* RemovalProgress() {
     if (!f.window) return nullptr;
     Page(UiText(52, "Removing files..."), UiText(63, "Please wait..."));
     AddControl(IdFile, L"STATIC", "", SS_PATHELLIPSIS | SS_NOPREFIX, 20, 90, 460, 16);
-    HWND bar = AddControl(IdProgress, PROGRESS_CLASSW, "", 0, 20, 112, 460, 20);
-    SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
+    AddBar(IdProgress, GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOW), 20, 112, 460, 20);
     EnableWindow(f.next, FALSE);
     EnableWindow(f.cancel, FALSE);
     Pump();
