@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <chrono>
 #include <thread>
 
 std::string ReadBytes(const fs::path& p) {
@@ -28,6 +29,33 @@ int Shell(const std::string& command) {
     return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
 }
 
+namespace {
+
+// Starts an X server on a free display; returns ":N", or nothing when none started.
+std::string StartXvfb(int& pid) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        freopen("/dev/null", "w", stderr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[16] = {};
+    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+    close(fds[0]);
+    if (n <= 0) return {};
+    std::string display = ":" + std::string(buffer, size_t(n));
+    while (!display.empty() && display.back() == '\n') display.pop_back();
+    return display;
+}
+
+}  // namespace
+
 WineBox::WineBox(const std::string& name) {
     const fs::path root = PW_WINE_ROOT;
     if (!fs::exists(root / "ready")) return;
@@ -41,29 +69,36 @@ WineBox::WineBox(const std::string& name) {
         fs::remove(dir_ / "prefix" / reg);
         fs::copy_file(root / "prefix" / reg, dir_ / "prefix" / reg);
     }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-        _exit(127);
+    // Xvfb picks its display itself (-displayfd), but when several start at once one of them
+    // may report a display and then stop (another took it first): a server that is not up a
+    // moment later is started again.
+    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+        xvfb_ = 0;
+        std::string display = StartXvfb(xvfb_);
+        if (display.empty()) continue;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) {
+            xvfb_ = 0;
+            continue;
+        }
+        if (Shell("env DISPLAY=" + display + " xdotool getdisplaygeometry >/dev/null 2>&1") == 0) display_ = display;
     }
-    close(fds[1]);
-    char buffer[16] = {};
-    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (n <= 0) return;
-    display_ = ":" + std::string(buffer, size_t(n));
-    while (!display_.empty() && display_.back() == '\n') display_.pop_back();
+    if (display_.empty()) return;
     ready_ = true;
 }
 
 WineBox::~WineBox() {
-    if (ready_) Settle();
+    // A server left behind (a window that never closed, a wait that ran out) would live on
+    // after its prefix is gone, and a later box whose folder gets the same inode would talk
+    // to it: it is ended here.
+    if (ready_) {
+        Settle();
+        Shell(Env() + "wineserver -k >/dev/null 2>&1; " + Env() + "timeout 20 wineserver -w");
+    }
     if (xvfb_ > 0) {
         kill(xvfb_, SIGTERM);
         waitpid(xvfb_, nullptr, 0);

@@ -66,8 +66,9 @@ public:
     Keys(WineBox& box, fs::path log, std::string shots) : box_(box), log_(std::move(log)), shots_(std::move(shots)) {
         fs::create_directories(fs::path(PW_BINARY_DIR) / "shots" / "wizard");
     }
+    // Up to a minute: wine on a machine busy with other tests starts slowly.
     bool WindowOpens(const std::string& title, int count = 1) {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 600; ++i) {
             if (Windows(title) >= count) return true;
             std::this_thread::sleep_for(100ms);
         }
@@ -225,6 +226,7 @@ TEST_P(WizardRun, ExampleInstalledPageByPageWithKeys) {
     EXPECT_FALSE(fs::exists(link));
     EXPECT_EQ(box.Query(entry, "UninstallString"), "");
     EXPECT_EQ(box.Query("HKCU\\Software\\Hello Notes", "Path"), "");
+    Shell(box.Env() + "wineserver -k");   // nothing of the box outlives it
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderWine, WizardRun,

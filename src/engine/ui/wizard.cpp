@@ -189,6 +189,19 @@ void ShowSlide(int percent) {
     progress.shownAt = GetTickCount();
 }
 
+// The page's picture at its left; the controls' column (L, W) moves to its right.
+void PagePicture(const std::string& file, int& L, int& W) {
+    SIZE size{};
+    HBITMAP picture = LoadPicture(file, &size);
+    if (!picture) return;
+    const int units = std::min(PictureUnits(int(size.cx)), 180);
+    Drawn d;
+    d.picture = picture;
+    AddDrawn(IdPicture, d, 20, 72, units, std::min(PictureUnits(int(size.cy)), 228));
+    L = 20 + units + 14;
+    W = 480 - L;
+}
+
 void BuildPage(const DecodedRecord& r) {
     ClearPage();
     const std::string a1 = Arg(r, "a1");
@@ -196,17 +209,8 @@ void BuildPage(const DecodedRecord& r) {
     // The record's picture stands at the left of the page and the controls take the rest;
     // a licence or readme keeps the whole width, so its lines are not broken twice.
     int L = 20, W = 460;
-    SIZE size{};
     const bool text = r.opcode == opcode::DlgLicense || r.opcode == opcode::DlgReadme;
-    const std::string file = text ? std::string() : r.opcode == opcode::DlgProcess ? Value("#procbmp#") : Arg(r, "a2");
-    if (HBITMAP picture = LoadPicture(file, &size)) {
-        const int units = std::min(PictureUnits(int(size.cx)), 180);
-        Drawn d;
-        d.picture = picture;
-        AddDrawn(IdPicture, d, 20, 72, units, std::min(PictureUnits(int(size.cy)), 228));
-        L = 20 + units + 14;
-        W = 480 - L;
-    }
+    if (!text) PagePicture(r.opcode == opcode::DlgProcess ? Value("#procbmp#") : Arg(r, "a2"), L, W);
     switch (r.opcode) {
     case opcode::DlgLanguage: {
         SetHeader(a1.empty() ? UiText(75, "Choose the language of the setup") : a1, "");
@@ -240,11 +244,12 @@ void BuildPage(const DecodedRecord& r) {
         SetHeader(!a1.empty() ? a1 : UiText(23, "Setup will install the program into the following folder."),
                   UiText(24, "Click Next to continue or Cancel to quit."));
         AddControl(IdNone, L"STATIC", UiText(20, "Installation folder:"), 0, L, 80, W, 16);
-        AddControl(IdPath, L"EDIT", Value(TextOf(r, "pair2")), ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, L, 100, W - 110, 23);
-        AddControl(IdBrowse, L"BUTTON", UiText(19, "Browse..."), BS_PUSHBUTTON | WS_TABSTOP, L + W - 100, 99, 100, 25);
-        HWND need = AddControl(IdNone, L"STATIC", "", 0, L, 140, W, 16);
+        // The folder gets the whole width (a long one stays readable), Browse goes below it.
+        AddControl(IdPath, L"EDIT", Value(TextOf(r, "pair2")), ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, L, 100, W, 23);
+        AddControl(IdBrowse, L"BUTTON", UiText(19, "Browse..."), BS_PUSHBUTTON | WS_TABSTOP, L + W - 110, 130, 110, 25);
+        HWND need = AddControl(IdNone, L"STATIC", "", 0, L, 170, W, 16);
         SetWindowTextW(need, (sys::Wide(UiText(22, "Required space:")) + L" " + Megabytes(g.inst->in.header.unpackedTotal)).c_str());
-        AddControl(IdFree, L"STATIC", "", 0, L, 160, W, 16);
+        AddControl(IdFree, L"STATIC", "", 0, L, 190, W, 16);
         ShowSpace();
         break;
     }
@@ -274,6 +279,7 @@ void BuildPage(const DecodedRecord& r) {
         break;
     }
     FocusFirst();
+    if (f.control[IdPath]) SendMessageW(f.control[IdPath], EM_SETSEL, 0, 0);   // the folder seen from its drive
 }
 
 // Takes the page's values into the macros; false keeps the page (its input is not right).
@@ -470,6 +476,12 @@ void OnFinished(Installer& inst, int code) {
             // A last page says it is done, unless the setup's own last page just did.
             ClearPage();
             SetHeader(UiText(8, "Installation complete."), "");
+            int L = 20, W = 460;
+            PagePicture(Value("#procbmp#"), L, W);
+            if (!Value("#setuppath#").empty()) {
+                AddControl(IdNone, L"STATIC", UiText(20, "Installation folder:"), SS_NOPREFIX, L, 80, W, 16);
+                AddControl(IdNone, L"STATIC", Value("#setuppath#"), SS_NOPREFIX | SS_PATHELLIPSIS, L + 12, 100, W - 12, 16);
+            }
             EnableWindow(f.back, FALSE);
             ShowWindow(f.cancel, SW_HIDE);
             SetNextText(UiText(15, "Finish"));
