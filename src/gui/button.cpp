@@ -96,12 +96,21 @@ void DrawFace(Painter* p, Button* b, Rect r, uint32_t ink) {
     int32_t pw = BitmapWidth(b->picture), ph = BitmapHeight(b->picture);
     bool caption = b->text && *b->text;
     int32_t gap = caption ? 6 : 0, tw = caption ? TextWidthOf(b->text) : 0;
-    int32_t room = r.width - 2 * 6;
+    int32_t room = r.width - 2 * btn::kFaceMargin;
     if (pw + gap + tw > room) tw = room - pw - gap > 0 ? room - pw - gap : 0;
     int32_t x = r.left + (r.width - pw - gap - tw) / 2;
     PainterBitmap(p, b->picture, x, r.top + (r.height - ph) / 2);
     if (!IsEnabled(b)) PainterShade(p, {x, r.top + (r.height - ph) / 2, pw, ph}, Colour(colour::LightFace), 160);
     if (caption) DrawCaption(p, nullptr, b->text, {x + pw + gap, r.top, tw, r.height}, label::Left, ink);
+}
+
+// What DrawFace needs to show the picture and the caption uncut.
+int32_t FaceWidth(Button* b) {
+    bool caption = b->text && *b->text;
+    int32_t tw = caption ? TextWidthOf(b->text) : 0;
+    if (!b->picture) return tw + 2 * btn::kFaceMargin;
+    if (!caption) return BitmapWidth(b->picture);   // a lone picture stands in the middle
+    return BitmapWidth(b->picture) + 6 + tw + 2 * btn::kFaceMargin;
 }
 
 uint8_t ButtonSetPictureNow(Button* b, Bitmap* picture) {
@@ -179,7 +188,7 @@ uint8_t ButtonHandler(Object* self) {
     case btn::Click:           return ButtonAction(b);
     case btn::DrawState:       return Reply(b, DrawState(b));
     case btn::SetText:         TextSet(b->text, Arg1<const char*>(m)); Repaint(b); return kHandled;
-    case btn::TextWidth:       return Reply(b, uint32_t(TextWidthOf(b->text) + 2 * btn::kMargin));
+    case btn::TextWidth:       return Reply(b, uint32_t(FaceWidth(b)));
     default:                   return kNotHandled;
     }
 }

@@ -37,8 +37,8 @@ constexpr uint16_t DrawState = 835;         // answers 1 pressed, 2 hot, 0 resti
 constexpr uint16_t IsTicked = 836;
 constexpr uint16_t SetText = 837;
 constexpr uint16_t SetPicture = 838;        // 1: Bitmap (the button owns it from now on), none removes
-constexpr uint16_t TextWidth = 866;         // width of the text plus the margins
-constexpr int32_t kMargin = 16;
+constexpr uint16_t TextWidth = 866;         // the width that shows the caption (and picture) uncut
+constexpr int32_t kFaceMargin = 6;         // each side of a push button's picture and caption
 
 constexpr uint16_t CheckMarkSet = 1216;
 constexpr uint16_t CheckMarkGet = 1217;

@@ -1,5 +1,7 @@
 #include "gui/combo.h"
 
+#include <algorithm>
+
 #include "base/memory.h"
 #include "base/text.h"
 #include "gui/button.h"
@@ -98,6 +100,12 @@ uint8_t ComboDraw(ComboBox* c, Painter* p) {
     return kHandled;
 }
 
+uint8_t ComboTextWidth(ComboBox* c) {
+    int32_t widest = 0;
+    for (uint32_t i = 0; i < c->count; ++i) widest = std::max(widest, TextWidthOf(c->entries[i]));
+    return Reply(c, uint32_t(widest + 8 + kArrowArea));
+}
+
 uint8_t ComboRelease(ComboBox* c) {
     ClearEntries(c);
     MemFree(c->entries);
@@ -123,6 +131,7 @@ uint8_t ComboHandler(Object* self) {
     case combo::Count:       return Reply(c, c->count);
     case combo::EntryText:   return Reply(c, Arg1(m) < c->count ? U(c->entries[Arg1(m)]) : 0);
     case combo::Current:     return Reply(c, uint32_t(c->current));
+    case combo::TextWidth:   return ComboTextWidth(c);
     case combo::Add:         ComboAddEntry(c, Arg1<const char*>(m)); Repaint(c); return kHandled;
     case combo::Clear:       ClearEntries(c); Repaint(c); return kHandled;
     case combo::Picked:      return ComboSelectEntry(c, c->list->chosen);

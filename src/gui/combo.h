@@ -29,6 +29,7 @@ constexpr uint16_t Add = 1568;              // 1: text
 constexpr uint16_t Clear = 1569;
 constexpr uint16_t Picked = 1570;           // from the pop-up list
 constexpr uint16_t Open = 1571;
+constexpr uint16_t TextWidth = 1572;         // the width that shows the widest entry uncut
 }  // namespace combo
 
 extern const ClassDesc kComboBoxClass;

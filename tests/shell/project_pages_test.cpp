@@ -8,6 +8,7 @@
 #include "gui/button.h"
 #include "gui/combo.h"
 #include "gui/edit.h"
+#include "gui/label.h"
 #include "gui/list.h"
 #include "gui/tabs.h"
 #include "project/items.h"
@@ -206,6 +207,30 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
 }
 
+// Every label, button, check box and choice box below `w` is wide enough for its text (a choice
+// box for its widest entry), so none is cut.
+void ExpectNothingCut(Window* w) {
+    for (Window* c = OldestChild(w); c; c = NextYounger(w, c)) {
+        if (!IsShown(c)) continue;
+        int32_t needs = 0;
+        std::string text;
+        if (c->classId == kLabelClass.id) {
+            const char* t = LabelText(static_cast<Label*>(c));
+            text = t ? t : "";
+            needs = TextWidthOf(text.c_str()) + 2 * label::kPadding;
+        } else if (c->classId == kButtonClass.id || c->classId == kCheckBoxClass.id) {
+            const char* t = static_cast<Button*>(c)->text;
+            text = t ? t : "";
+            needs = int32_t(ObjSend0(c, btn::TextWidth));
+        } else if (c->classId == kComboBoxClass.id) {
+            text = "(entries)";
+            needs = int32_t(ObjSend0(c, combo::TextWidth));
+        }
+        EXPECT_LE(needs, c->width) << "\"" << text << "\" is cut";
+        ExpectNothingCut(c);
+    }
+}
+
 TEST_P(PageLayout, NoFieldOverlapsAnother) {
     const char* language = std::get<0>(GetParam());
     int scale = std::get<1>(GetParam());
@@ -241,6 +266,7 @@ TEST_P(PageLayout, NoFieldOverlapsAnother) {
                         << (sj ? int(sj->number) : -1) << ")";
                 }
             }
+            ExpectNothingCut(form);
             if (shots) {
                 std::string path = std::string(shots) + "/page" + std::to_string(page) + "-" + std::to_string(tab) + "-" +
                                    language + "-x" + std::to_string(scale) + ".png";
@@ -251,7 +277,10 @@ TEST_P(PageLayout, NoFieldOverlapsAnother) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndScales, PageLayout,
-                         ::testing::Combine(::testing::Values("English", "German"), ::testing::Values(1, 2)));
+                         ::testing::Combine(::testing::Values("English", "German"), ::testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_x" + std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 

@@ -251,6 +251,9 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
                 auto* c = MakeCombo(f, x, at.y, width, rowH, s->sends, f->target);
                 FillChoices(c, s->choices);
                 ComboSelect(c, s->preselect);
+                // As wide as the table says, or as its widest entry needs, so no entry is cut.
+                int32_t needs = int32_t(ObjSend0(c, combo::TextWidth));
+                if (s->width && needs > width) SetWidth(c, width = needs);
                 slot.control = c;
             } else {
                 slot.control = MakeEdit(f, x, at.y, width, rowH);

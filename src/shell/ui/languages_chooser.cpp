@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "gui/button.h"
 #include "gui/list.h"
@@ -97,8 +99,11 @@ LanguagesChooser* MakeLanguagesChooser(Window* parent, const Rect& r, const std:
     c->data->menu = menu;
     c->data->project = project;
     c->data->item = item;
-    // The two lists share the width left beside the buttons between them.
+    // The two lists share the width left beside the buttons between them; the buttons are as
+    // wide as the longer caption with its picture needs (German says more than English).
     int32_t buttonWidth = Scaled(110), gap = Scaled(8);
+    for (uint16_t caption : {kAddCaption, kRemoveCaption})
+        buttonWidth = std::max(buttonWidth, TextWidthOf(UiText(caption)) + Scaled(56));
     int32_t listWidth = (r.width - buttonWidth - 2 * gap) / 2;
     c->chosen = MakeNameList(c, {0, 0, listWidth, r.height}, &c->data->chosen);
     c->available = MakeNameList(c, {listWidth + buttonWidth + 2 * gap, 0, listWidth, r.height}, &c->data->available);
