@@ -195,7 +195,8 @@ uint8_t ButtonHandler(Object* self) {
 
 // --- CheckMark and CheckBox ---
 
-constexpr int32_t kBox = 16;
+// The box grows with the display's scale, as the caption beside it does.
+int32_t Box() { return Scaled(16); }
 
 uint8_t CheckMarkDraw(CheckMark* c, Painter* p) {
     bool on = c->ticked;
@@ -227,7 +228,7 @@ uint8_t CheckMarkHandler(Object* self) {
 uint8_t CheckBoxInit(Button* b) {
     b->flags |= btn::Toggle;
     b->state |= ws::ShowsFocus;
-    WindowRecord r{0, (b->height - kBox) / 2, kBox, kBox};
+    WindowRecord r{0, (b->height - Box()) / 2, Box(), Box()};
     b->mark = AsWindow(ObjCreate(b, &kCheckMarkClass, U(&r)));
     ObjSend1(b->mark, btn::CheckMarkSet, (b->flags & btn::Ticked) != 0);
     Layout(b->mark, win::CentreV);
@@ -237,7 +238,7 @@ uint8_t CheckBoxInit(Button* b) {
 uint8_t CheckBoxDraw(Button* b, Painter* p) {
     uint32_t ink = IsEnabled(b) ? Colour(colour::ButtonText) : Colour(colour::ButtonShadow);
     if (b->state & ws::PointerInside) PainterRoundRect(p, {0, 0, b->width, b->height}, 4, Colour(colour::Hover), Colour(colour::Hover));
-    DrawCaption(p, nullptr, b->text, {kBox + 8, 0, b->width - kBox - 8, b->height}, label::Left, ink);
+    DrawCaption(p, nullptr, b->text, {Box() + 8, 0, b->width - Box() - 8, b->height}, label::Left, ink);
     return kHandled;
 }
 
@@ -247,7 +248,7 @@ uint8_t CheckBoxHandler(Object* self) {
     switch (m.number) {
     case msg::Init:            return CheckBoxInit(b);
     case win::Draw:            return CheckBoxDraw(b, Arg1<Painter*>(m));
-    case btn::TextWidth:       return Reply(b, uint32_t(TextWidthOf(b->text) + kBox + 12));
+    case btn::TextWidth:       return Reply(b, uint32_t(TextWidthOf(b->text) + Box() + 12));
     default:                   return kNotHandled;
     }
 }

@@ -16,7 +16,8 @@
 namespace {
 
 ComboBox* AsCombo(Object* o) { return static_cast<ComboBox*>(o); }
-constexpr int32_t kArrowArea = 24;
+// The arrow's room grows with the display's scale.
+int32_t ArrowArea() { return Scaled(24); }
 
 uint8_t ComboInit(ComboBox* c, const ComboRecord* r) {
     c->state |= ws::AcceptsFocus | ws::DisabledLook;
@@ -93,17 +94,17 @@ uint8_t ComboDraw(ComboBox* c, Painter* p) {
     if (focused) PainterRoundRect(p, {1, 1, c->width - 2, c->height - 2}, 3, kNoColour, edge);
     const char* text = c->current >= 0 ? c->entries[c->current] : "";
     PainterSave(p);
-    PainterClipRect(p, {1, 1, c->width - kArrowArea, c->height - 2});
-    DrawCaption(p, nullptr, text, {8, 0, c->width - kArrowArea - 8, c->height}, label::Left, Colour(colour::WindowText));
+    PainterClipRect(p, {1, 1, c->width - ArrowArea(), c->height - 2});
+    DrawCaption(p, nullptr, text, {8, 0, c->width - ArrowArea() - 8, c->height}, label::Left, Colour(colour::WindowText));
     PainterRestore(p);
-    DrawArrow(p, {c->width - kArrowArea, 0, kArrowArea - 4, c->height}, arrow::Down, Colour(colour::DarkShadow));
+    DrawArrow(p, {c->width - ArrowArea(), 0, ArrowArea() - 4, c->height}, arrow::Down, Colour(colour::DarkShadow));
     return kHandled;
 }
 
 uint8_t ComboTextWidth(ComboBox* c) {
     int32_t widest = 0;
     for (uint32_t i = 0; i < c->count; ++i) widest = std::max(widest, TextWidthOf(c->entries[i]));
-    return Reply(c, uint32_t(widest + 8 + kArrowArea));
+    return Reply(c, uint32_t(widest + 8 + ArrowArea()));
 }
 
 uint8_t ComboRelease(ComboBox* c) {

@@ -622,6 +622,12 @@ TEST_F(ControlTest, TheToolkitScalesWithTheDisplay) {
     Label* l = MakeLabel(frame, 0, 0, 10, 10, "Build");
     LabelFit(l);
     EXPECT_EQ(l->height, gGui.textHeight + 2);
+    // A check box's box and a choice box's arrow grow with it (the caption follows the box).
+    Button* check = MakeButton(frame, &kCheckBoxClass, 0, 20, 200, 40, "Solid", 0);
+    EXPECT_EQ(check->mark->width, 32);
+    ComboBox* c = MakeCombo(frame, 0, 70, 200, 40, 0);
+    ComboAdd(c, "Best");
+    EXPECT_EQ(int32_t(ObjSend0(c, combo::TextWidth)), TextWidthOf("Best") + 8 + 48);
 }
 
 TEST_F(ControlTest, FramesReportTheirWindowStateAndTakeAnIcon) {

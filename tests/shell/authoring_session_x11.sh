@@ -31,9 +31,10 @@ for f in "$program"/*; do
     case "$(basename "$f")" in user.tvx | Projects) ;; *) cp -r "$f" "$work/program/" ;; esac
 done
 for f in one two three; do echo "the $f file" > "$work/src/$f.txt"; done
-export PARCELWRIGHT_DRIVES="C=$work/home" PARCELWRIGHT_SCALE=1
+# The work folder is drive D: (short paths that fit their columns in the pictures).
+export PARCELWRIGHT_DRIVES="C=$work/home;D=$work" PARCELWRIGHT_SCALE=1
 unset PARCELWRIGHT_DISPLAY
-win=$(printf 'Z:%s' "${work//\//\\}")   # the work folder as the program names it
+win='D:'
 
 pause=${SESSION_X11_PAUSE:-0.4}
 say() { echo "[${SECONDS}s] $*"; }

@@ -18,6 +18,7 @@
 #include "shell/page_fields.h"
 #include "shell/resource_store.h"
 #include "shell/ui/form_view.h"
+#include "shell/ui/item_editor.h"
 #include "shell/ui/languages_chooser.h"
 #include "shell/ui/list_editor.h"
 #include "shell/ui/project_page.h"
@@ -199,8 +200,9 @@ TEST_F(Pages, RequiredFieldsShowTheirMarker) {
     EXPECT_NE(FormMarker(PageForm(main, 36), 36), nullptr);
 }
 
-// Every field of every page and tab stands clear of the others in both languages at 96 and 192
-// dots per inch; PW_PAGE_SHOTS names a folder for a picture of each.
+// Every field of every page and tab, and of the item editor of every list, stands clear of the
+// others with its text uncut, in both languages at 96 and 192 dots per inch; PW_PAGE_SHOTS
+// names a folder for a picture of each page.
 class PageLayout : public Pages, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
 
 bool Overlap(const Rect& a, const Rect& b) {
@@ -231,6 +233,25 @@ void ExpectNothingCut(Window* w) {
     }
 }
 
+// The form's fields stand clear of each other, inside the form, and no text is cut.
+void ExpectLaidOut(FormView* form) {
+    std::vector<Window*> parts;
+    for (Window* c = OldestChild(form); c; c = NextYounger(form, c))
+        if (c->classId != kGroupBoxClass.id && IsShown(c)) parts.push_back(c);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Rect a = WindowRect(parts[i]);
+        const FieldSpec* si = FormSpecOf(form, parts[i]);
+        EXPECT_LE(a.left + a.width, form->width) << "part " << i << " (" << (si ? int(si->number) : -1) << ") leaves the form";
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            const FieldSpec* sj = FormSpecOf(form, parts[j]);
+            EXPECT_FALSE(Overlap(a, WindowRect(parts[j])))
+                << "parts " << i << " (" << (si ? int(si->number) : -1) << ") and " << j << " ("
+                << (sj ? int(sj->number) : -1) << ")";
+        }
+    }
+    ExpectNothingCut(form);
+}
+
 TEST_P(PageLayout, NoFieldOverlapsAnother) {
     const char* language = std::get<0>(GetParam());
     int scale = std::get<1>(GetParam());
@@ -252,21 +273,16 @@ TEST_P(PageLayout, NoFieldOverlapsAnother) {
             FormView* form = PageForm(main, first->number);
             SCOPED_TRACE(std::string(language) + " x" + std::to_string(scale) + " page " + std::to_string(page) +
                          " tab " + std::to_string(tab));
-            std::vector<Window*> parts;
-            for (Window* c = OldestChild(form); c; c = NextYounger(form, c))
-                if (c->classId != kGroupBoxClass.id && IsShown(c)) parts.push_back(c);
-            for (size_t i = 0; i < parts.size(); ++i) {
-                Rect a = WindowRect(parts[i]);
-                EXPECT_LE(a.left + a.width, form->width) << "part " << i << " leaves the page";
-                for (size_t j = i + 1; j < parts.size(); ++j) {
-                    const FieldSpec* si = FormSpecOf(form, parts[i]);
-                    const FieldSpec* sj = FormSpecOf(form, parts[j]);
-                    EXPECT_FALSE(Overlap(a, WindowRect(parts[j])))
-                        << "parts " << i << " (" << (si ? int(si->number) : -1) << ") and " << j << " ("
-                        << (sj ? int(sj->number) : -1) << ")";
-                }
+            ExpectLaidOut(form);
+            // The item editor of each list on it, for a new row.
+            for (const FieldSpec* f = first; f != PageEnd(uint8_t(page), tabs ? tab : -1); ++f) {
+                if (f->kind != FieldKind::List) continue;
+                SCOPED_TRACE("item editor of list " + std::to_string(f->number));
+                ItemEditor* d = ItemEditorCreate(main, static_cast<ListEditor*>(PageControl(main, f->number)), true);
+                ShowModal(d, main, 0);
+                ExpectLaidOut(d->form);
+                ObjDestroy(d);
             }
-            ExpectNothingCut(form);
             if (shots) {
                 std::string path = std::string(shots) + "/page" + std::to_string(page) + "-" + std::to_string(tab) + "-" +
                                    language + "-x" + std::to_string(scale) + ".png";

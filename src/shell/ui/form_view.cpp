@@ -25,6 +25,7 @@ struct FormSlot {
     Button* buttons[2];
     int32_t right;          // fixed-width controls: where the control ends; -1 stretches
     int32_t besideUsed;     // fields already placed beside it
+    int32_t besideX;        // beside fields on its row: where the next one goes; 0 stacks them
 };
 
 struct FormState {
@@ -97,6 +98,14 @@ int32_t BesideWidth(const FieldSpec* begin, const FieldSpec* end, uint8_t number
     return w ? w + Scaled(kGap) : 0;
 }
 
+// The fields placed beside field `number` side by side on its row: their widths with the gaps.
+int32_t BesideRowWidth(const FieldSpec* begin, const FieldSpec* end, uint8_t number) {
+    int32_t w = 0;
+    for (const FieldSpec* s = begin; s != end; ++s)
+        if (s->place == FieldPlace::Beside && s->beside == number) w += Scaled(kGap) + CheckWidth(*s);
+    return w;
+}
+
 int32_t LabelColumn(const FieldSpec* begin, const FieldSpec* end) {
     int32_t widest = Scaled(90);
     for (const FieldSpec* s = begin; s != end; ++s)
@@ -152,7 +161,7 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
     const int32_t labels = LabelColumn(begin, end), rowH = RowHeight();
     Cursor at;
     for (const FieldSpec* s = begin; s != end; ++s) {
-        FormSlot slot{s, nullptr, nullptr, nullptr, {nullptr, nullptr}, -1, 0};
+        FormSlot slot{s, nullptr, nullptr, nullptr, {nullptr, nullptr}, -1, 0, 0};
         if (!(s->flags & field::InGroup) && s->kind != FieldKind::Group) CloseGroup(at);
         if (s->kind == FieldKind::Group) {
             CloseGroup(at);
@@ -173,6 +182,20 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
         if (s->place == FieldPlace::Beside) {
             FormSlot* ref = Slot(f, s->beside);
             if (!ref) continue;
+            // Beside a fixed-width control they stand side by side when the row has room for
+            // all of them (bold and italic beside a font name); else in a column, one a row.
+            if (ref->besideUsed == 0 && ref->right >= 0 &&
+                ref->right + BesideRowWidth(begin, end, s->beside) <= f->width - edge)
+                ref->besideX = ref->right + Scaled(kGap);
+            if (ref->besideX) {
+                slot.control = MakeButton(f, &kCheckBoxClass, ref->besideX, ref->control->top, CheckWidth(*s), rowH,
+                                          LabelOf(*s), s->sends, f->target);
+                ref->besideX += CheckWidth(*s) + Scaled(kGap);
+                ref->besideUsed = 1;
+                if (at.y < ref->control->top + RowStep()) at.y = ref->control->top + RowStep();
+                slots.push_back(slot);
+                continue;
+            }
             int32_t w = BesideWidth(begin, end, s->beside) - Scaled(kGap);
             int32_t top = ref->control->top + ref->besideUsed * RowStep();
             slot.control = MakeButton(f, &kCheckBoxClass, 0, top, w, rowH, LabelOf(*s), s->sends, f->target);
@@ -214,7 +237,7 @@ void Build(FormView* f, const FieldSpec* begin, const FieldSpec* end) {
             slots.push_back(slot);
             ++s;
             if (s == end) break;
-            FormSlot next{s, nullptr, nullptr, nullptr, {nullptr, nullptr}, -1, 0};
+            FormSlot next{s, nullptr, nullptr, nullptr, {nullptr, nullptr}, -1, 0, 0};
             next.control = MakeEdit(f, x, at.y, 100, rowH);
             int32_t buttons = ButtonCount(*s);
             BindWidthToRight(next.control, edge + buttons * (PickerSize() + Scaled(4)));
