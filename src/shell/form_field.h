@@ -26,7 +26,8 @@ struct FieldButton {
     uint16_t command;       // sent when pressed
 };
 
-// The entries of a choice: a fixed comma-separated text, the UI texts first to last, or a list.
+// The entries of a choice: the UI texts first to last (or a list of them), then the entries of a
+// fixed comma-separated text.
 struct FieldChoices {
     const char* fixed;
     uint16_t first, last;

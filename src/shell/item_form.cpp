@@ -32,6 +32,7 @@ constexpr FieldSpec Check(uint8_t n, uint16_t list, uint16_t cell, uint16_t labe
 }
 constexpr FieldChoices Fixed(const char* text) { return {text, 0, 0}; }
 constexpr FieldChoices Texts(uint16_t first, uint16_t last) { return {nullptr, first, last}; }
+constexpr FieldChoices TextThenFixed(uint16_t text, const char* rest) { return {rest, text, text}; }
 
 }  // namespace
 
@@ -43,7 +44,8 @@ const FieldSpec kItemForm[] = {
     Choice(3, lists::Files, files_cell::Root, 1045, 250, Fixed(kRoots), 10523, InGroup),
     Text(4, lists::Files, files_cell::Folder, 1046, InGroup, 0, Folder(10540)),
     Choice(5, lists::Files, files_cell::CopyMode, 682, 250, Texts(683, 687)),
-    Choice(6, lists::Files, files_cell::Platform, 1256, 250, Fixed("Any platform,95/98,NT/2000")),
+    // Any platform in the interface's language, as the list shows it; the systems by their names.
+    Choice(6, lists::Files, files_cell::Platform, 1256, 250, TextThenFixed(1257, "95/98,NT/2000")),
     Check(7, lists::Files, files_cell::RegisterServer, 1063, 6),
     Check(8, lists::Files, files_cell::NoUninstallLog, 1274, 6),
 

@@ -271,6 +271,20 @@ done
 [ -n "$W" ] || fail "the interface did not come back in German: $(cat "$work/run.log")"
 xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W"
 tour de
+# The item editor and the file picker in German too.
+page 3
+click "$W" 298 193
+E=$(window "Neue Zeile")
+[ -n "$E" ] || fail "the item editor did not open in German"
+shot dialogs/new-file-row-de
+keys Tab space
+P=$(window "Eine Datei")
+[ -n "$P" ] || fail "the file picker did not open in German"
+shot dialogs/file-picker-de
+keys Escape
+gone "Eine Datei" || fail "Escape did not close the file picker"
+keys Escape
+gone "Neue Zeile" || fail "Escape did not close the item editor"
 say "photographed in German"
 quit
 echo "passed: screenshots in $shots"

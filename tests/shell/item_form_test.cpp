@@ -33,7 +33,7 @@ const Row kPart[] = {
     {3, 59, 2, 1045, 'c', 250, false, false, 0, "INSTALL PATH,CDROM PATH,WINDOWS PATH,WINSYS PATH,CUSTOM PATH", 10523, ""},
     {4, 59, 4, 1046, 't', 0, false, false, 0, "", 0, "d10540"},
     {5, 59, 3, 682, 'c', 250, false, false, 0, "683-687", 0, ""},
-    {6, 59, 5, 1256, 'c', 250, false, false, 0, "Any platform,95/98,NT/2000", 0, ""},
+    {6, 59, 5, 1256, 'c', 250, false, false, 0, "1257-1257,95/98,NT/2000", 0, ""},
     {7, 59, 6, 1063, 'k', 0, false, false, 6, "", 0, ""},
     {8, 59, 7, 1274, 'k', 0, false, false, 6, "", 0, ""},
     {10, 72, 1, 742, 't', 0, true, false, 0, "", 0, "f10545"},
@@ -90,8 +90,9 @@ char Widget(FieldKind k) {
 }
 
 std::string Choices(const FieldChoices& c) {
-    if (c.fixed) return c.fixed;
-    return c.first ? std::to_string(c.first) + "-" + std::to_string(c.last) : "";
+    std::string out = c.first ? std::to_string(c.first) + "-" + std::to_string(c.last) : "";
+    if (c.fixed) out += (out.empty() ? "" : ",") + std::string(c.fixed);
+    return out;
 }
 
 std::string Buttons(const FieldSpec& f) {

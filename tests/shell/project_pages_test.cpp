@@ -17,6 +17,7 @@
 #include "shell/list_table.h"
 #include "shell/page_fields.h"
 #include "shell/resource_store.h"
+#include "shell/ui/dialog_base.h"
 #include "shell/ui/form_view.h"
 #include "shell/ui/item_editor.h"
 #include "shell/ui/languages_chooser.h"
@@ -463,6 +464,8 @@ TEST_F(Pages, EveryTextTheFormsUseExistsInEnglish) {
         if (kPagePicks[i].title) used.push_back(kPagePicks[i].title);
     for (unsigned i = 0; i < kFormPickCount; ++i) used.push_back(kFormPicks[i].title);
     for (unsigned i = 0; i < kListSpecCount; ++i) used.push_back(kListSpecs[i].captions);
+    for (uint32_t n = dlgtext::Folder; n <= dlgtext::HexColour; ++n) used.push_back(n);   // the pickers' own
+    used.insert(used.end(), {dlgtext::Byte, dlgtext::Bytes});
     for (uint32_t n : used) EXPECT_NE(UiTextOrNone(uint16_t(n)), nullptr) << n;
 }
 

@@ -49,7 +49,8 @@ constexpr unsigned Folder = 1400, FileName = 1401, FileType = 1402, Open = 1403,
                    FolderName = 1417, CannotCreate = 1418, BasicColours = 1419, Red = 1420, Green = 1421,
                    Blue = 1422, Hue = 1423, Saturation = 1424, Value = 1425, Colour = 1426, FontFace = 1427,
                    FontStyle = 1428, FontSize = 1429, Sample = 1430, Regular = 1431, Bold = 1432, Italic = 1433,
-                   BoldItalic = 1434, SampleText = 1435, UpHint = 1436, HexColour = 1437, NoFile = 1438;
+                   BoldItalic = 1434, SampleText = 1435, UpHint = 1436, HexColour = 1437, NoFile = 1438,
+                   Byte = 1439, Bytes = 1440;
 }  // namespace dlgtext
 
 // Commands of the dialogs' buttons (answered by the dialog frames).

@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "shell/ui/dialog_base.h"
 
 namespace {
 
@@ -82,10 +83,8 @@ void SortEntries(std::vector<FileEntry>& entries, SortBy by, bool descending) {
 
 std::string FileSizeText(uint64_t size) {
     char text[32];
-    if (size < 1024) {
-        std::snprintf(text, sizeof text, "%u byte%s", unsigned(size), size == 1 ? "" : "s");
-        return text;
-    }
+    if (size < 1024)
+        return std::to_string(size) + " " + (size == 1 ? DialogText(dlgtext::Byte, "byte") : DialogText(dlgtext::Bytes, "bytes"));
     static const char* kUnits[] = {"KB", "MB", "GB", "TB"};
     double v = double(size) / 1024;
     int unit = 0;

@@ -116,14 +116,16 @@ int32_t LabelColumn(const FieldSpec* begin, const FieldSpec* end) {
     return widest;
 }
 
+// The UI texts first..last (or the listed ones), then the fixed entries.
 void FillChoices(ComboBox* c, const FieldChoices& choices) {
-    if (choices.fixed) {
-        std::string all = choices.fixed;
-        for (unsigned i = 0, n = CsvFieldCount(all); i < n; ++i) ComboAdd(c, CsvField(all, i).c_str());
-    } else if (choices.texts) {
+    if (choices.texts) {
         for (const uint16_t* t = choices.texts; *t; ++t) ComboAdd(c, UiText(*t));
     } else {
         for (uint32_t t = choices.first; choices.first && t <= choices.last; ++t) ComboAdd(c, UiText(t));
+    }
+    if (choices.fixed) {
+        std::string all = choices.fixed;
+        for (unsigned i = 0, n = CsvFieldCount(all); i < n; ++i) ComboAdd(c, CsvField(all, i).c_str());
     }
 }
 
