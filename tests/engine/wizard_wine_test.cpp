@@ -208,6 +208,13 @@ TEST_P(WizardRun, ExampleInstalledPageByPageWithKeys) {
     EXPECT_TRUE(Contains(box.Query("HKCU\\Software\\Hello Notes", "Path"), "C:\\My Apps\\Hello Notes"));
     const fs::path link = box.C("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Hello Notes\\Hello Notes.lnk");
     EXPECT_TRUE(fs::exists(link));
+    // The rest of what the silent install leaves, too.
+    const fs::path desktop = box.C("C:\\users\\Public\\Desktop\\Hello Notes.lnk");
+    const fs::path font = box.C("C:\\windows\\Fonts\\DemoSans.ttf");
+    EXPECT_TRUE(fs::exists(desktop));
+    EXPECT_TRUE(Contains(ReadBytes(box.C(app + "hellonotes.ini")), "Notes=notes.txt"));
+    EXPECT_EQ(ReadBytes(font), ReadBytes(fs::path(PW_BINARY_DIR) / "examples" / "demo" / "DemoSans.ttf"));
+    EXPECT_TRUE(Contains(box.Query("HKCU\\Software\\Hello Notes", "Version"), "1.2"));
 
     // The uninstaller's window: the question, Enter removes, the last page, Enter closes.
     box.Settle();
@@ -224,6 +231,8 @@ TEST_P(WizardRun, ExampleInstalledPageByPageWithKeys) {
     EXPECT_FALSE(fs::exists(box.C(app + "hellonotes.exe")));
     EXPECT_FALSE(fs::exists(box.C("C:\\My Apps\\Hello Notes")));
     EXPECT_FALSE(fs::exists(link));
+    EXPECT_FALSE(fs::exists(desktop));
+    EXPECT_FALSE(fs::exists(font));
     EXPECT_EQ(box.Query(entry, "UninstallString"), "");
     EXPECT_EQ(box.Query("HKCU\\Software\\Hello Notes", "Path"), "");
     Shell(box.Env() + "wineserver -k");   // nothing of the box outlives it

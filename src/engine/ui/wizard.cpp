@@ -6,6 +6,7 @@
 #include "engine/ui/wizard.h"
 
 #include <windows.h>
+#include <cctype>
 #include <commctrl.h>
 #include <shlobj.h>
 
@@ -43,13 +44,42 @@ std::string Value(const std::string& macro) {
     return v ? *v : std::string();
 }
 
-// The text file of a licence or readme page, with Windows line ends for the edit control.
+// A line that starts a list entry ("1.", "a)", "-", "*") starts its own line on the page.
+bool StartsEntry(const std::string& line) {
+    size_t i = line.find_first_not_of(' ');
+    if (i == std::string::npos) return false;
+    if (line[i] == '-' || line[i] == '*') return true;
+    size_t j = i;
+    while (j < line.size() && std::isalnum(static_cast<unsigned char>(line[j])) && j - i < 3) ++j;
+    return j > i && j < line.size() && (line[j] == '.' || line[j] == ')') && j + 1 < line.size() && line[j + 1] == ' ';
+}
+
+// The text file of a licence or readme page, with Windows line ends for the edit control. A
+// file wrapped by its author's editor would be wrapped twice in a narrower box, leaving ragged
+// half lines: a line continues the one before when that one is long (60 characters or more)
+// and stops mid-sentence (no ".", ":", ";", "!" or "?" at its end), unless it is empty or starts
+// a list entry.
 std::wstring FileText(const std::string& path) {
-    std::string bytes, out;
+    std::string bytes, out, previous;
     sys::ReadWhole(path, bytes);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
-        out += bytes[i];
+    size_t at = 0;
+    bool first = true;
+    while (at <= bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        at = end + 1;
+        const size_t text = line.find_first_not_of(' ');
+        const bool cut = previous.size() >= 60 && std::string(".:;!?").find(previous.back()) == std::string::npos;
+        if (!first && cut && text != std::string::npos && !StartsEntry(line)) {
+            out += ' ' + line.substr(text);
+        } else {
+            if (!first) out += "\r\n";
+            out += line;
+        }
+        previous = line;
+        first = false;
     }
     return sys::Wide(out);
 }
