@@ -36,4 +36,19 @@ TEST(Readme, LayoutNamesEveryFolder) {
     }
 }
 
+// Every picture the README shows is in the repository, and is a PNG.
+TEST(Readme, EveryPictureIsThere) {
+    std::ifstream in(std::string(PW_SOURCE_DIR) + "/README.md");
+    std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::regex picture("!\\[[^\\]]*\\]\\(([^)]+)\\)");
+    int count = 0;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), picture); it != std::sregex_iterator(); ++it, ++count) {
+        std::ifstream png(fsys::path(PW_SOURCE_DIR) / (*it)[1].str(), std::ios::binary);
+        char magic[4] = {};
+        png.read(magic, 4);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << (*it)[1] << " is missing or no PNG";
+    }
+    EXPECT_GE(count, 2);
+}
+
 }  // namespace
