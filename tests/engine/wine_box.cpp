@@ -136,3 +136,12 @@ std::string WineBox::Query(const std::string& key, const std::string& value) {
     while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
     return pclose(p) == 0 ? out : std::string();
 }
+
+std::string WineBox::ServerEnded() {
+    if (xvfb_ <= 0) return "no X server";
+    int status = 0;
+    if (waitpid(xvfb_, &status, WNOHANG) != xvfb_) return {};
+    xvfb_ = 0;
+    return "the X server of " + display_ + " ended " +
+           (WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status)) : "with code " + std::to_string(WEXITSTATUS(status)));
+}

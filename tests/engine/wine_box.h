@@ -20,6 +20,8 @@ public:
     std::string Query(const std::string& key, const std::string& value);
     // Waits until every process of the box has ended.
     void Settle();
+    // Empty while the box's X server runs, else how it ended (for a failure's message).
+    std::string ServerEnded();
     // The environment that runs a command in the box ("env HOME=... DISPLAY=... ").
     std::string Env() const;
 

@@ -72,6 +72,7 @@ public:
             if (Windows(title) >= count) return true;
             std::this_thread::sleep_for(100ms);
         }
+        std::fprintf(stderr, "no window \"%s\": %s\n", title.c_str(), box_.ServerEnded().c_str());
         return false;
     }
     int Windows(const std::string& title) {
@@ -322,8 +323,8 @@ TEST(WizardUnderWine, CancelOnTheProgressPageLeavesNothingInstalled) {
     std::ofstream(dir / "early.txt") << "written before the progress page";
     std::ofstream(dir / "late.txt") << "written on the progress page";
     std::ofstream(dir / "after.txt") << "not written: the cancel comes first";
-    // The check for a running setup.exe (this one) holds the progress page for five seconds
-    // without reading keys: the Escape pressed then waits for the next file.
+    // The check for a running setup.exe (this one) holds the progress page for five seconds;
+    // the window answers meanwhile, and the cancel takes effect before the next file.
     std::ofstream(dir / "setup.ini")
         << "[Options]\nDirOutput=out\nNameExe=setup.exe\nExeUnpacker=#exepath#\\resource\\install.unp\n"
            "DllUnpacker=0\nSfxSetup=1\nSolid=1\nCompressLevel=5\nLanguages=English.ln\n"

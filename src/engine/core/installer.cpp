@@ -164,6 +164,11 @@ void Note(Installer& inst, const std::string& line) {
     sys::Write(inst.actionLog, l.data(), uint32_t(l.size()));
 }
 
+void Pause(Installer& inst, unsigned ms) {
+    if (inst.face && inst.face->pause) inst.face->pause(inst, ms);
+    else sys::Sleep(ms);
+}
+
 void Remember(Installer& inst, LogLine line) {
     if (inst.logging) inst.log.push_back(std::move(line));
 }

@@ -29,6 +29,8 @@ struct InstallerFace {
     bool (*password)(Installer& inst, std::string& password, bool again);
     // The end of the run with its exit code and, on failure, the reason.
     void (*finished)(Installer& inst, int code);
+    // A pause of the install (a program is waited for): the window keeps answering meanwhile.
+    void (*pause)(Installer& inst, unsigned ms);
 };
 
 struct Condition {
@@ -74,6 +76,7 @@ void ChooseLanguage(Installer& inst, size_t k);
 bool Silent(const Installer& inst);
 bool Stop(Installer& inst, const std::string& why);
 void Note(Installer& inst, const std::string& line);            // one line of the /LOG file
+void Pause(Installer& inst, unsigned ms);                       // waits; the window stays alive
 void Remember(Installer& inst, LogLine line);                   // the uninstall log
 std::string Expand(const Installer& inst, const std::string& text);
 bool Destination(Installer& inst, const std::string& text, std::string& path);

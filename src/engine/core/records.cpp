@@ -363,14 +363,14 @@ bool ExecuteRecord(Installer& inst, const DecodedRecord& r) {
     case opcode::CloseApp: {
         const std::string app = Expand(inst, a0.empty() ? TextOf(r, "a1") : TextOf(r, "a1"));
         if (sys::CloseAppWindows(app) && NumberOf(r, "a0"))
-            for (int i = 0; i < 50 && sys::AppRunning(app); ++i) sys::Sleep(100);
+            for (int i = 0; i < 50 && sys::AppRunning(app); ++i) Pause(inst, 100);
         Note(inst, "close " + app);
         return true;
     }
     case opcode::CheckUsing: {
         const std::string file = Expand(inst, TextOf(r, "a1"));
         bool busy = sys::FileInUse(file) || sys::AppRunning(file);
-        for (int i = 0; busy && i < 25; ++i) sys::Sleep(200), busy = sys::FileInUse(file) || sys::AppRunning(file);
+        for (int i = 0; busy && i < 25; ++i) Pause(inst, 200), busy = sys::FileInUse(file) || sys::AppRunning(file);
         if (busy && NumberOf(r, "a0")) return Stop(inst, Expand(inst, TextOf(r, "a2")).empty() ? file + " is in use" : Expand(inst, TextOf(r, "a2")));
         return true;
     }

@@ -525,7 +525,16 @@ void OnFinished(Installer& inst, int code) {
     CloseBackground();
 }
 
-const InstallerFace kFace{OnRecord, OnWorking, OnPassword, OnFinished};
+void OnPause(Installer&, unsigned ms) {
+    const DWORD start = GetTickCount();
+    for (DWORD gone = 0; gone < ms; gone = GetTickCount() - start) {
+        Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - gone, QS_ALLINPUT);
+    }
+    Pump();
+}
+
+const InstallerFace kFace{OnRecord, OnWorking, OnPassword, OnFinished, OnPause};
 
 }  // namespace
 
