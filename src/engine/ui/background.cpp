@@ -161,7 +161,11 @@ LRESULT CALLBACK PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             InflateRect(&all, -Scaled(h, 16), -Scaled(h, 12));
-            DrawTextW(dc, popup.text.c_str(), -1, &all, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+            // Centred both ways: measured first, since only single lines centre themselves.
+            RECT text = all;
+            DrawTextW(dc, popup.text.c_str(), -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+            OffsetRect(&all, 0, std::max<LONG>(0, (all.bottom - all.top - (text.bottom - text.top)) / 2));
+            DrawTextW(dc, popup.text.c_str(), -1, &all, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
             SelectObject(dc, old);
             DeleteObject(font);
         }
