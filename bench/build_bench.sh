@@ -32,6 +32,8 @@
 #
 # makensis (Debian package nsis) is installed when missing.
 set -euo pipefail
+bench=buildbench
+. "$(dirname "$0")/bench_lib.sh"
 
 runs=3
 mb=150
@@ -59,18 +61,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ -x "$pwtool" ] || { echo "build_bench: $pwtool not found; build the tree first" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "build_bench: /usr/bin/time is needed (package time)" >&2; exit 1; }
-
-if ! command -v makensis > /dev/null; then
-    echo "installing nsis" >&2
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nsis
-fi
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pw-buildbench.XXXXXX")"
-if [ "$keep" -eq 0 ]; then trap 'rm -rf "$work"' EXIT; else echo "keeping $work" >&2; fi
+need_makensis
+bench_work
 
 # --- corpus: regular files in name order, so every run and machine state packs the same set ---
 
@@ -163,16 +155,6 @@ EOF
 
 # --- runs ---
 
-# Runs the command under /usr/bin/time; appends "seconds kilobytes" to the named file.
-measure() {
-    local out="$1"; shift
-    /usr/bin/time -f '%e %M %U %S' -o "$work/time" "$@" > "$work/log" 2>&1 || {
-        echo "build_bench: failed: $*" >&2
-        tail -20 "$work/log" >&2
-        exit 1
-    }
-    cat "$work/time" >> "$out"
-}
 
 : > "$work/pw.times"
 : > "$work/pw1.times"
@@ -196,10 +178,6 @@ for ((i = 1; i <= runs; ++i)); do
     nsissize=$(stat -c %s "$work/nsis/setup.exe")
 done
 
-# min/median/max of column COL of a file of numbers
-stats() {
-    sort -g -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {printf "%10.2f %10.2f %10.2f", v[1], v[int((NR + 1) / 2)], v[NR]}'
-}
 row() {
     local name="$1" file="$2" size="$3"
     printf '%-11s time s %s   peak MB' "$name" "$(stats "$file" 1)"
@@ -213,6 +191,5 @@ echo "corpus $files files, $bytes bytes; $runs runs each (min median max); NotCo
 row "pwtool -j${threads:-all}" "$work/pw.times" "$pwsize"
 row "pwtool -j1" "$work/pw1.times" "$pw1size"
 row "makensis" "$work/nsis.times" "$nsissize"
-median() { sort -g -k1,1 "$1" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 awk -v all="$(median "$work/pw.times")" -v one="$(median "$work/pw1.times")" -v nsis="$(median "$work/nsis.times")" \
     'BEGIN {printf "ratios of median wall time: one thread / all threads %.2f   makensis / ours (all threads) %.2f\n", one / all, nsis / all}'

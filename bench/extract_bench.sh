@@ -15,6 +15,8 @@
 #   --pwtool PATH  the pwtool to measure (default build/program/pwtool of this tree)
 #   --keep         keep the temporary folder (its path is printed)
 set -euo pipefail
+bench=extractbench
+. "$(dirname "$0")/bench_lib.sh"
 
 runs=3
 small=100000
@@ -36,10 +38,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ -x "$pwtool" ] || { echo "extract_bench: $pwtool not found; build the tree first" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "extract_bench: /usr/bin/time is needed (package time)" >&2; exit 1; }
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pw-extractbench.XXXXXX")"
-if [ "$keep" -eq 0 ]; then trap 'rm -rf "$work"' EXIT; else echo "keeping $work" >&2; fi
+bench_work
 
 # --- the tree ---
 tree="$work/tree"
@@ -112,15 +111,6 @@ echo "building the setup" >&2
 echo "packing the archive" >&2
 tar -C "$tree" -czf "$work/tree.tar.gz" .
 
-measure() {
-    local out="$1"; shift
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" > "$work/log" 2>&1 || {
-        echo "extract_bench: failed: $*" >&2
-        tail -20 "$work/log" >&2
-        exit 1
-    }
-    cat "$work/time" >> "$out"
-}
 
 : > "$work/pw.times"
 : > "$work/tar.times"
@@ -133,10 +123,6 @@ for ((i = 1; i <= runs; ++i)); do
     measure "$work/tar.times" tar -C "$work/t" -xzf "$work/tree.tar.gz"
 done
 
-stats() {
-    sort -g -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {printf "%8.2f %8.2f %8.2f", v[1], v[int((NR + 1) / 2)], v[NR]}'
-}
-median() { sort -g -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {print v[int((NR + 1) / 2)]}'; }
 echo
 echo "tree $files files, $bytes bytes; setup $(stat -c %s "$work/pwout/setup.exe") bytes, archive $(stat -c %s "$work/tree.tar.gz") bytes; $runs runs (min median max)"
 for tool in pw tar; do

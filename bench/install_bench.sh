@@ -16,6 +16,8 @@
 # wine, Xvfb and makensis (Debian packages wine, xvfb, nsis) are needed; nsis is installed when
 # missing.
 set -euo pipefail
+bench=installbench
+. "$(dirname "$0")/bench_lib.sh"
 # The whole run on a private X server of its own, as the engine tests run.
 if [ -z "${PW_INSTALL_BENCH_X:-}" ]; then
     PW_INSTALL_BENCH_X=1 exec "$(dirname "$0")/../tests/support/with_xvfb.sh" 800x600x24 "$0" "$@"
@@ -38,24 +40,17 @@ while [ $# -gt 0 ]; do
 done
 pwtool="$program/pwtool"
 [ -x "$pwtool" ] || { echo "install_bench: $pwtool not found; build the tree first" >&2; exit 1; }
-for tool in wine Xvfb /usr/bin/time python3; do
+for tool in wine Xvfb python3; do
     command -v "$tool" > /dev/null || { echo "install_bench: $tool is needed" >&2; exit 1; }
 done
-if ! command -v makensis > /dev/null; then
-    echo "installing nsis" >&2
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nsis
-fi
+need_makensis
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/pw-installbench.XXXXXX")"
+bench_work
 cleanup() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k 2> /dev/null || true
     [ "$keep" -eq 1 ] || rm -rf "$work"
 }
 trap cleanup EXIT
-[ "$keep" -eq 0 ] || echo "keeping $work" >&2
 
 echo "making the wine prefix" >&2
 "$here/tests/engine/make_prefix.sh" "$work/wine" > "$work/prefix.log" 2>&1 ||
@@ -134,12 +129,6 @@ script big 'Files=C:\tree\*.*,#setuppath#,1,1,1000' > "$work/big/big.ini"
 echo "building the setup" >&2
 "$pwtool" build -q "$work/big/big.ini" > "$work/big.log" 2>&1 || { tail "$work/big.log" >&2; exit 1; }
 
-measure() {   # measure TIMES-FILE COMMAND...
-    local out="$1"; shift
-    /usr/bin/time -f '%e' -o "$work/time" "$@" > "$work/log" 2>&1 ||
-        { echo "install_bench: failed: $*" >&2; tail -20 "$work/log" >&2; exit 1; }
-    cat "$work/time" >> "$out"
-}
 : > "$work/wine.times"; : > "$work/install.times"; : > "$work/extract.times"
 for ((i = 1; i <= runs; ++i)); do
     echo "run $i of $runs" >&2
@@ -152,7 +141,6 @@ for ((i = 1; i <= runs; ++i)); do
     measure "$work/extract.times" "$pwtool" extract "$work/out-big/setup.exe" -o "$work/x"
 done
 
-median() { sort -g "$1" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 echo
 printf 'setup without files: ours %d bytes, makensis (zlib) %d bytes, ratio %.2f\n' \
     "$ours" "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN {print a / b}')"

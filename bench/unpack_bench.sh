@@ -14,6 +14,8 @@
 #   --pwtool PATH  the pwtool to measure (default build/program/pwtool of this tree)
 #   --keep         keep the temporary folder (its path is printed)
 set -euo pipefail
+bench=unpackbench
+. "$(dirname "$0")/bench_lib.sh"
 
 runs=5
 mb=20
@@ -33,10 +35,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ -x "$pwtool" ] || { echo "unpack_bench: $pwtool not found; build the tree first" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "unpack_bench: /usr/bin/time is needed (package time)" >&2; exit 1; }
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pw-unpackbench.XXXXXX")"
-if [ "$keep" -eq 0 ]; then trap 'rm -rf "$work"' EXIT; else echo "keeping $work" >&2; fi
+bench_work
 
 # Regular files in name order, so every run and machine state measures the same bytes.
 echo "collecting $mb MiB per corpus" >&2
@@ -70,19 +69,6 @@ collect(["/usr/bin", "/usr/lib/x86_64-linux-gnu"], lambda p, b: b[:4] == b"\x7fE
 collect(["/usr/share"], lambda p, b: p.endswith((".gz", ".xz", ".bz2", ".png", ".jpg", ".zip")), "compressed")
 EOF
 
-measure() {
-    local out="$1"; shift
-    /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" || {
-        echo "unpack_bench: failed: $*" >&2
-        exit 1
-    }
-    cat "$work/time" >> "$out"
-}
-stats() {
-    sort -g "$1" | awk '{v[NR] = $1} END {printf "%7.3f %7.3f %7.3f", v[1], v[int((NR + 1) / 2)], v[NR]}'
-}
-median() { sort -g "$1" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-
 echo
 echo "$mb MiB per corpus, level $level, $runs runs (processor time s and peak MB: min median max)"
 for corpus in text binaries compressed; do
@@ -99,10 +85,10 @@ for corpus in text binaries compressed; do
     cmp -s "$work/out" "$data" || { echo "unpack_bench: $corpus unpacked differs" >&2; exit 1; }
     cmp -s "$work/outgz" "$data" || { echo "unpack_bench: $corpus gunzipped differs" >&2; exit 1; }
     for tool in pw gz; do
-        awk '{print $1 + $2}' "$work/$tool.times" > "$work/$tool.cpu"
-        awk '{print $3 / 1024}' "$work/$tool.times" > "$work/$tool.mb"
+        awk '{print $3 + $4}' "$work/$tool.times" > "$work/$tool.cpu"
+        awk '{print $2 / 1024}' "$work/$tool.times" > "$work/$tool.mb"
     done
     printf '%-10s pwtool unpack %s  peak %s | gunzip %s  peak %s | speed / gunzip %.2f\n' "$corpus" \
-        "$(stats "$work/pw.cpu")" "$(stats "$work/pw.mb")" "$(stats "$work/gz.cpu")" "$(stats "$work/gz.mb")" \
+        "$(stats "$work/pw.cpu" 1 %7.3f)" "$(stats "$work/pw.mb")" "$(stats "$work/gz.cpu" 1 %7.3f)" "$(stats "$work/gz.mb")" \
         "$(awk -v a="$(median "$work/pw.cpu")" -v b="$(median "$work/gz.cpu")" 'BEGIN {print (a > 0 ? b / a : 0)}')"
 done
