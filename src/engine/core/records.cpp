@@ -122,7 +122,8 @@ bool Run(Installer& inst, const DecodedRecord& r) {
         Note(inst, "not run (silent) " + line);
         return true;
     }
-    int code = sys::Run(line, Expand(inst, TextOf(r, "a3")), wait || required);
+    int code = sys::Run(line, Expand(inst, TextOf(r, "a3")), wait || required,
+                        [](void* context) { Pause(*static_cast<Installer*>(context), 50); }, &inst);
     Note(inst, "run " + line + " -> " + std::to_string(code));
     if (required && code != 0) return Stop(inst, "the program " + line + " failed (" + std::to_string(code) + ")");
     return true;

@@ -83,7 +83,10 @@ bool AddFont(const std::string& file);
 bool RemoveFont(const std::string& file);
 bool OpenWithShell(const std::string& what);
 // Starts a command line; with wait the exit code, else 0; -1 when it could not start.
-int Run(const std::string& commandLine, const std::string& folder, bool wait);
+// Starts a program; with `wait` its exit code, and meanwhile `idle` (when given) is called
+// again and again, each time for a short while, so a window can keep answering.
+int Run(const std::string& commandLine, const std::string& folder, bool wait, void (*idle)(void*) = nullptr,
+        void* context = nullptr);
 bool CallRegistration(const std::string& library, const char* function);
 // Calls a function of a library with up to 8 text arguments (stdcall, char* each).
 bool CallLibrary(const std::string& library, const std::string& function,

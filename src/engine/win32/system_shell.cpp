@@ -145,7 +145,7 @@ bool OpenWithShell(const std::string& what) {
                                                    nullptr, SW_SHOWNORMAL)) > 32;
 }
 
-int Run(const std::string& commandLine, const std::string& folder, bool wait) {
+int Run(const std::string& commandLine, const std::string& folder, bool wait, void (*idle)(void*), void* context) {
     STARTUPINFOW start;
     ZeroMemory(&start, sizeof start);
     start.cb = sizeof start;
@@ -157,6 +157,7 @@ int Run(const std::string& commandLine, const std::string& folder, bool wait) {
         return -1;
     DWORD code = 0;
     if (wait) {
+        while (idle && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) idle(context);
         WaitForSingleObject(process.hProcess, INFINITE);
         GetExitCodeProcess(process.hProcess, &code);
     }
