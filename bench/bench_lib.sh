@@ -44,3 +44,25 @@ median() {
     local c="${2:-1}"
     sort -g -k"$c","$c" "$1" | awk -v c="$c" '{v[NR] = $c} END {print v[int((NR + 1) / 2)]}'
 }
+
+# bench_script OUTPUT-FOLDER LEVEL SOLID NOTCOMPRESS FILES-LINE: an installer script that packs
+# one Files line into OUTPUT-FOLDER\setup.exe with the standard engine, on standard output.
+bench_script() {
+    cat <<END
+[Options]
+DirOutput=$1
+NameDisk=disk%i.pak
+NameExe=setup.exe
+PrjName=${bench_title:-$bench}
+Languages=english.ln
+ExeUnpacker=#exepath#\\resource\\install.unp
+DllUnpacker=0
+SfxSetup=1
+TypeDisks=0
+CompressLevel=$2
+NotCompress=$4
+Solid=$3
+[Scenario]
+$5
+END
+}

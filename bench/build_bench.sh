@@ -32,7 +32,7 @@
 #
 # makensis (Debian package nsis) is installed when missing.
 set -euo pipefail
-bench=buildbench
+bench=buildbench bench_title="Build benchmark"
 . "$(dirname "$0")/bench_lib.sh"
 
 runs=3
@@ -120,23 +120,7 @@ echo "corpus: $files files, $bytes bytes" >&2
 # --- scripts: drive C is the corpus's parent, D the output folder ---
 
 mkdir -p "$work/pw" "$work/pwout" "$work/nsis"
-cat > "$work/pw/bench.ini" <<EOF
-[Options]
-DirOutput=D:\\pwout
-NameDisk=disk%i.pak
-NameExe=setup.exe
-PrjName=Build benchmark
-Languages=english.ln
-ExeUnpacker=#exepath#\\resource\\install.unp
-DllUnpacker=0
-SfxSetup=1
-TypeDisks=0
-CompressLevel=10
-NotCompress=$store
-Solid=$solid
-[Scenario]
-Files=C:\\$(basename "$corpus")\\*.*,#setuppath#,1,1,1000
-EOF
+bench_script 'D:\pwout' 10 "$solid" "$store" "Files=C:\\$(basename "$corpus")\\*.*,#setuppath#,1,1,1000" > "$work/pw/bench.ini"
 export PARCELWRIGHT_DRIVES="C=$(dirname "$corpus");D=$work"
 
 cat > "$work/nsis/bench.nsi" <<EOF

@@ -15,7 +15,7 @@
 #   --pwtool PATH  the pwtool to measure (default build/program/pwtool of this tree)
 #   --keep         keep the temporary folder (its path is printed)
 set -euo pipefail
-bench=extractbench
+bench=extractbench bench_title="Extract benchmark"
 . "$(dirname "$0")/bench_lib.sh"
 
 runs=3
@@ -88,23 +88,7 @@ echo "tree: $files files, $bytes bytes" >&2
 
 # --- the setup and the archive ---
 mkdir -p "$work/pw" "$work/pwout"
-cat > "$work/pw/bench.ini" <<EOF
-[Options]
-DirOutput=D:\\pwout
-NameDisk=disk%i.pak
-NameExe=setup.exe
-PrjName=Extract benchmark
-Languages=english.ln
-ExeUnpacker=#exepath#\\resource\\install.unp
-DllUnpacker=0
-SfxSetup=1
-TypeDisks=0
-CompressLevel=$level
-NotCompress=
-Solid=0
-[Scenario]
-Files=C:\\tree\\*.*,#setuppath#,1,1,1000
-EOF
+bench_script 'D:\pwout' "$level" 0 "" 'Files=C:\tree\*.*,#setuppath#,1,1,1000' > "$work/pw/bench.ini"
 export PARCELWRIGHT_DRIVES="C=$work;D=$work"
 echo "building the setup" >&2
 "$pwtool" build "$work/pw/bench.ini" > "$work/build.log" 2>&1 || { tail -20 "$work/build.log" >&2; exit 1; }

@@ -16,7 +16,7 @@
 # wine, Xvfb and makensis (Debian packages wine, xvfb, nsis) are needed; nsis is installed when
 # missing.
 set -euo pipefail
-bench=installbench
+bench=installbench bench_title="Install benchmark"
 . "$(dirname "$0")/bench_lib.sh"
 # The whole run on a private X server of its own, as the engine tests run.
 if [ -z "${PW_INSTALL_BENCH_X:-}" ]; then
@@ -62,29 +62,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wineserver -p
 export PARCELWRIGHT_DRIVES="C=$work;D=$work"
 
-script() {   # script NAME FILES-LINE
-    cat <<EOF
-[Options]
-DirOutput=D:\\out-$1
-NameDisk=disk%i.pak
-NameExe=setup.exe
-PrjName=Install benchmark
-Languages=english.ln
-ExeUnpacker=#exepath#\\resource\\install.unp
-DllUnpacker=0
-SfxSetup=1
-TypeDisks=0
-CompressLevel=7
-NotCompress=
-Solid=0
-[Scenario]
-$2
-EOF
-}
 
 # --- 1. sizes ---
 mkdir -p "$work/empty" "$work/nsis"
-script empty "" > "$work/empty/empty.ini"
+bench_script 'D:\out-empty' 7 0 "" "" > "$work/empty/empty.ini"
 "$pwtool" build -q "$work/empty/empty.ini" > "$work/empty.log" 2>&1 || { tail "$work/empty.log" >&2; exit 1; }
 cat > "$work/nsis/empty.nsi" <<'EOF'
 SetCompressor zlib
@@ -125,18 +106,18 @@ EOF
 files=$(find "$work/tree" -type f | wc -l)
 bytes=$(find "$work/tree" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
 mkdir -p "$work/big"
-script big 'Files=C:\tree\*.*,#setuppath#,1,1,1000' > "$work/big/big.ini"
+bench_script 'D:\out-big' 7 0 "" 'Files=C:\tree\*.*,#setuppath#,1,1,1000' > "$work/big/big.ini"
 echo "building the setup" >&2
 "$pwtool" build -q "$work/big/big.ini" > "$work/big.log" 2>&1 || { tail "$work/big.log" >&2; exit 1; }
 
 : > "$work/wine.times"; : > "$work/install.times"; : > "$work/extract.times"
 for ((i = 1; i <= runs; ++i)); do
     echo "run $i of $runs" >&2
-    measure "$work/wine.times" wine cmd /c exit
     rm -rf "$work/installed" && sync
     measure "$work/install.times" wine "$work/out-big/setup.exe" /S "/D=Z:$(echo "$work/installed" | tr / '\\')"
     diff -r -q -x uninstall.log "$work/tree" "$work/installed" > /dev/null ||
         { echo "install_bench: the installed tree differs" >&2; exit 1; }
+    measure "$work/wine.times" wine cmd /c exit
     rm -rf "$work/x" && sync
     measure "$work/extract.times" "$pwtool" extract "$work/out-big/setup.exe" -o "$work/x"
 done
