@@ -6,9 +6,8 @@
 set -u
 tour=$(realpath "$1")
 out=$(realpath -m "$2")
-for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/../support/x11_lib.sh"
+x11_need Xvfb xdotool xwd xwdtopnm pnmtopng
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

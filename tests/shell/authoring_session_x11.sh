@@ -12,13 +12,9 @@
 # and files do not depend on it.
 set -u
 program="$1" shots="$2"
-for tool in xdotool xwd xwdtopnm pnmtopng pngtopnm python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
-if [ "${SESSION_X11_INSIDE:-}" != 1 ]; then
-    export SESSION_X11_INSIDE=1
-    exec timeout 540 "$(dirname "$0")/../support/with_xvfb.sh" 1280x800x24 "$0" "$@"
-fi
+. "$(dirname "$0")/../support/x11_lib.sh"
+x11_need xdotool xwd xwdtopnm pnmtopng pngtopnm python3
+x11_enter 540 "$0" "$@"
 
 work=$(mktemp -d)
 app=

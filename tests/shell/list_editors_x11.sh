@@ -6,13 +6,9 @@
 #   list_editors_x11.sh LIST_TOUR PROGRAM_DIR EXAMPLE_PROJECT SHOTS
 set -u
 tour="$1" program="$2" example="$3" shots="$4"
-for tool in xdotool python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
-if [ "${LIST_X11_INSIDE:-}" != 1 ]; then
-    export LIST_X11_INSIDE=1
-    exec timeout 140 "$(dirname "$0")/../support/with_xvfb.sh" 1280x800x24 "$0" "$@"
-fi
+. "$(dirname "$0")/../support/x11_lib.sh"
+x11_need xdotool python3
+x11_enter 140 "$0" "$@"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -6,13 +6,9 @@
 #   main_window_x11.sh PROGRAM_DIR MAKE_EXAMPLE SHOTS
 set -u
 program="$1" make_example="$2" shots="$3"
-for tool in xdotool xwd xwdtopnm pnmtopng; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
-if [ "${MAIN_X11_INSIDE:-}" != 1 ]; then
-    export MAIN_X11_INSIDE=1
-    exec timeout 150 "$(dirname "$0")/../support/with_xvfb.sh" 1280x800x24 "$0" "$@"
-fi
+. "$(dirname "$0")/../support/x11_lib.sh"
+x11_need xdotool xwd xwdtopnm pnmtopng
+x11_enter 150 "$0" "$@"
 
 work=$(mktemp -d)
 trap 'kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
