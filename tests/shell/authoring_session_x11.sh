@@ -51,7 +51,6 @@ shot() { settle; pnmtopng < "$work/grab/a.ppm" > "$shots/$1.png"; }
 fail() { echo "FAILED: $*"; settle; pnmtopng < "$work/grab/a.ppm" > "$shots/failure.png"; exit 1; }
 # A window by its title, waited for (a minute: a sanitizer build on a loaded machine is slow).
 window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
-gone() { for _ in $(seq 100); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.2; done; return 1; }
 ended() { for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || return 0; sleep 0.2; done; return 1; }
 keys() { xdotool key --delay 80 "$@"; sleep "$pause"; }
 type_text() { xdotool type --delay 20 "$1"; sleep "$pause"; }

@@ -59,8 +59,7 @@ height=$(xdotool getwindowgeometry "$P" | awk '/Geometry/ {split($2, s, "x"); pr
 click "$P" 465 $((height - 62))
 type_text "Z:${work//\//\\}\\new"; keys Return
 type_text '"one.txt" "two.txt" "three.txt"'; shot x11-file-picker-three; keys Return
-sleep 0.5
-xdotool search --onlyvisible --name "New row" >/dev/null 2>&1 && fail "the item editor stayed open after several files"
+gone "New row" || fail "the item editor stayed open after several files"
 shot x11-files-added
 
 # The middle one of the three (the last one added is current): disabled, moved up, duplicated.

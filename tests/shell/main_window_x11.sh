@@ -23,7 +23,6 @@ unset PARCELWRIGHT_DISPLAY
 shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$shots/$1.png"; }
 fail() { echo "FAILED: $*"; shot failure; exit 1; }
 window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
-gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done; return 1; }
 keys() { xdotool key --delay 80 "$@"; sleep 0.4; }
 type_text() { xdotool type --delay 20 "$1"; sleep 0.2; }
 start() {
@@ -112,7 +111,7 @@ menus de
 
 # Exit from the menu: no question, the program ends with 0.
 keys F10 Up Return
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$app" 2>/dev/null && fail "Exit did not end the program"
 wait "$app" || fail "the program ended with an error: $(cat "$work/run.log")"
 # A project file as the argument: only the build dialog, which waits for its button; then the

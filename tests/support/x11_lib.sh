@@ -17,3 +17,13 @@ x11_enter() {
     export PW_X11_INSIDE=1
     exec timeout "$limit" "$(dirname "${BASH_SOURCE[0]}")/with_xvfb.sh" 1280x800x24 "$@"
 }
+
+# gone TITLE: waits up to 20 s for the last visible window of that title to go; false if it stays.
+gone() {
+    local _
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    return 1
+}
