@@ -49,9 +49,6 @@ settle() {
 }
 shot() { settle; pnmtopng < "$work/grab/a.ppm" > "$shots/$1.png"; }
 fail() { echo "FAILED: $*"; settle; pnmtopng < "$work/grab/a.ppm" > "$shots/failure.png"; exit 1; }
-# A window by its title, waited for (a minute: a sanitizer build on a loaded machine is slow).
-window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
-ended() { for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || return 0; sleep 0.2; done; return 1; }
 keys() { xdotool key --delay 80 "$@"; sleep "$pause"; }
 type_text() { xdotool type --delay 20 "$1"; sleep "$pause"; }
 # Pointer actions in a window's coordinates; afterwards the pointer rests outside every window,
@@ -64,12 +61,12 @@ start() {
     app=$!
     W=$(window "Parcelwright - $1")
     [ -n "$W" ] || fail "the main window did not open on $1: $(cat "$work/run.log")"
-    xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W"
+    activate "$W"
     sleep "$pause"
 }
 quit() {
     keys F10 Up Return
-    ended || fail "Exit did not end the program"
+    ended "$app" 30 || fail "Exit did not end the program"
     wait "$app" || fail "the program ended with an error: $(cat "$work/run.log")"
     app=
 }
@@ -185,7 +182,7 @@ for _ in $(seq 10); do
 done
 xdotool search --onlyvisible --name "Building the setup" >/dev/null 2>&1 && fail "the build dialog did not close"
 say "built"
-xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W"
+activate "$W"
 
 "$program/pwtool" inspect --json "$work/out/demo-setup.exe" > "$work/setup.json" || fail "pwtool inspect failed"
 python3 - "$work/setup.json" <<'PY' || fail "the setup does not hold what the session entered"
@@ -264,7 +261,7 @@ for _ in $(seq 300); do
     sleep 0.2
 done
 [ -n "$W" ] || fail "the interface did not come back in German: $(cat "$work/run.log")"
-xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W"
+activate "$W"
 tour de
 # The item editor and the file picker in German too.
 page 3

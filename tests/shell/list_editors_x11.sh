@@ -23,8 +23,6 @@ pause=${LIST_X11_PAUSE:-0.4}
 # Each shot names the step reached, so a run that stops shows where.
 shot() { echo "step: $1"; command -v xwd >/dev/null && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$shots/$1.png"; }
 fail() { echo "FAILED: $*"; shot failure; exit 1; }
-# A window by its title, waited for.
-window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 at() { xdotool mousemove --window "$1" "$2" "$3"; }
 click() { at "$1" "$2" "$3"; xdotool click 1; sleep "$pause"; }
 double() { at "$1" "$2" "$3"; xdotool click --repeat 2 --delay 60 1; sleep "$pause"; sleep "$pause"; }
@@ -37,7 +35,7 @@ tour_pid=$!
 W=$(window "Lists of")
 [ -n "$W" ] || fail "the list window did not open"
 # Clicks and keys go to it only once it has the focus (a loaded machine maps it late).
-xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W" 2>/dev/null
+activate "$W"
 sleep "$pause"
 shot x11-lists-start
 

@@ -22,7 +22,6 @@ unset PARCELWRIGHT_DISPLAY
 
 shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$shots/$1.png"; }
 fail() { echo "FAILED: $*"; shot failure; exit 1; }
-window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 keys() { xdotool key --delay 80 "$@"; sleep 0.4; }
 type_text() { xdotool type --delay 20 "$1"; sleep 0.2; }
 start() {
@@ -30,7 +29,7 @@ start() {
     app=$!
     W=$(window "Parcelwright - ")
     [ -n "$W" ] || fail "the main window did not open: $(cat "$work/run.log")"
-    xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W"
+    activate "$W"
     sleep 0.5
 }
 # Each menu of the bar open in turn (F10 opens the first, Right the next), then closed.
@@ -104,15 +103,14 @@ keys F10 Right Down Right Down Down Return
 sleep 2
 W=$(window "Parcelwright - Big")
 [ -n "$W" ] || fail "the interface did not come back after the language change: $(cat "$work/run.log")"
-xdotool windowactivate --sync "$W" 2>/dev/null || xdotool windowfocus --sync "$W"
+activate "$W"
 sleep 0.5
 shot main-de
 menus de
 
 # Exit from the menu: no question, the program ends with 0.
 keys F10 Up Return
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$app" 2>/dev/null && fail "Exit did not end the program"
+ended "$app" || fail "Exit did not end the program"
 wait "$app" || fail "the program ended with an error: $(cat "$work/run.log")"
 # A project file as the argument: only the build dialog, which waits for its button; then the
 # program ends with 0.

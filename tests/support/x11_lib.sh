@@ -27,3 +27,20 @@ gone() {
     done
     return 1
 }
+
+# window TITLE: a visible window of that title, waited for up to a minute (a sanitizer build on a
+# loaded machine is slow); nothing when none came.
+window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
+
+# activate WINDOW: raises the window and waits until it has the focus, so keys go to it.
+activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null; }
+
+# ended PID [SECONDS]: waits for the process to end (default up to 20 s); false if it still runs.
+ended() {
+    local _
+    for _ in $(seq $(( ${2:-20} * 5 ))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
