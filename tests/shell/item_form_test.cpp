@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "field_notation.h"
 #include "shell/item_form.h"
 #include "shell/list_table.h"
 
@@ -79,29 +80,9 @@ const Row kPart[] = {
     {49, 100, 4, 1046, 't', 0, false, false, 0, "", 0, "d10572"},
 };
 
-char Widget(FieldKind k) {
-    switch (k) {
-    case FieldKind::Group:  return 'g';
-    case FieldKind::Text:   return 't';
-    case FieldKind::Choice: return 'c';
-    case FieldKind::Check:  return 'k';
-    default:                return '?';
-    }
-}
-
 std::string Choices(const FieldChoices& c) {
     std::string out = c.first ? std::to_string(c.first) + "-" + std::to_string(c.last) : "";
     if (c.fixed) out += (out.empty() ? "" : ",") + std::string(c.fixed);
-    return out;
-}
-
-std::string Buttons(const FieldSpec& f) {
-    std::string out;
-    for (const FieldButton& b : f.buttons) {
-        if (b.picker == FieldPicker::None) continue;
-        if (!out.empty()) out += ' ';
-        out += (b.picker == FieldPicker::File ? "f" : b.picker == FieldPicker::Folder ? "d" : "?") + std::to_string(b.command);
-    }
     return out;
 }
 

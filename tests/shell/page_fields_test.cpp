@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "field_notation.h"
 #include "project/project_schema.h"
 #include "shell/list_table.h"
 #include "shell/page_fields.h"
@@ -140,19 +141,6 @@ const Row kPart[] = {
     {107, 8, 1, 102, 693, 't', 0, 0, 0, 'a', 105, "", 0, "f10575"},
 };
 
-char Widget(FieldKind k) {
-    switch (k) {
-    case FieldKind::Group:     return 'g';
-    case FieldKind::Text:      return 't';
-    case FieldKind::Choice:    return 'c';
-    case FieldKind::Check:     return 'k';
-    case FieldKind::List:      return 'l';
-    case FieldKind::Caption:   return 'a';
-    case FieldKind::ColourRow: return 'r';
-    }
-    return '?';
-}
-
 uint8_t Option(const FieldSpec& f) {
     switch (f.kind) {
     case FieldKind::Text:   return f.flags & field::Required ? (f.flags & field::NoMarker ? 2 : 1) : 0;
@@ -168,20 +156,6 @@ std::string Choices(const FieldChoices& c) {
     if (c.texts)
         for (const uint16_t* t = c.texts; *t; ++t) out += (out.empty() ? "" : ",") + std::to_string(*t);
     return c.first ? std::to_string(c.first) + "-" + std::to_string(c.last) : out;
-}
-
-std::string Buttons(const FieldSpec& f) {
-    std::string out;
-    for (const FieldButton& b : f.buttons) {
-        if (b.picker == FieldPicker::None) continue;
-        const char* letter = b.picker == FieldPicker::File      ? "f"
-                             : b.picker == FieldPicker::Folder    ? "d"
-                             : b.picker == FieldPicker::MultiLine ? "m"
-                             : b.picker == FieldPicker::Font      ? "o"
-                                                                  : "c";
-        out += (out.empty() ? "" : " ") + std::string(letter) + std::to_string(b.command);
-    }
-    return out;
 }
 
 TEST(PageFields, TheTableAsDocumented) {
