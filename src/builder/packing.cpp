@@ -45,6 +45,7 @@ struct Entry {
     uint32_t size;
     uint64_t fullSize;
     uint64_t fileTime;
+    uint32_t attributes;    // Windows attributes, as listed
     std::string path;
 };
 
@@ -204,12 +205,11 @@ void PackFile(Command& c, size_t index, const char* destination) {
     ReadContext rc{b->reading};
     FileVersion version = ReadFileVersion(ReadAt, &rc);
     PlatformSeek(b->reading, 0, seek::Start);
-    int64_t attributes = PlatformGetAttributes(path);
     uint8_t compress = CompressByte(b->notCompress, path, c.compress) ? 1 : 0;
 
     RecordWriter* w = c.record;
     RecordStart(w, opcode::Files);
-    RecordU32(w, attributes < 0 ? win_attr::Archive : uint32_t(attributes));
+    RecordU32(w, e.attributes);
     RecordU32(w, size);
     RecordU32(w, uint32_t(e.fileTime));
     RecordU32(w, uint32_t(e.fileTime >> 32));
@@ -273,7 +273,7 @@ void CollectEntry(Command& c, const char* path, const FileInfo& info) {
     if (IsOwnOutput(b, path, folder)) return;
     if (folder && LeadsBack(c, path, info, true)) return;
     if (!PathSetAdd(&b->packed, path)) return;
-    c.entries.push_back(Entry{folder, info.size, info.fullSize, info.fileTime, path});
+    c.entries.push_back(Entry{folder, info.size, info.fullSize, info.fileTime, WindowsAttributes(info), path});
     if (!folder) {
         b->progress.bytesFound += info.fullSize;
         ++b->progress.filesFound;

@@ -122,6 +122,13 @@ constexpr uint32_t Archive = 0x20;
 constexpr uint32_t Normal = 0x80;   // for PlatformSetAttributes: no read-only
 }  // namespace win_attr
 
+// The Windows attributes of a listed entry, as PlatformGetAttributes reads them from its path.
+inline uint32_t WindowsAttributes(const FileInfo& info) {
+    return (info.attributes & kInfoDirectory ? win_attr::Directory : win_attr::Archive) |
+           (info.attributes & kInfoHidden ? win_attr::Hidden : 0) |
+           (info.attributes & kInfoReadOnly ? win_attr::ReadOnly : 0);
+}
+
 using FindHandle = uintptr_t;
 constexpr FindHandle kNoFind = 0;
 
