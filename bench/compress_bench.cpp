@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compress/compressor.h"
@@ -192,9 +193,9 @@ struct Pipe {
     }
 };
 
-// With `ahead` the parse runs on a second thread beside the coding, as a build on several
-// threads packs a solid sequence or a large file.
-Result Pack(const Bytes& data, uint32_t level, bool ahead = false) {
+// With `workers` the parse runs on that many other threads beside the coding, as a build on
+// several threads packs a solid sequence or a large file.
+Result Pack(const Bytes& data, uint32_t level, uint32_t workers = 0) {
     Result r;
     r.bytes.reserve(data.size() + 1024);
     Pipe pipe(&data, &r.bytes);
@@ -202,7 +203,7 @@ Result Pack(const Bytes& data, uint32_t level, bool ahead = false) {
     auto wall = std::chrono::steady_clock::now();
     Compressor* z = CompressorCreate(nullptr);
     CompressorSetLevel(z, level);
-    if (ahead) CompressorSetParseAhead(z, 1);
+    if (workers) CompressorSetParseAhead(z, 1, workers);
     CompressorCompress(z, pipe.in, pipe.out, uint32_t(data.size()));
     ObjDestroy(z);
     r.seconds = Seconds(start);
@@ -266,14 +267,16 @@ int Corpus(int runs, size_t mb, const char* only, uint32_t onlyLevel) {
     };
     std::vector<uint32_t> levels = {1, 7, 10, 20};
     if (onlyLevel) levels = {onlyLevel};
+    const uint32_t allWorkers = std::max(2u, std::thread::hardware_concurrency()) - 1;
     size_t total = 0;
     for (const Named& c : corpora) total += c.data.size();
     std::printf("corpus: %.1f MB in all\n", double(total) / 1e6);
-    std::printf("%-11s %5s %9s | %-22s %6s %6s | %-22s %6s | %11s %11s %6s  %s\n", "corpus", "level",
-                "MB", "pack MB/s min/med/max", "x zlib", "2T/1T", "unpack MB/s min/med/max", "x zlib",
+    std::printf("%-11s %5s %9s | %-22s %6s %6s %6s | %-22s %6s | %11s %11s %6s  %s\n", "corpus", "level",
+                "MB", "pack MB/s min/med/max", "x zlib", "2T/1T", "NT/1T", "unpack MB/s min/med/max", "x zlib",
                 "size", "zlib -9", "size/z", "crc of stream");
-    std::printf("(2T/1T: wall time of packing on one thread over that with the parse on a second "
-                "thread; the streams must be the same)\n");
+    std::printf("(2T/1T, NT/1T: wall time of packing on one thread over that with the parse on one "
+                "other thread, and on all other cores (N = %u); the streams must be the same)\n",
+                allWorkers + 1);
     for (const Named& c : corpora) {
         if (c.data.empty() || (only && std::strcmp(only, c.name))) continue;
         std::vector<double> zp, zu;
@@ -287,32 +290,36 @@ int Corpus(int runs, size_t mb, const char* only, uint32_t onlyLevel) {
         if (zunpack.bytes != c.data) std::printf("zlib round trip failed\n");
         Spread zps = MbPerSecond(zp, c.data.size()), zus = MbPerSecond(zu, c.data.size());
         for (uint32_t level : levels) {
-            std::vector<double> ps, us, walls, walls2;
+            std::vector<double> ps, us, walls, walls2, wallsN;
             Result pack, unpack;
             bool same = true;
             for (int i = 0; i < runs; ++i) {
                 pack = Pack(c.data, level);
                 ps.push_back(pack.seconds);
                 walls.push_back(pack.wall);
-                Result two = Pack(c.data, level, true);
+                Result two = Pack(c.data, level, 1);
                 walls2.push_back(two.wall);
-                same = same && two.bytes == pack.bytes;
+                Result all = Pack(c.data, level, allWorkers);
+                wallsN.push_back(all.wall);
+                same = same && two.bytes == pack.bytes && all.bytes == pack.bytes;
                 unpack = Unpack(pack.bytes, c.data.size());
                 us.push_back(unpack.seconds);
             }
             bool ok = unpack.bytes == c.data;
             Spread p = MbPerSecond(ps, c.data.size()), u = MbPerSecond(us, c.data.size());
-            double twoThreads = MbPerSecond(walls2, c.data.size()).median / MbPerSecond(walls, c.data.size()).median;
-            std::printf("%-11s %5u %9.1f | %6.1f %6.1f %6.1f   %6.2f %6.2f | %6.1f %6.1f %6.1f   %6.2f | %11zu %11zu %6.3f  %08lx%s%s\n",
+            const double oneThread = MbPerSecond(walls, c.data.size()).median;
+            const double twoThreads = MbPerSecond(walls2, c.data.size()).median / oneThread;
+            const double allThreads = MbPerSecond(wallsN, c.data.size()).median / oneThread;
+            std::printf("%-11s %5u %9.1f | %6.1f %6.1f %6.1f   %6.2f %6.2f %6.2f | %6.1f %6.1f %6.1f   %6.2f | %11zu %11zu %6.3f  %08lx%s%s\n",
                         c.name, level, double(c.data.size()) / 1e6, p.min, p.median, p.max,
-                        p.median / zps.median, twoThreads, u.min, u.median, u.max, u.median / zus.median,
+                        p.median / zps.median, twoThreads, allThreads, u.min, u.median, u.max, u.median / zus.median,
                         pack.bytes.size(), zpack.bytes.size(),
                         double(pack.bytes.size()) / double(zpack.bytes.size()),
                         crc32(0, pack.bytes.data(), uInt(pack.bytes.size())),
                         ok ? "" : "  ROUND TRIP FAILED", same ? "" : "  TWO THREADS DIFFER");
             std::fflush(stdout);
         }
-        std::printf("%-11s  zlib %9.1f | %6.1f %6.1f %6.1f          | %6.1f %6.1f %6.1f\n", c.name,
+        std::printf("%-11s  zlib %9.1f | %6.1f %6.1f %6.1f                 | %6.1f %6.1f %6.1f\n", c.name,
                     double(c.data.size()) / 1e6, zps.min, zps.median, zps.max, zus.min,
                     zus.median, zus.max);
     }

@@ -392,8 +392,9 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
         b->fileCompressor = FileCompressorCreate(b->container, b->level);
         CompressorSetProgress(AsCompressor(b->fileCompressor), b->volumeWriter, kProgressMask);
         // A solid sequence, and a file too large to be packed ahead, pack on the build thread:
-        // with more threads allowed the parse of a larger stream runs beside its coding.
-        if (BuildThreads() > 1) CompressorSetParseAhead(AsCompressor(b->fileCompressor), kParseAheadFrom);
+        // with more threads allowed the parse of a larger stream runs on the others.
+        if (BuildThreads() > 1)
+            CompressorSetParseAhead(AsCompressor(b->fileCompressor), kParseAheadFrom, BuildThreads() - 1);
         BufferSetSink(AsBuffer(b->output), b->volumeWriter);
         BufferSetProgress(AsBuffer(b->output), b->volumeWriter, kProgressMask);
         WriteOpeningRecords(b);

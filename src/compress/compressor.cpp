@@ -52,6 +52,14 @@ uint8_t CompressorRelease(Compressor* z) {
     return kNotHandled;
 }
 
+uint8_t CompressorAhead(Compressor* z, uint32_t from, uint32_t workers) {
+    // Threads started for another count stop; the next request starts the right ones.
+    if (z->ahead && workers != z->aheadWorkers) ParseAheadDestroy(z->ahead), z->ahead = nullptr;
+    z->aheadFrom = from;
+    z->aheadWorkers = workers;
+    return kHandled;
+}
+
 uint8_t CompressorProgress(Compressor* z, Object* target, uint32_t mask) {
     z->progressTarget = target;
     z->progressMask = mask;
@@ -109,7 +117,7 @@ uint8_t CompressorHandler(Object* self) {
     case compressor::SetProgress:   return CompressorProgress(z, Arg1<Object*>(self), Arg2<uint32_t>(self));
     case compressor::Decompress:    return DecompressRequest(z, Arg1<Object*>(self), Arg2<Object*>(self));
     case compressor::Reset:         return CompressorResetState(z);
-    case compressor::SetParseAhead: return z->aheadFrom = Arg1<uint32_t>(self), kHandled;
+    case compressor::SetParseAhead: return CompressorAhead(z, Arg1<uint32_t>(self), Arg2<uint32_t>(self));
     default:                        return kNotHandled;
     }
 }

@@ -38,9 +38,10 @@ struct Compressor : Object {
     uint32_t recent[kRecentDistances];
     uint32_t skip;                 // bytes still covered by the last match
     uint32_t level;
-    uint32_t aheadFrom;            // requests of this many bytes or more parse on a helper
-                                   // thread; 0: never
-    struct ParseAhead* ahead;      // that helper, started by the first such request
+    uint32_t aheadFrom;            // requests of this many bytes or more parse on other
+                                   // threads; 0: never
+    uint32_t aheadWorkers;         // parsing threads for them
+    struct ParseAhead* ahead;      // those threads, started by the first such request
 };
 
 extern const ClassDesc kCompressorClass;
@@ -88,11 +89,13 @@ inline void CompressorDecompress(Compressor* z, Object* input, Object* output) {
 // without the price of new tables (a build without Solid starts one per file).
 inline void CompressorReset(Compressor* z) { ObjSend0(z, compressor::Reset); }
 
-// Requests of at least `from` bytes parse on a helper thread while this one codes the tokens:
-// a large stream packs on two cores, byte for byte as on one. 0 (the default) keeps every request
-// on one thread; small requests stay there anyway, as handing over would cost more than it saves.
-inline void CompressorSetParseAhead(Compressor* z, uint32_t from) {
-    ObjSend1(z, compressor::SetParseAhead, from);
+// Requests of at least `from` bytes parse their chunks on `workers` other threads side by side
+// while this one codes the tokens: a large stream packs on several cores, byte for byte as on
+// one. `from` 0 (the default) keeps every request on one thread; small requests stay there
+// anyway, as handing over would cost more than it saves. Set between requests, before the first
+// that parses ahead.
+inline void CompressorSetParseAhead(Compressor* z, uint32_t from, uint32_t workers) {
+    ObjSend2(z, compressor::SetParseAhead, from, workers);
 }
 
 // The input side of a compress request: a window of bytes that `refill` renews, setting

@@ -106,7 +106,10 @@ struct CodeNow {
 
 void ParseChunk(Compressor* z, const uint8_t* p, const uint8_t* end, BitWriter& w) {
     CodeNow now{z, w};
-    ParseLoop(z, p, end, now);
+    ParseCount count{z->skip, z->byteCount};
+    ParseLoop(z->finder, z, p, end, count, now);
+    z->skip = count.skip;
+    z->byteCount = count.byteCount;
 }
 
 void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size) {
@@ -117,7 +120,7 @@ void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size
     // Through the byte writer, so a length field that meets the output's end is handed on too.
     for (unsigned i = 0; i < kStreamHeaderSize; ++i) PutByte(out, uint8_t(size >> (8 * i)));
     if (z->aheadFrom && size >= z->aheadFrom) {
-        if (!z->ahead) z->ahead = ParseAheadCreate(z);
+        if (!z->ahead) z->ahead = ParseAheadCreate(z, z->aheadWorkers);
         CompressChunksAhead(z->ahead, in, out);
     } else {
         while (!in.endOfInput) {

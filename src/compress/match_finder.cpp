@@ -209,6 +209,30 @@ void InsertTailByte(MatchFinder* f, uint8_t byte) {
     Advance(f);
 }
 
+void InsertChunk(MatchFinder* f, const uint8_t* p, const uint8_t* end) {
+    for (; end - p > 2; ++p) InsertByte(f, p);
+    for (; p < end; ++p) InsertTailByte(f, *p);
+}
+
+void MatchFinderCopy(MatchFinder* to, const MatchFinder* from) {
+    const uint32_t w = from->windowSize;
+    std::memcpy(to->window, from->window, w + kMirror + kSlack);
+    std::memcpy(to->head, from->head, kHeadEntries * sizeof(uint16_t));
+    std::memcpy(to->nodeHash, from->nodeHash, w * sizeof(uint16_t));
+    std::memcpy(to->newer, from->newer, w * sizeof(uint16_t));
+    std::memcpy(to->older, from->older, w * sizeof(uint16_t));
+    to->fillCount = from->fillCount;
+    to->writePos = from->writePos;
+    to->wrapped = from->wrapped;
+    to->bestLength = from->bestLength;
+    to->bestDistance = from->bestDistance;
+    to->inputEnd = from->inputEnd;
+    to->probeLength = from->probeLength;
+    to->probeDistance = from->probeDistance;
+    to->chainLimit = from->chainLimit;
+    to->probeLimit = from->probeLimit;
+}
+
 int32_t FindMatch(MatchFinder* f, const uint8_t* p) {
     f->bestLength = 0;
     const uint32_t c = f->head[Hash3(p)];

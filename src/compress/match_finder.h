@@ -77,6 +77,16 @@ inline void MatchFinderSetLimits(MatchFinder* f, uint32_t chain, uint32_t probe)
 // again for the cost of that file, not of its tables.
 void MatchFinderReset(MatchFinder* f);
 
+// A finder of the same window and hash width, for copies of this one's state.
+inline MatchFinder* MatchFinderCreateLike(Object* parent, const MatchFinder* f) {
+    return MatchFinderCreate(parent, uint32_t(f->windowSize) << 16 | f->hashWidth);
+}
+// Makes `to` (created like `from`) the same finder as `from`: window, chains, limits.
+void MatchFinderCopy(MatchFinder* to, const MatchFinder* from);
+// Enters the bytes of a chunk as its parse would, without looking for matches: the state the
+// parse of the next chunk starts from.
+void InsertChunk(MatchFinder* f, const uint8_t* p, const uint8_t* end);
+
 // The compressor's parsing loop calls these directly, once per byte.
 // IN assertion for InsertByte, FindMatch: p + 2 is before the end of input.
 void InsertByte(MatchFinder* f, const uint8_t* p);

@@ -7,16 +7,24 @@
 
 #include "compress/compressor.h"
 
+// Where the parse of a request stands between chunks.
+struct ParseCount {
+    uint32_t skip;        // bytes still covered by the last match
+    uint32_t byteCount;   // bytes of the request parsed so far
+};
+
 // Every byte enters the window exactly once and in order, so the reader's window stays in step;
-// the last two bytes of a chunk enter no chain and no match crosses a chunk's end.
-// The skip and the byte count live in locals during a chunk: with the parse on a helper thread,
-// a store per byte into the Compressor would take its cache line away from the coder, which
-// reads the trees and distances beside them for every token.
+// the last two bytes of a chunk enter no chain and no match crosses a chunk's end, so a chunk
+// always ends with nothing left to skip: its parse depends on the finder as it stood before the
+// chunk and on the chunk's bytes alone.
+// The counts live in locals during a chunk: with the parse on another thread, a store per byte
+// into the Compressor would take its cache line away from the coder, which reads the trees and
+// distances beside them for every token.
 template <class Tokens>
-inline void ParseLoop(Compressor* z, const uint8_t* p, const uint8_t* end, Tokens& out) {
-    MatchFinder* f = z->finder;
-    uint32_t skip = z->skip;
-    uint32_t byteCount = z->byteCount;
+inline void ParseLoop(MatchFinder* f, const Compressor* z, const uint8_t* p, const uint8_t* end,
+                      ParseCount& count, Tokens& out) {
+    uint32_t skip = count.skip;
+    uint32_t byteCount = count.byteCount;
     const bool progress = z->progressTarget != nullptr;
     const uint32_t progressMask = z->progressMask;
     for (; p < end; ++p) {
@@ -42,6 +50,6 @@ inline void ParseLoop(Compressor* z, const uint8_t* p, const uint8_t* end, Token
         ++byteCount;
         if (progress && (byteCount & progressMask) == 0) out.Progress(byteCount);
     }
-    z->skip = skip;
-    z->byteCount = byteCount;
+    count.skip = skip;
+    count.byteCount = byteCount;
 }

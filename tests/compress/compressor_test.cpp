@@ -99,6 +99,39 @@ TEST(CompressorRequest, ChunkedSourceAndDecompressBack) {
     }
 }
 
+// A solid sequence parsed on other threads is the one-thread sequence byte for byte, with the
+// same progress reports: small chunks put many tail bytes into the window, the sequence wraps the
+// window many times, and the level changes between requests.
+TEST(CompressorRequest, ParseOnOtherThreadsWritesTheOneThreadStreams) {
+    const Bytes requests[] = {TextBytes(150000, 8), RandomBytes(40000, 3), RepetitiveBytes(200000),
+                              ToBytes("tiny!"), Bytes{}, TextBytes(90000, 9)};
+    const uint32_t levels[] = {10, 10, 3, 20, 7, 10};
+    for (size_t chunk : {size_t(1000), size_t(7777), size_t(100000)}) {
+        std::vector<Bytes> expected;
+        std::vector<uint32_t> expectedProgress;
+        for (uint32_t workers : {0u, 1u, 2u, 7u}) {
+            Compressor* z = CompressorCreate(nullptr);
+            ProgressLog log;
+            CompressorSetProgress(z, log.target, 4095);
+            if (workers) CompressorSetParseAhead(z, 1, workers);
+            std::vector<Bytes> streams;
+            for (size_t i = 0; i < std::size(requests); ++i) {
+                CompressorSetLevel(z, levels[i]);
+                streams.push_back(PackBytes(z, requests[i], chunk));
+                EXPECT_EQ(z->byteCount, requests[i].size());
+            }
+            ObjDestroy(z);
+            if (!workers) {
+                expected = streams;
+                expectedProgress = log.counts;
+                continue;
+            }
+            EXPECT_EQ(streams, expected) << "chunk " << chunk << ", workers " << workers;
+            EXPECT_EQ(log.counts, expectedProgress) << "chunk " << chunk << ", workers " << workers;
+        }
+    }
+}
+
 TEST(CompressorRequest, OutputWithoutASinkGrowsAndKeepsEverything) {
     Bytes data = RandomBytes(20000, 2);
     Buffer* in = MemoryInput(data);
