@@ -392,9 +392,11 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
         b->fileCompressor = FileCompressorCreate(b->container, b->level);
         CompressorSetProgress(AsCompressor(b->fileCompressor), b->volumeWriter, kProgressMask);
         // A solid sequence, and a file too large to be packed ahead, pack on the build thread:
-        // with more threads allowed the parse of a larger stream runs on the others.
+        // with more threads allowed the parse runs on the others, of a solid sequence's every
+        // stream (the next files are read ahead) and of a larger file's.
         if (BuildThreads() > 1)
-            CompressorSetParseAhead(AsCompressor(b->fileCompressor), kParseAheadFrom, BuildThreads() - 1);
+            CompressorSetParseAhead(AsCompressor(b->fileCompressor), b->solid ? 1 : kParseAheadFrom,
+                                    BuildThreads() - 1);
         BufferSetSink(AsBuffer(b->output), b->volumeWriter);
         BufferSetProgress(AsBuffer(b->output), b->volumeWriter, kProgressMask);
         WriteOpeningRecords(b);

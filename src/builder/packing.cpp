@@ -2,6 +2,7 @@
 // contents, packed or stored, in the data stream; the folders on the way become folder records.
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "base/memory.h"
 #include "base/msgbox.h"
 #include "core/buffer.h"
+#include "core/stream.h"
+#include "kernel/root.h"
 
 namespace {
 
@@ -63,6 +66,22 @@ struct Command {
                                // as much as packing a small file's record
     size_t current;            // the entry being packed
     size_t ahead;              // the next entry to start a job for
+    // Solid on several threads: the files after the current one are read ahead for the
+    // compressor (see FeedNext), in entry order, through a Buffer of their own that reads in
+    // the build's chunks.
+    struct Fed {
+        size_t index;
+        FileVersion version;
+        bool changed;          // it could not be read as listed
+    };
+    std::deque<Fed> fed;       // read ahead, their streams not yet written
+    size_t feedFrom;           // the next entry FeedNext looks at
+    RequestFeed feed;
+    Buffer* feedInput;
+    Object* feedReader;
+    FileHandle feedFile;       // the last one read ahead, open until its last chunk was read
+    uint32_t feedLeft;
+    bool feedFailed;
 };
 
 void StartAhead(Command& c);
@@ -75,6 +94,23 @@ struct ReadContext {
 bool ReadAt(void* context, uint32_t offset, void* dest, uint32_t n) {
     auto* c = static_cast<ReadContext*>(context);
     return PlatformSeek(c->h, offset, seek::Start) == int64_t(offset) && PlatformRead(c->h, dest, n) == int64_t(n);
+}
+
+uint8_t FeedReaderHandler(Object* self) {
+    if (Msg(self).number != msg::StreamFill) return kNotHandled;
+    auto* c = reinterpret_cast<Command*>(self->tag);
+    if (!FillFromFile(Arg1<Buffer*>(self), c->feedFile, &c->feedLeft, false)) c->feedFailed = true;
+    return kHandled;
+}
+
+// Closes the file read ahead last, whose chunks have all been read, and notes whether it gave
+// what was listed, as the build's reader would.
+void FinishFedFile(Command& c) {
+    if (c.feedFile == kNoFile) return;
+    PlatformClose(c.feedFile);
+    c.feedFile = kNoFile;
+    BufferClearPartner(c.feedInput);
+    c.fed.back().changed = c.feedFailed || c.feedLeft != 0;
 }
 
 void CollectEntry(Command& c, const char* path, const FileInfo& info);
@@ -177,6 +213,38 @@ bool OpenWithRetry(Build* b, const char* path, uint32_t size) {
     return true;
 }
 
+// The compressor's feed: the next compressed file after the current entry. Folders and stored
+// files in between never touch the compressor; a file that cannot be opened now (or is too
+// large for a record) is packed at its turn as usual, asking what to do, and reading ahead goes
+// on after it.
+bool FeedNext(void* context, ChunkInput& in, uint32_t& size) {
+    Command& c = *static_cast<Command*>(context);
+    Build* b = c.b;
+    if (b->end != BuildEnd::Running || b->cancelled) return false;
+    FinishFedFile(c);
+    size_t j = std::max(c.feedFrom, c.current + 1);
+    for (; j < c.entries.size(); ++j) {
+        const Entry& e = c.entries[j];
+        if (!e.folder && CompressByte(b->notCompress, e.path.c_str(), c.compress) == 1) break;
+    }
+    c.feedFrom = j;
+    if (j == c.entries.size() || c.entries[j].fullSize >= (uint64_t(1) << 32)) return false;
+    const Entry& e = c.entries[j];
+    c.feedFile = PlatformOpen(e.path.c_str(), open_mode::ReadOnly);
+    if (c.feedFile == kNoFile) return false;
+    ReadContext rc{c.feedFile};
+    c.fed.push_back(Command::Fed{j, ReadFileVersion(ReadAt, &rc), false});
+    PlatformSeek(c.feedFile, 0, seek::Start);
+    c.feedLeft = e.size;
+    c.feedFailed = false;
+    c.feedFrom = j + 1;
+    BufferSetSource(c.feedInput, c.feedReader);
+    in = ChunkInput{c.feedInput->cursor, c.feedInput->end, c.feedInput->endOfInput != 0,
+                    RefillFromBuffer, c.feedInput};
+    size = e.size;
+    return true;
+}
+
 void PackFile(Command& c, size_t index, const char* destination) {
     Build* b = c.b;
     const Entry& e = c.entries[index];
@@ -186,7 +254,9 @@ void PackFile(Command& c, size_t index, const char* destination) {
         return;
     }
     uint32_t size = e.size;
-    if (!OpenWithRetry(b, path, size)) {
+    // A file read ahead was opened and read already, and its parse is under way.
+    const bool fed = !c.fed.empty() && c.fed.front().index == index;
+    if (!fed && !OpenWithRetry(b, path, size)) {
         // A file left out is no longer on the way.
         b->progress.bytesFound -= size;
         --b->progress.filesFound;
@@ -202,9 +272,14 @@ void PackFile(Command& c, size_t index, const char* destination) {
     ShowBar(b, bar_op::Maximum, size);
     ShowBar(b, bar_op::Position, 0);
 
-    ReadContext rc{b->reading};
-    FileVersion version = ReadFileVersion(ReadAt, &rc);
-    PlatformSeek(b->reading, 0, seek::Start);
+    FileVersion version;
+    if (fed) {
+        version = c.fed.front().version;
+    } else {
+        ReadContext rc{b->reading};
+        version = ReadFileVersion(ReadAt, &rc);
+        PlatformSeek(b->reading, 0, seek::Start);
+    }
     uint8_t compress = CompressByte(b->notCompress, path, c.compress) ? 1 : 0;
 
     RecordWriter* w = c.record;
@@ -223,7 +298,7 @@ void PackFile(Command& c, size_t index, const char* destination) {
     // The record is packed before the file's reader becomes the input's source.
     BufferClearPartner(AsBuffer(b->input));
     WriteRecordFrom(b, w);
-    BufferSetSource(AsBuffer(b->input), b->reader);
+    if (!fed) BufferSetSource(AsBuffer(b->input), b->reader);
 
     PrefetchStream stream;
     bool ahead = compress && c.prefetch && PrefetchTake(c.prefetch, index, stream, StartMore, &c);
@@ -236,14 +311,23 @@ void PackFile(Command& c, size_t index, const char* destination) {
     ShowNumber(b, build_ctl::Unpacked, b->unpackedTotal);
     ShowNumber(b, build_ctl::Files, ++b->fileCount);
 
-    if (ahead) {
-        WriteStream(b, stream.data(), uint32_t(stream.size()));
-        b->readLeft = 0;
-    } else if (compress)
-        CompressorCompress(AsCompressor(b->fileCompressor), b->input, b->output, size);
-    else
-        BufferPump(AsBuffer(b->output), AsBuffer(b->input));
-    bool changed = b->readFailed || b->readLeft != 0;
+    bool changed;
+    if (fed) {
+        CompressorCompressFed(AsCompressor(b->fileCompressor), b->output);
+        // All its chunks were read; the file is still open when it was the last read ahead.
+        if (c.fed.size() == 1) FinishFedFile(c);
+        changed = c.fed.front().changed;
+        c.fed.pop_front();
+    } else {
+        if (ahead) {
+            WriteStream(b, stream.data(), uint32_t(stream.size()));
+            b->readLeft = 0;
+        } else if (compress)
+            CompressorCompress(AsCompressor(b->fileCompressor), b->input, b->output, size);
+        else
+            BufferPump(AsBuffer(b->output), AsBuffer(b->input));
+        changed = b->readFailed || b->readLeft != 0;
+    }
     CloseSource(b);
     b->progress.file = nullptr;
     if (b->end != BuildEnd::Running || b->cancelled) return;
@@ -384,10 +468,27 @@ void PackFiles(Build* b, RecordView record) {
     ShowProgress(b);
     c.prefetch = !b->solid && BuildThreads() > 1 ? PrefetchCreate(b->level) : nullptr;
     c.record = MemNew<RecordWriter>();
+    Compressor* z = AsCompressor(b->fileCompressor);
+    c.feedFile = kNoFile;
+    if (b->solid && BuildThreads() > 1) {
+        c.feed = RequestFeed{FeedNext, &c};
+        c.feedInput = BufferCreate(nullptr, kBufferSize);
+        c.feedReader = ObjCreate(nullptr, &kRootClass, 0);
+        c.feedReader->tag = reinterpret_cast<uintptr_t>(&c);
+        AddHandler(c.feedReader, FeedReaderHandler, 0);
+        CompressorSetFeed(z, &c.feed);
+    }
     for (size_t i = 0; i < c.entries.size() && b->end == BuildEnd::Running && !b->cancelled; ++i) {
         c.current = i;
         if (c.prefetch) StartAhead(c);
         PackEntry(c, i);
+    }
+    // Files still read ahead here belong to a build that stops: nothing asks for their streams.
+    if (c.feed.next) {
+        CompressorSetFeed(z, nullptr);
+        if (c.feedFile != kNoFile) PlatformClose(c.feedFile);
+        ObjDestroy(c.feedInput);
+        ObjDestroy(c.feedReader);
     }
     if (c.prefetch) PrefetchDestroy(c.prefetch);
     MemFree(c.record);

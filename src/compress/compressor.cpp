@@ -52,6 +52,25 @@ uint8_t CompressorRelease(Compressor* z) {
     return kNotHandled;
 }
 
+uint8_t FeedRequests(Compressor* z, const RequestFeed* feed) {
+    z->feed = feed;
+    if (z->aheadFrom) ParseAheadSetFeed(AheadThreads(z), feed);
+    return kHandled;
+}
+
+uint8_t CompressFedRequest(Compressor* z, Object* output) {
+    z->output = output;
+    OutputPort port;
+    OpenOutput(port, AsBuffer(output));
+    BitWriter w{0, 0, port.sink};
+    uint32_t size = 0;
+    const bool fed = CompressFedStream(z, w, size);
+    z->bitBuffer = uint8_t(w.bits);
+    z->bitCount = uint8_t(w.count);
+    CloseOutput(port, w.out);
+    return Reply(z, fed ? size : 0);
+}
+
 uint8_t CompressorAhead(Compressor* z, uint32_t from, uint32_t workers) {
     // Threads started for another count stop; the next request starts the right ones.
     if (z->ahead && workers != z->aheadWorkers) ParseAheadDestroy(z->ahead), z->ahead = nullptr;
@@ -64,14 +83,6 @@ uint8_t CompressorProgress(Compressor* z, Object* target, uint32_t mask) {
     z->progressTarget = target;
     z->progressMask = mask;
     return kHandled;
-}
-
-void RefillFromBuffer(ChunkInput* in) {
-    Buffer* b = static_cast<Buffer*>(in->context);
-    BufferRefill(b, 0);
-    in->cursor = b->cursor;
-    in->end = b->end;
-    in->endOfInput = b->endOfInput != 0;
 }
 
 uint8_t CompressRequest(Compressor* z, Object* input, Object* output, uint32_t size) {
@@ -118,11 +129,29 @@ uint8_t CompressorHandler(Object* self) {
     case compressor::Decompress:    return DecompressRequest(z, Arg1<Object*>(self), Arg2<Object*>(self));
     case compressor::Reset:         return CompressorResetState(z);
     case compressor::SetParseAhead: return CompressorAhead(z, Arg1<uint32_t>(self), Arg2<uint32_t>(self));
+    case compressor::SetFeed:       return FeedRequests(z, Arg1<const RequestFeed*>(self));
+    case compressor::CompressFed:   return CompressFedRequest(z, Arg1<Object*>(self));
     default:                        return kNotHandled;
     }
 }
 
 }  // namespace
+
+void RefillFromBuffer(ChunkInput* in) {
+    Buffer* b = static_cast<Buffer*>(in->context);
+    BufferRefill(b, 0);
+    in->cursor = b->cursor;
+    in->end = b->end;
+    in->endOfInput = b->endOfInput != 0;
+}
+
+ParseAhead* AheadThreads(Compressor* z) {
+    if (!z->ahead) {
+        z->ahead = ParseAheadCreate(z, z->aheadWorkers);
+        ParseAheadSetFeed(z->ahead, z->feed);
+    }
+    return z->ahead;
+}
 
 const ClassDesc kCompressorClass{sizeof(Compressor), 928, &kRootClass, CompressorHandler,
                                  kInitBaseZero};

@@ -42,6 +42,7 @@ struct Compressor : Object {
                                    // threads; 0: never
     uint32_t aheadWorkers;         // parsing threads for them
     struct ParseAhead* ahead;      // those threads, started by the first such request
+    const struct RequestFeed* feed;   // inputs of later requests, read ahead on those threads
 };
 
 extern const ClassDesc kCompressorClass;
@@ -53,6 +54,8 @@ constexpr uint16_t SetProgress = 930;
 constexpr uint16_t Decompress = 931;
 constexpr uint16_t Reset = 932;
 constexpr uint16_t SetParseAhead = 933;
+constexpr uint16_t SetFeed = 934;
+constexpr uint16_t CompressFed = 935;
 }  // namespace compressor
 
 inline Compressor* AsCompressor(Object* o) { return static_cast<Compressor*>(o); }
@@ -108,9 +111,39 @@ struct ChunkInput {
     void* context;
 };
 
+// Takes the chunks of the Buffer given as the context, as a compress request does.
+void RefillFromBuffer(ChunkInput* in);
+
+// The inputs of the next requests of a solid sequence, read while the build thread still codes
+// an earlier stream, so their parse starts at once instead of after that stream: `next` gives the
+// next request's input and size, or false when there is none to read ahead now. An input stays
+// valid until its last chunk was taken (the refill that sets endOfInput): `next` is not called
+// again before.
+struct RequestFeed {
+    bool (*next)(void* context, ChunkInput& in, uint32_t& size);
+    void* context;
+};
+
+// With parse ahead on: while requests are coded, the feed's inputs are read ahead whenever a
+// chunk's room is free. Each request read ahead is then written by CompressorCompressFed, in
+// order, and no other compress request may come before those are written. 0 ends the feed;
+// requests already read ahead stay.
+inline void CompressorSetFeed(Compressor* z, const RequestFeed* feed) {
+    ObjSend1(z, compressor::SetFeed, U(feed));
+}
+// Writes the stream of the oldest request read ahead to `output`; returns its size (the length
+// field), 0 without one waiting (nothing is written then).
+inline uint32_t CompressorCompressFed(Compressor* z, Object* output) {
+    return uint32_t(ObjSend1(z, compressor::CompressFed, U(output)));
+}
+
 // The body of a compress request: the length field, every chunk through the parsing loop, and
 // the last byte completed. The caller hands the output on and clears the input's flag.
 void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size);
+// The parse-ahead threads, started when first needed.
+struct ParseAhead* AheadThreads(Compressor* z);
+// The same for the oldest request read ahead; false (nothing written) without one.
+bool CompressFedStream(Compressor* z, BitWriter& out, uint32_t& size);
 
 // The token writer and the parsing loop, called by CompressStream for each chunk.
 void EncodeSymbol(AdaptiveTree* t, unsigned symbol, BitWriter& w);

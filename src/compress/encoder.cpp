@@ -112,16 +112,31 @@ void ParseChunk(Compressor* z, const uint8_t* p, const uint8_t* end, BitWriter& 
     z->byteCount = count.byteCount;
 }
 
-void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size) {
+namespace {
+
+void StartStream(Compressor* z, BitWriter& out, uint32_t size) {
     z->byteCount = 0;
     z->skip = 0;
     out.bits = 0;
     out.count = 0;
     // Through the byte writer, so a length field that meets the output's end is handed on too.
     for (unsigned i = 0; i < kStreamHeaderSize; ++i) PutByte(out, uint8_t(size >> (8 * i)));
+}
+
+}  // namespace
+
+bool CompressFedStream(Compressor* z, BitWriter& out, uint32_t& size) {
+    if (!z->ahead || !ParseAheadTakeFed(z->ahead, size)) return false;
+    StartStream(z, out, size);
+    CompressFedAhead(z->ahead, out);
+    FinishBits(out);
+    return true;
+}
+
+void CompressStream(Compressor* z, ChunkInput& in, BitWriter& out, uint32_t size) {
+    StartStream(z, out, size);
     if (z->aheadFrom && size >= z->aheadFrom) {
-        if (!z->ahead) z->ahead = ParseAheadCreate(z, z->aheadWorkers);
-        CompressChunksAhead(z->ahead, in, out);
+        CompressChunksAhead(AheadThreads(z), in, out);
     } else {
         while (!in.endOfInput) {
             in.refill(&in);

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -50,6 +51,12 @@ struct ParseAhead {
     uint64_t taken = 0;     // ... taken by a worker
     uint64_t coded = 0;     // ... coded, their slots free again
     bool stopping = false;
+    // Read on the caller's thread only.
+    ChunkInput* reading = nullptr;   // the input whose chunks are read next
+    uint32_t readSoFar = 0;          // its bytes read so far
+    const RequestFeed* feed = nullptr;
+    ChunkInput fed{};                // the input of a request read ahead
+    std::deque<uint32_t> fedSizes;   // requests read ahead whose streams are still to be written
     std::thread enterer;
     std::vector<std::thread> workers;
     Slot& SlotOf(uint64_t n) { return slots[n % slots.size()]; }
@@ -158,42 +165,63 @@ void ParseAheadDestroy(ParseAhead* a) {
     delete a;
 }
 
-// Input is read ahead while a slot is free, so no worker waits on a read; the tokens are coded
-// as they come, in chunk order. The chunks are cut as the one-thread loop cuts them, so the
-// parse sees the same chunk ends (where matches stop and tail bytes enter no chain).
-void CompressChunksAhead(ParseAhead* a, ChunkInput& in, BitWriter& out) {
+namespace {
+
+// Reads the next chunk of the input being read into a free slot; the caller holds no lock.
+// As on one thread: input already at its end gives no chunk at all, and a source that gives
+// nothing without ending ends the request (the stream then holds the caller's size and what
+// was consumed).
+void ReadChunk(ParseAhead* a, Slot& s) {
+    ChunkInput& in = *a->reading;
+    const uint8_t* from = nullptr;
+    size_t n = 0;
+    bool last = true;
+    if (!in.endOfInput) {
+        in.refill(&in);
+        from = in.cursor;
+        n = size_t(in.end - in.cursor);
+        last = in.endOfInput || n == 0;
+        in.cursor = in.end;
+    }
+    CopyChunk(s, from, n);
+    s.last = last;
+    s.before = a->readSoFar;
+    s.parsed = false;
+    s.words.clear();
+    a->readSoFar += uint32_t(n);
+    if (last) a->reading = nullptr;
+}
+
+// Codes the request at the front until its last chunk. Input is read ahead while a slot is free,
+// so no worker waits on a read: the rest of the caller's input, then the requests the feed
+// gives. The chunks are cut as the one-thread loop cuts them, so the parse sees the same chunk
+// ends (where matches stop and tail bytes enter no chain).
+void CodeRequest(ParseAhead* a, BitWriter& out) {
     Compressor* z = a->z;
-    bool inputDone = false;
-    uint32_t consumed = 0;
+    bool feedDry = !a->feed;
     std::unique_lock<std::mutex> hold(a->lock);
     while (true) {
+        auto canRead = [&] { return (a->reading || !feedDry) && a->read - a->coded < a->slots.size(); };
         a->coderWaits.wait(hold, [&] {
-            return (a->coded < a->read && a->SlotOf(a->coded).parsed) ||
-                   (!inputDone && a->read - a->coded < a->slots.size());
+            return (a->coded < a->read && a->SlotOf(a->coded).parsed) || canRead();
         });
-        if (!inputDone && a->read - a->coded < a->slots.size()) {
+        if (canRead()) {
             Slot& s = a->SlotOf(a->read);
             hold.unlock();
-            // As on one thread: input already at its end gives no chunk at all, and a source
-            // that gives nothing without ending ends the request (the stream then holds the
-            // caller's size and what was consumed).
-            const uint8_t* from = nullptr;
-            size_t n = 0;
-            bool last = true;
-            if (!in.endOfInput) {
-                in.refill(&in);
-                from = in.cursor;
-                n = size_t(in.end - in.cursor);
-                last = in.endOfInput || n == 0;
-                in.cursor = in.end;
+            if (!a->reading) {
+                uint32_t size = 0;
+                a->fed = ChunkInput{};
+                if (a->feed->next(a->feed->context, a->fed, size)) {
+                    a->reading = &a->fed;
+                    a->readSoFar = 0;
+                    a->fedSizes.push_back(size);
+                } else {
+                    feedDry = true;
+                }
+                hold.lock();
+                continue;
             }
-            CopyChunk(s, from, n);
-            s.last = last;
-            s.before = consumed;
-            s.parsed = false;
-            s.words.clear();
-            consumed += uint32_t(n);
-            inputDone = last;
+            ReadChunk(a, s);
             hold.lock();
             ++a->read;
             a->enterWaits.notify_one();
@@ -203,10 +231,32 @@ void CompressChunksAhead(ParseAhead* a, ChunkInput& in, BitWriter& out) {
         hold.unlock();
         CodeWords(z, s.words, out);
         const bool last = s.last;
+        const uint32_t through = s.before + uint32_t(s.size);
         hold.lock();
         ++a->coded;
-        if (last) break;
+        if (last) {
+            z->skip = 0;
+            z->byteCount = through;
+            return;
+        }
     }
-    z->skip = 0;
-    z->byteCount = consumed;
 }
+
+}  // namespace
+
+void CompressChunksAhead(ParseAhead* a, ChunkInput& in, BitWriter& out) {
+    a->reading = &in;
+    a->readSoFar = 0;
+    CodeRequest(a, out);
+}
+
+void ParseAheadSetFeed(ParseAhead* a, const RequestFeed* feed) { a->feed = feed; }
+
+bool ParseAheadTakeFed(ParseAhead* a, uint32_t& size) {
+    if (a->fedSizes.empty()) return false;
+    size = a->fedSizes.front();
+    a->fedSizes.pop_front();
+    return true;
+}
+
+void CompressFedAhead(ParseAhead* a, BitWriter& out) { CodeRequest(a, out); }

@@ -682,25 +682,38 @@ TEST(Build, FileRecordsCarryTheVersionResource) {
 }
 
 // A file that the walk lists but that cannot be opened: Abort ends the build as failed (the box
-// told why), Ignore (the answer of an unattended build told "yes") leaves the file out.
+// told why), Ignore (the answer of an unattended build told "yes") leaves the file out. With
+// Solid on several threads the files after it were read ahead, and reading ahead stops before
+// it and goes on after it: the setup is the one a single thread writes.
 TEST(Build, AFileThatCannotBeOpenedIsAbortedOrLeftOut) {
     struct { const char* answer; BuildEnd end; } cases[] = {{"", BuildEnd::Failed}, {"yes", BuildEnd::Done}};
     for (auto& c : cases) {
-        Machine m;
-        m.Write("C:\\src\\a.txt", Text(100));
-        std::filesystem::create_symlink(m.root + "/nowhere", m.root + "/src/b.txt");
-        m.Write("C:\\src\\c.txt", Text(100));
-        setenv("PARCELWRIGHT_ANSWER", c.answer, 1);
-        ScriptPlan plan;
-        plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
-        EXPECT_EQ(m.Build(plan).end, c.end) << c.answer;
-        unsetenv("PARCELWRIGHT_ANSWER");
-        if (c.end != BuildEnd::Done) continue;
-        SetupImage img = m.Decode(plan);
-        ASSERT_TRUE(img.ok) << img.readerError;
-        auto files = FilesOf(img);
-        ASSERT_EQ(files.size(), 2u);
-        EXPECT_EQ(Destination(*files[1]), "#setuppath#\\c.txt");
+        for (uint8_t solid : {0, 1}) {
+            Machine m;
+            m.Write("C:\\src\\a.txt", Text(100));
+            std::filesystem::create_symlink(m.root + "/nowhere", m.root + "/src/b.txt");
+            m.Write("C:\\src\\c.txt", Text(100));
+            m.Write("C:\\src\\d.txt", Text(300));
+            Bytes setups[2];
+            for (unsigned threads : {1u, 4u}) {
+                setenv("PARCELWRIGHT_ANSWER", c.answer, 1);
+                SetBuildThreads(threads);
+                ScriptPlan plan;
+                plan.solid = solid;
+                plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+                EXPECT_EQ(m.Build(plan).end, c.end) << c.answer;
+                SetBuildThreads(0);
+                unsetenv("PARCELWRIGHT_ANSWER");
+                if (c.end != BuildEnd::Done) continue;
+                SetupImage img = m.Decode(plan);
+                ASSERT_TRUE(img.ok) << img.readerError;
+                auto files = FilesOf(img);
+                ASSERT_EQ(files.size(), 3u);
+                EXPECT_EQ(Destination(*files[1]), "#setuppath#\\c.txt");
+                setups[threads > 1] = m.Read("C:\\out\\setup.exe");
+            }
+            EXPECT_EQ(setups[0], setups[1]) << "solid " << int(solid);
+        }
     }
 }
 

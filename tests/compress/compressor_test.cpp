@@ -132,6 +132,70 @@ TEST(CompressorRequest, ParseOnOtherThreadsWritesTheOneThreadStreams) {
     }
 }
 
+// Requests read ahead through a feed, written one by one, with a request of the caller's own
+// between them where the feed had nothing to give: the one-thread sequence byte for byte.
+struct ListFeed {
+    const std::vector<Bytes>* inputs;
+    size_t chunk;
+    size_t next = 1;      // the first request is the caller's
+    size_t heldAt = 3;    // the feed gives nothing from here until released
+    VectorInput source{};
+    static bool Next(void* context, ChunkInput& in, uint32_t& size) {
+        auto* f = static_cast<ListFeed*>(context);
+        if (f->next >= f->inputs->size() || f->next == f->heldAt) return false;
+        const Bytes& data = (*f->inputs)[f->next++];
+        f->source = VectorInput{&data, f->chunk, 0};
+        in = ChunkInput{nullptr, nullptr, false, VectorRefill, &f->source};
+        size = uint32_t(data.size());
+        return true;
+    }
+};
+
+Bytes PackFed(Compressor* z, uint32_t expectedSize) {
+    VectorOutput<37> out;
+    BitWriter w{0, 0, out.Sink()};
+    uint32_t size = 0;
+    EXPECT_TRUE(CompressFedStream(z, w, size));
+    EXPECT_EQ(size, expectedSize);
+    out.Full(&w.out);
+    return out.bytes;
+}
+
+TEST(CompressorRequest, RequestsReadAheadWriteTheOneThreadStreams) {
+    std::vector<Bytes> inputs;
+    for (uint32_t i = 0; i < 12; ++i)
+        inputs.push_back(i % 3 == 1 ? RandomBytes(3000 + 500 * i, i) : TextBytes(20000 + 9000 * i, i));
+    inputs[5] = Bytes{};
+    for (size_t chunk : {size_t(4000), size_t(100000)}) {
+        Compressor* one = CompressorCreate(nullptr);
+        std::vector<Bytes> expected;
+        for (const Bytes& data : inputs) expected.push_back(PackBytes(one, data, chunk));
+        ObjDestroy(one);
+        for (uint32_t workers : {1u, 5u}) {
+            Compressor* z = CompressorCreate(nullptr);
+            CompressorSetParseAhead(z, 1, workers);
+            ListFeed feed{&inputs, chunk};
+            RequestFeed requests{ListFeed::Next, &feed};
+            CompressorSetFeed(z, &requests);
+            std::vector<Bytes> streams;
+            streams.push_back(PackBytes(z, inputs[0], chunk));
+            while (streams.size() < feed.heldAt) streams.push_back(PackFed(z, uint32_t(inputs[streams.size()].size())));
+            // Request 3 is the caller's own; the feed goes on with the next while it is coded.
+            feed.next = 4;
+            feed.heldAt = inputs.size();
+            streams.push_back(PackBytes(z, inputs[3], chunk));
+            while (streams.size() < inputs.size()) streams.push_back(PackFed(z, uint32_t(inputs[streams.size()].size())));
+            uint32_t none = 7;
+            VectorOutput<8> nothing;
+            BitWriter idle{0, 0, nothing.Sink()};
+            EXPECT_FALSE(CompressFedStream(z, idle, none));
+            CompressorSetFeed(z, nullptr);
+            ObjDestroy(z);
+            EXPECT_EQ(streams, expected) << "chunk " << chunk << ", workers " << workers;
+        }
+    }
+}
+
 TEST(CompressorRequest, OutputWithoutASinkGrowsAndKeepsEverything) {
     Bytes data = RandomBytes(20000, 2);
     Buffer* in = MemoryInput(data);
