@@ -74,7 +74,23 @@ inline unsigned GetBit(BitReader& r) {
     return bit;
 }
 
+// The order of the low 16 bits turned around.
+constexpr uint32_t Reverse16(uint32_t v) {
+    v = ((v >> 1) & 0x5555u) | ((v & 0x5555u) << 1);
+    v = ((v >> 2) & 0x3333u) | ((v & 0x3333u) << 2);
+    v = ((v >> 4) & 0x0F0Fu) | ((v & 0x0F0Fu) << 4);
+    return ((v >> 8) & 0x00FFu) | ((v & 0x00FFu) << 8);
+}
+
+// n is at most 16. The count changes with every distance slot, so a loop of single bits missed
+// its end on most matches: bits already in the accumulator are taken at once.
 inline uint32_t GetBitsLowFirst(BitReader& r, unsigned n) {
+    if (n <= r.count) {
+        const uint32_t value = Reverse16(uint32_t(r.bits >> 48)) & ((1u << n) - 1);
+        r.bits <<= n;
+        r.count -= n;
+        return value;
+    }
     uint32_t value = 0;
     for (unsigned i = 0; i < n; ++i) value |= uint32_t(GetBit(r)) << i;
     return value;

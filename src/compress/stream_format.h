@@ -32,9 +32,14 @@ inline constexpr uint16_t kSlotExtraBits[kDistanceSlots] = {0, 1, 1, 2, 2, 2, 3,
 void ComputeSlots(uint32_t base[kDistanceSlots], uint32_t bound[kDistanceSlots]);
 
 // Moves distance d, found at position i (kRecentDistances when absent), to the front.
+// Selects instead of a loop: how far the entries move changes from match to match, and the
+// loop's end was missed as often.
 inline void MoveToFront(uint32_t recent[kRecentDistances], unsigned i, uint32_t d) {
-    if (i == kRecentDistances) i = kRecentDistances - 1;
-    for (; i > 0; --i) recent[i] = recent[i - 1];
+    static_assert(kRecentDistances == 4);
+    const uint32_t r0 = recent[0], r1 = recent[1], r2 = recent[2];
+    recent[3] = i >= 3 ? r2 : recent[3];
+    recent[2] = i >= 2 ? r1 : r2;
+    recent[1] = i >= 1 ? r0 : r1;
     recent[0] = d;
 }
 
