@@ -11,6 +11,10 @@
 #
 #   --runs N       builds per tool (default 3)
 #   --mb N         corpus size in MB (default 150)
+#   --small N      a corpus of N small text files instead (200 to 4000 bytes each, cut from the
+#                  machine's headers in 10 folders), where the cost per file counts most
+#   --before PATH  another pwtool (an earlier build) measured on one thread in the same runs:
+#                  the ratio of its median wall time over ours on one thread is printed too
 #   --random       a corpus of incompressible files (10 MB each, and one 1 MB file per 10 MB)
 #                  instead of the machine's files: the worst case for memory, as packed files
 #                  waiting in memory to be written are as large as they were
@@ -25,7 +29,7 @@
 #                  build's own default, every core up to 16)
 #
 # Last it prints the ratios of the median wall times: one thread's over all threads', and
-# makensis's over ours.
+# makensis's over ours (and the earlier build's over ours with --before).
 #
 # Processor time (user + system) is printed beside wall time, as other work on the machine
 # stretches the wall time of both tools.
@@ -45,6 +49,8 @@ random=0
 store=""
 solid=0
 threads=""
+small=0
+before=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs="$2"; shift 2 ;;
@@ -56,7 +62,9 @@ while [ $# -gt 0 ]; do
     --store) store="$2"; shift 2 ;;
     --solid) solid=1; shift ;;
     --threads) threads="$2"; shift 2 ;;
-    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --small) small="$2"; shift 2 ;;
+    --before) before="$2"; shift 2 ;;
+    -h|--help) sed -n '2,38p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build_bench: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -93,6 +101,28 @@ make_corpus() {
     dest="$1"
     local bytes=$((mb * 1000000))
     mkdir -p "$dest"
+    if [ "$small" -gt 0 ]; then
+        echo "making a corpus of $small small files in $dest" >&2
+        find /usr/include -type f -name '*.h' -printf '%p\n' | LC_ALL=C sort > "$work/headers"
+        python3 - "$work/headers" "$dest" "$small" <<'PY'
+import os, sys
+dest, n = sys.argv[2], int(sys.argv[3])
+text = b''
+for name in open(sys.argv[1]).read().split('\n'):
+    if name and len(text) < n * 2100 + 4000: text += open(name, 'rb').read()
+x, pos = 12345, 0
+for i in range(n):
+    x = (x * 1103515245 + 12345) % 2147483648
+    size = 200 + x % 3801
+    if pos + size > len(text): pos = 0
+    folder = os.path.join(dest, 'part%d' % (i % 10))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, 'file%05d.txt' % i), 'wb') as f:
+        f.write(text[pos:pos + size])
+    pos += size
+PY
+        return
+    fi
     echo "making a corpus of $mb MB in $dest" >&2
     if [ "$random" -eq 1 ]; then
         for ((i = 0; i < mb / 11; ++i)); do
@@ -143,6 +173,7 @@ EOF
 : > "$work/pw.times"
 : > "$work/pw1.times"
 : > "$work/nsis.times"
+: > "$work/before.times"
 for ((i = 1; i <= runs; ++i)); do
     echo "run $i of $runs" >&2
     rm -f "$work/pwout/"*
@@ -157,6 +188,11 @@ for ((i = 1; i <= runs; ++i)); do
     fi
     pwsize=$(( $(cat "$work/pwout/"* | wc -c) ))
     cmp -s "$work/pwout/setup.exe" "$work/one-thread.exe" || { echo "build_bench: the parallel and the one-thread setup differ" >&2; exit 1; }
+    if [ -n "$before" ]; then
+        rm -f "$work/pwout/"*
+        PARCELWRIGHT_BUILD_THREADS=1 measure "$work/before.times" "$before" build "$work/pw/bench.ini"
+        beforesize=$(( $(cat "$work/pwout/"* | wc -c) ))
+    fi
     rm -f "$work/nsis/setup.exe"
     measure "$work/nsis.times" makensis -V1 "$work/nsis/bench.nsi"
     nsissize=$(stat -c %s "$work/nsis/setup.exe")
@@ -175,5 +211,10 @@ echo "corpus $files files, $bytes bytes; $runs runs each (min median max); NotCo
 row "pwtool -j${threads:-all}" "$work/pw.times" "$pwsize"
 row "pwtool -j1" "$work/pw1.times" "$pw1size"
 row "makensis" "$work/nsis.times" "$nsissize"
+[ -z "$before" ] || row "before -j1" "$work/before.times" "$beforesize"
 awk -v all="$(median "$work/pw.times")" -v one="$(median "$work/pw1.times")" -v nsis="$(median "$work/nsis.times")" \
     'BEGIN {printf "ratios of median wall time: one thread / all threads %.2f   makensis / ours (all threads) %.2f\n", one / all, nsis / all}'
+if [ -n "$before" ]; then
+    awk -v one="$(median "$work/pw1.times")" -v old="$(median "$work/before.times")" \
+        'BEGIN {printf "one thread: before / now %.2f\n", old / one}'
+fi
