@@ -22,15 +22,12 @@ inline void ReplaceChild(TreeNode& parent, uint16_t old, uint16_t now) {
     parent.child[parent.child[1] == old] = now;
 }
 
-}  // namespace
-
-// Trades the places of a and b. With the second-level flag, b's heavier child then trades places
-// with a's old sibling when it outweighs it, and b's weight takes the difference (its subtree
-// changed); that inner swap has the flag clear, so at most two swaps happen per step.
+// Trades the places of a (under pa) and b (under pb). With the second-level flag, b's heavier
+// child then trades places with a's old sibling when it outweighs it, and b's weight takes the
+// difference (its subtree changed); that inner swap has the flag clear, so at most two swaps
+// happen per step.
 // IN assertion: a and b have different parents and neither is an ancestor of the other.
-void SwapTreeNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel) {
-    uint16_t pa = n[a].parent;
-    uint16_t pb = n[b].parent;
+inline void SwapUnder(TreeNode* n, uint16_t a, uint16_t pa, uint16_t b, uint16_t pb, bool secondLevel) {
     uint16_t sa = OtherChild(n[pa], a);
     uint16_t c = kNoNode;
     if (n[b].child[0] != kNoNode)
@@ -41,8 +38,14 @@ void SwapTreeNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel) {
     n[b].parent = pa;
     if (secondLevel && c != kNoNode && n[c].weight > n[sa].weight) {
         n[b].weight += n[sa].weight - n[c].weight;
-        SwapTreeNodes(n, c, sa, false);
+        SwapUnder(n, c, b, sa, pa, false);
     }
+}
+
+}  // namespace
+
+void SwapTreeNodes(TreeNode* n, uint16_t a, uint16_t b, bool secondLevel) {
+    SwapUnder(n, a, n[a].parent, b, n[b].parent, secondLevel);
 }
 
 namespace {
@@ -210,7 +213,8 @@ void FinishTreeUpdate(AdaptiveTree* t, const uint16_t* path, unsigned depth, uin
         const unsigned k = unsigned(std::countr_zero(swaps));
         const unsigned d = depth - k;
         const uint16_t x = path[d], p = path[d - 1], g = path[d - 2];
-        SwapTreeNodes(n, x, OtherChild(n[g], p), true);
+        // The parents come from the path, not from the nodes.
+        SwapUnder(n, x, p, OtherChild(n[g], p), g, true);
         --n[p].weight;
         swaps &= ~((uint64_t(4) << k) - 1);   // depth d - 1 is skipped
     }
