@@ -366,7 +366,7 @@ void CollectEntry(Command& c, const char* path, const FileInfo& info) {
 }
 
 bool Prefetchable(Command& c, const Entry& e) {
-    return !e.folder && e.fullSize <= kPrefetchLimit && e.fullSize >= kPrefetchFloor &&
+    return !e.folder && e.fullSize <= kPrefetchLimit &&
            CompressByte(c.b->notCompress, e.path.c_str(), c.compress) == 1;
 }
 

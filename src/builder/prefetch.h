@@ -14,9 +14,6 @@
 #include "base/memory.h"
 
 constexpr uint32_t kPrefetchLimit = 16u << 20;
-// Smaller files are packed on the build thread: handing one to a worker costs about as much as
-// packing it there, since the build thread opens every file for its record anyway.
-constexpr uint32_t kPrefetchFloor = 8u << 10;
 constexpr uint32_t kPrefetchBudget = 40u << 20;
 // Streams packed on the build thread from this size on parse on a second thread; below it the
 // hand-over costs more than it saves.
