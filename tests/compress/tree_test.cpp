@@ -141,6 +141,38 @@ TEST(BitIo, MostSignificantFirstWithLowFirstExtraBitsAcrossWindows) {
     }
 }
 
+// The reader takes extra bits from its accumulator at once when it holds them all and one at a
+// time across a window's end; both must give the writer's values and leave the same position.
+TEST(BitIo, LowFirstValuesOfEveryWidthAcrossWindows) {
+    VectorSink sink;
+    BitWriter w{0, 0, {sink.block, sink.block + sizeof sink.block, SinkFull, &sink}};
+    std::vector<std::pair<uint32_t, unsigned>> values;
+    uint32_t seed = 12345;
+    for (int round = 0; round < 40; ++round)
+        for (unsigned n = 0; n <= 13; ++n) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t v = (seed >> 8) & ((1u << n) - 1);
+            values.push_back({v, n});
+            PutBitsLowFirst(w, v, n);
+            PutBitsFast(w, round & 1, 1);   // shifts the next value against the byte edges
+        }
+    FinishBits(w);
+    SinkFull(&w.out);
+    for (size_t chunk : {1, 2, 3, 7, 9, 1000}) {
+        ChunkSource src{sink.bytes, chunk, 0};
+        BitReader r{0, 0, nullptr, nullptr, SourceEmpty, &src, false};
+        SourceEmpty(&r);
+        for (size_t i = 0; i < values.size(); ++i) {
+            ASSERT_EQ(GetBitsLowFirst(r, values[i].second), values[i].first)
+                << "window " << chunk << ", value " << i << " of " << values[i].second << " bits";
+            ASSERT_EQ(GetBit(r), unsigned(i / 14) & 1u) << chunk << " " << i;
+        }
+        EndBits(r);
+        EXPECT_EQ(src.offset, sink.bytes.size()) << chunk;
+        EXPECT_FALSE(r.exhausted) << chunk;
+    }
+}
+
 TEST(BitIo, EndBitsGivesBackWholeBytesFetchedAhead) {
     std::vector<uint8_t> bytes(20, 0xFF);
     ChunkSource src{bytes, 1000, 0};
