@@ -119,7 +119,9 @@ void RunJob(Job* job, WorkerKit& k) {
 // jobs a worker and the byte budget. A job counts its file's size while it runs (its stream may
 // grow that large) and the size of its stream once finished, which is what it then holds: a
 // corpus that packs well keeps every worker busy, an incompressible one stays in the budget.
-constexpr size_t kJobsPerWorker = 16;
+// The count only bounds the bookkeeping: small files are jobs too, and with fewer per worker the
+// workers ran out of jobs while a large file held up the order.
+constexpr size_t kJobsPerWorker = 64;
 
 struct Prefetch {
     uint32_t level;
