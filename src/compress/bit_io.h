@@ -82,17 +82,24 @@ constexpr uint32_t Reverse16(uint32_t v) {
     return ((v >> 8) & 0x00FFu) | ((v & 0x00FFu) << 8);
 }
 
+// n (at most 16) bits the accumulator holds, least significant first.
+inline uint32_t TakeLowFirst(BitReader& r, unsigned n) {
+    const uint32_t value = Reverse16(uint32_t(r.bits >> 48)) & ((1u << n) - 1);
+    r.bits <<= n;
+    r.count -= n;
+    return value;
+}
+
 // n is at most 16. The count changes with every distance slot, so a loop of single bits missed
-// its end on most matches: bits already in the accumulator are taken at once.
+// its end on most matches: the bits are taken at once, those left in the accumulator, then the
+// rest after the refill that GetBit would make at that point.
 inline uint32_t GetBitsLowFirst(BitReader& r, unsigned n) {
-    if (n <= r.count) {
-        const uint32_t value = Reverse16(uint32_t(r.bits >> 48)) & ((1u << n) - 1);
-        r.bits <<= n;
-        r.count -= n;
-        return value;
-    }
-    uint32_t value = 0;
-    for (unsigned i = 0; i < n; ++i) value |= uint32_t(GetBit(r)) << i;
+    if (n <= r.count) return TakeLowFirst(r, n);
+    const unsigned have = r.count;
+    uint32_t value = TakeLowFirst(r, have);
+    FillBits(r);
+    if (n - have <= r.count) return value | TakeLowFirst(r, n - have) << have;
+    for (unsigned i = have; i < n; ++i) value |= uint32_t(GetBit(r)) << i;
     return value;
 }
 
