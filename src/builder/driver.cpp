@@ -396,7 +396,7 @@ BuildResult RunBuild(Object* script, const BuildView& view, BuildGate* gate, Pac
         // stream (the next files are read ahead) and of a larger file's.
         if (BuildThreads() > 1)
             CompressorSetParseAhead(AsCompressor(b->fileCompressor), b->solid ? 1 : kParseAheadFrom,
-                                    BuildThreads() - 1);
+                                    std::min(BuildThreads() - 1, kMaxParseWorkers));
         BufferSetSink(AsBuffer(b->output), b->volumeWriter);
         BufferSetProgress(AsBuffer(b->output), b->volumeWriter, kProgressMask);
         WriteOpeningRecords(b);

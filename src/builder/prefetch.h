@@ -15,9 +15,13 @@
 
 constexpr uint32_t kPrefetchLimit = 16u << 20;
 constexpr uint32_t kPrefetchBudget = 40u << 20;
-// Streams packed on the build thread from this size on parse on a second thread; below it the
+// Streams packed on the build thread from this size on parse on the other threads; below it the
 // hand-over costs more than it saves.
 constexpr uint32_t kParseAheadFrom = 64u << 10;
+// At most this many parse on other threads (the build's default of 16 threads less the build
+// thread): each holds a copy of the match finder (about 350 KB) and a chunk's tokens, so more
+// threads asked for would hold memory without coding any faster.
+constexpr uint32_t kMaxParseWorkers = 15;
 
 // Threads a build packs with: 1 packs everything on the build thread. The default is
 // PARCELWRIGHT_BUILD_THREADS when set, else the machine's cores, at most 16.
