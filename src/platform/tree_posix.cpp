@@ -33,7 +33,7 @@ struct Listing {
 };
 
 struct Pending {
-    int folder;               // the file's folder, open
+    int folder;               // the file's folder, open (held)
     std::string shown;        // the final path for messages
     std::string temporary, final;
 };
@@ -41,10 +41,25 @@ struct Pending {
 struct Tree {
     std::string rootHost;
     int root = -1;
-    int openFd = -1;          // the folder entered last
+    // The folder entered last, held open: the files of a setup come folder by folder, so the
+    // next file mostly goes into the same one, and the descriptor opened then is still the
+    // folder that was checked (a link put in its place since cannot redirect it).
+    int openFd = -1;
+    std::vector<std::string> openParts;   // as asked for
+    std::string openKey;                  // its host path below the root
+    std::unordered_map<int, int> holders; // open folder descriptors: the entered one, pending files
     std::unordered_map<std::string, std::unique_ptr<Listing>> listings;   // by host path below the root
     std::map<FileHandle, Pending> pending;
 };
+
+void Hold(Tree& t, int fd) { ++t.holders[fd]; }
+
+void Release(Tree& t, int fd) {
+    auto it = t.holders.find(fd);
+    if (it == t.holders.end() || --it->second > 0) return;
+    t.holders.erase(it);
+    close(fd);
+}
 
 Tree* AsTree(TreeHandle t) { return reinterpret_cast<Tree*>(t); }
 
@@ -81,6 +96,10 @@ std::string HostName(Listing& l, const std::string& part) {
 // Opens the folders of `parts` from the root, creating the missing ones, each relative to its
 // parent and never through a link; the last one becomes t.openFd (the root itself for none).
 bool EnterFolders(Tree& t, const std::vector<std::string>& parts, std::string& key, std::string& error) {
+    if (t.openFd >= 0 && parts == t.openParts) {
+        key = t.openKey;
+        return true;
+    }
     key.clear();
     int fd = dup(t.root);
     for (const std::string& part : parts) {
@@ -114,8 +133,11 @@ bool EnterFolders(Tree& t, const std::vector<std::string>& parts, std::string& k
         error = "cannot enter the folder " + Shown(t, key) + ": " + std::strerror(errno);
         return false;
     }
-    if (t.openFd >= 0) close(t.openFd);
+    if (t.openFd >= 0) Release(t, t.openFd);
     t.openFd = fd;
+    Hold(t, fd);
+    t.openParts = parts;
+    t.openKey = key;
     return true;
 }
 
@@ -150,7 +172,7 @@ void PlatformTreeClose(TreeHandle h) {
     if (!t) return;
     std::string ignored;
     while (!t->pending.empty()) PlatformTreeFinish(h, t->pending.begin()->first, false, 0, ignored);
-    if (t->openFd >= 0) close(t->openFd);
+    if (t->openFd >= 0) Release(*t, t->openFd);
     close(t->root);
     delete t;
 }
@@ -173,15 +195,21 @@ FileHandle PlatformTreeCreate(TreeHandle h, const char* relative, std::string& e
     if (!EnterFolders(t, parts, key, error)) return kNoFile;
     std::string final = HostName(ListingOf(t, key, t.openFd), file);
     std::string temporary = final + "." + std::to_string(PlatformProcessId()) + ".pwpart";
-    unlinkat(t.openFd, temporary.c_str(), 0);
     std::string shown = Shown(t, key.empty() ? final : key + "/" + final);
-    int fd = openat(t.openFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(t.openFd, temporary.c_str(), flags, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by an earlier run of this process number (or a link put there): it goes.
+        unlinkat(t.openFd, temporary.c_str(), 0);
+        fd = openat(t.openFd, temporary.c_str(), flags, 0666);
+    }
     if (fd < 0) {
         error = "cannot create " + shown + ": " + std::strerror(errno);
         return kNoFile;
     }
     FileHandle handle = FileHandle(fd) + 1;
-    t.pending[handle] = Pending{dup(t.openFd), shown, temporary, final};
+    t.pending[handle] = Pending{t.openFd, shown, temporary, final};
+    Hold(t, t.openFd);
     ListingOf(t, key, t.openFd).Add(final);   // the name is taken, whatever letter case comes next
     return handle;
 }
@@ -208,6 +236,6 @@ bool PlatformTreeFinish(TreeHandle h, FileHandle file, bool complete, uint64_t f
         unlinkat(p.folder, p.temporary.c_str(), 0);
         ok = false;
     }
-    close(p.folder);
+    Release(t, p.folder);
     return ok;
 }

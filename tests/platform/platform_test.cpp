@@ -327,6 +327,12 @@ TEST(Tree, WritesBelowTheRootOnly) {
     }
     EXPECT_FALSE(PlatformTreeMakeDirs(tree, "Link\\sub", error));
     EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    // A folder swapped for a link between two of its files: the next file still goes into the
+    // folder that was entered, or nowhere, never through the link.
+    EXPECT_TRUE(write("data\\c.txt", "three"));
+    fs::rename(t.Host("c/root/Data"), t.Host("c/root/Moved"));
+    fs::create_directory_symlink(t.Host("outside"), t.Host("c/root/Data"));
+    write("data\\d.txt", "four");
     PlatformTreeClose(tree);
     EXPECT_EQ(std::distance(fs::directory_iterator(t.Host("outside")), fs::directory_iterator()), 1);
 }
