@@ -93,7 +93,7 @@ struct ReadContext {
 
 bool ReadAt(void* context, uint32_t offset, void* dest, uint32_t n) {
     auto* c = static_cast<ReadContext*>(context);
-    return PlatformSeek(c->h, offset, seek::Start) == int64_t(offset) && PlatformRead(c->h, dest, n) == int64_t(n);
+    return PlatformReadAt(c->h, offset, dest, n) == int64_t(n);
 }
 
 uint8_t FeedReaderHandler(Object* self) {
@@ -234,7 +234,6 @@ bool FeedNext(void* context, ChunkInput& in, uint32_t& size) {
     if (c.feedFile == kNoFile) return false;
     ReadContext rc{c.feedFile};
     c.fed.push_back(Command::Fed{j, ReadFileVersion(ReadAt, &rc), false});
-    PlatformSeek(c.feedFile, 0, seek::Start);
     c.feedLeft = e.size;
     c.feedFailed = false;
     c.feedFrom = j + 1;
@@ -278,7 +277,6 @@ void PackFile(Command& c, size_t index, const char* destination) {
     } else {
         ReadContext rc{b->reading};
         version = ReadFileVersion(ReadAt, &rc);
-        PlatformSeek(b->reading, 0, seek::Start);
     }
     uint8_t compress = CompressByte(b->notCompress, path, c.compress) ? 1 : 0;
 

@@ -87,6 +87,8 @@ bool PlatformClose(FileHandle h);                                 // false for a
 int64_t PlatformSeek(FileHandle h, int64_t distance, unsigned origin);
 // Reads up to n bytes at the position (short only at the end); the count, -1 on failure.
 int64_t PlatformRead(FileHandle h, void* dest, size_t n);
+// The same at an offset from the start, leaving the position where it was.
+int64_t PlatformReadAt(FileHandle h, int64_t offset, void* dest, size_t n);
 // Writes n bytes at the position; the count written, -1 on failure.
 int64_t PlatformWrite(FileHandle h, const void* src, size_t n);
 int64_t PlatformFileSize(FileHandle h);                          // -1 on failure

@@ -294,17 +294,29 @@ int64_t PlatformSeek(FileHandle h, int64_t distance, unsigned origin) {
     return lseek(Fd(h), off_t(distance), whence);
 }
 
-int64_t PlatformRead(FileHandle h, void* dest, size_t n) {
+namespace {
+
+// Reads until n bytes or the end: at the position, or at `offset` when it is not negative.
+int64_t ReadFully(FileHandle h, int64_t offset, void* dest, size_t n) {
     if (h == kNoFile) return -1;
     size_t done = 0;
     while (done < n) {
-        ssize_t k = read(Fd(h), static_cast<char*>(dest) + done, n - done);
+        char* to = static_cast<char*>(dest) + done;
+        ssize_t k = offset < 0 ? read(Fd(h), to, n - done) : pread(Fd(h), to, n - done, off_t(offset + int64_t(done)));
         if (k < 0 && errno == EINTR) continue;
         if (k < 0) return -1;
         if (k == 0) break;
         done += size_t(k);
     }
     return int64_t(done);
+}
+
+}  // namespace
+
+int64_t PlatformRead(FileHandle h, void* dest, size_t n) { return ReadFully(h, -1, dest, n); }
+
+int64_t PlatformReadAt(FileHandle h, int64_t offset, void* dest, size_t n) {
+    return offset < 0 ? -1 : ReadFully(h, offset, dest, n);
 }
 
 int64_t PlatformWrite(FileHandle h, const void* src, size_t n) {

@@ -190,6 +190,11 @@ TEST(Files, OpenModesAndSharing) {
     char got[8] = {};
     EXPECT_EQ(PlatformRead(h, got, 3), 3);
     EXPECT_STREQ(got, "456");
+    // A read at an offset leaves the position; short at the end, refused before the start.
+    EXPECT_EQ(PlatformReadAt(h, 8, got, 5), 2);
+    EXPECT_EQ(std::string(got, 2), "89");
+    EXPECT_EQ(PlatformReadAt(h, -1, got, 1), -1);
+    EXPECT_EQ(PlatformSeek(h, 0, seek::Current), 7);
     EXPECT_EQ(PlatformSeek(h, -2, seek::End), 8);
     EXPECT_EQ(PlatformWrite(h, "AB", 2), 2);
     EXPECT_EQ(PlatformRead(h, got, 5), 0);   // at the end
