@@ -87,14 +87,12 @@ struct Command {
 void StartAhead(Command& c);
 void StartMore(void* command) { StartAhead(*static_cast<Command*>(command)); }
 
-struct ReadContext {
-    FileHandle h;
-};
-
 bool ReadAt(void* context, uint32_t offset, void* dest, uint32_t n) {
-    auto* c = static_cast<ReadContext*>(context);
-    return PlatformReadAt(c->h, offset, dest, n) == int64_t(n);
+    return PlatformReadAt(*static_cast<FileHandle*>(context), offset, dest, n) == int64_t(n);
 }
+
+// The version of an open file; its read position stays where it was.
+FileVersion VersionOf(FileHandle file) { return ReadFileVersion(ReadAt, &file); }
 
 uint8_t FeedReaderHandler(Object* self) {
     if (Msg(self).number != msg::StreamFill) return kNotHandled;
@@ -232,8 +230,7 @@ bool FeedNext(void* context, ChunkInput& in, uint32_t& size) {
     const Entry& e = c.entries[j];
     c.feedFile = PlatformOpen(e.path.c_str(), open_mode::ReadOnly);
     if (c.feedFile == kNoFile) return false;
-    ReadContext rc{c.feedFile};
-    c.fed.push_back(Command::Fed{j, ReadFileVersion(ReadAt, &rc), false});
+    c.fed.push_back(Command::Fed{j, VersionOf(c.feedFile), false});
     c.feedLeft = e.size;
     c.feedFailed = false;
     c.feedFrom = j + 1;
@@ -271,13 +268,7 @@ void PackFile(Command& c, size_t index, const char* destination) {
     ShowBar(b, bar_op::Maximum, size);
     ShowBar(b, bar_op::Position, 0);
 
-    FileVersion version;
-    if (fed) {
-        version = c.fed.front().version;
-    } else {
-        ReadContext rc{b->reading};
-        version = ReadFileVersion(ReadAt, &rc);
-    }
+    const FileVersion version = fed ? c.fed.front().version : VersionOf(b->reading);
     uint8_t compress = CompressByte(b->notCompress, path, c.compress) ? 1 : 0;
 
     RecordWriter* w = c.record;

@@ -52,22 +52,22 @@ uint8_t CompressorRelease(Compressor* z) {
     return kNotHandled;
 }
 
-uint8_t FeedRequests(Compressor* z, const RequestFeed* feed) {
-    z->feed = feed;
-    if (z->aheadFrom) ParseAheadSetFeed(AheadThreads(z), feed);
-    return kHandled;
-}
-
-uint8_t CompressFedRequest(Compressor* z, Object* output) {
+// Writes one stream into the output Buffer through `write(BitWriter&)`, keeping the last bits.
+template <class Write> void WriteToOutput(Compressor* z, Object* output, Write write) {
     z->output = output;
     OutputPort port;
     OpenOutput(port, AsBuffer(output));
     BitWriter w{0, 0, port.sink};
-    uint32_t size = 0;
-    const bool fed = CompressFedStream(z, w, size);
+    write(w);
     z->bitBuffer = uint8_t(w.bits);
     z->bitCount = uint8_t(w.count);
     CloseOutput(port, w.out);
+}
+
+uint8_t CompressFedRequest(Compressor* z, Object* output) {
+    uint32_t size = 0;
+    bool fed = false;
+    WriteToOutput(z, output, [&](BitWriter& w) { fed = CompressFedStream(z, w, size); });
     return Reply(z, fed ? size : 0);
 }
 
@@ -88,15 +88,8 @@ uint8_t CompressorProgress(Compressor* z, Object* target, uint32_t mask) {
 uint8_t CompressRequest(Compressor* z, Object* input, Object* output, uint32_t size) {
     Buffer* in = AsBuffer(input);
     z->input = input;
-    z->output = output;
     ChunkInput source{in->cursor, in->end, in->endOfInput != 0, RefillFromBuffer, in};
-    OutputPort port;
-    OpenOutput(port, AsBuffer(output));
-    BitWriter w{0, 0, port.sink};
-    CompressStream(z, source, w, size);
-    z->bitBuffer = uint8_t(w.bits);
-    z->bitCount = uint8_t(w.count);
-    CloseOutput(port, w.out);
+    WriteToOutput(z, output, [&](BitWriter& w) { CompressStream(z, source, w, size); });
     in->cursor = const_cast<uint8_t*>(source.cursor);
     // So that the same input Buffer can serve the next request.
     in->endOfInput = 0;
@@ -129,7 +122,7 @@ uint8_t CompressorHandler(Object* self) {
     case compressor::Decompress:    return DecompressRequest(z, Arg1<Object*>(self), Arg2<Object*>(self));
     case compressor::Reset:         return CompressorResetState(z);
     case compressor::SetParseAhead: return CompressorAhead(z, Arg1<uint32_t>(self), Arg2<uint32_t>(self));
-    case compressor::SetFeed:       return FeedRequests(z, Arg1<const RequestFeed*>(self));
+    case compressor::SetFeed:       return z->feed = Arg1<const RequestFeed*>(self), kHandled;
     case compressor::CompressFed:   return CompressFedRequest(z, Arg1<Object*>(self));
     default:                        return kNotHandled;
     }
@@ -146,10 +139,7 @@ void RefillFromBuffer(ChunkInput* in) {
 }
 
 ParseAhead* AheadThreads(Compressor* z) {
-    if (!z->ahead) {
-        z->ahead = ParseAheadCreate(z, z->aheadWorkers);
-        ParseAheadSetFeed(z->ahead, z->feed);
-    }
+    if (!z->ahead) z->ahead = ParseAheadCreate(z, z->aheadWorkers);
     return z->ahead;
 }
 

@@ -54,7 +54,6 @@ struct ParseAhead {
     // Read on the caller's thread only.
     ChunkInput* reading = nullptr;   // the input whose chunks are read next
     uint32_t readSoFar = 0;          // its bytes read so far
-    const RequestFeed* feed = nullptr;
     ChunkInput fed{};                // the input of a request read ahead
     std::deque<uint32_t> fedSizes;   // requests read ahead whose streams are still to be written
     std::thread enterer;
@@ -198,7 +197,8 @@ void ReadChunk(ParseAhead* a, Slot& s) {
 // ends (where matches stop and tail bytes enter no chain).
 void CodeRequest(ParseAhead* a, BitWriter& out) {
     Compressor* z = a->z;
-    bool feedDry = !a->feed;
+    const RequestFeed* feed = z->feed;
+    bool feedDry = !feed;
     std::unique_lock<std::mutex> hold(a->lock);
     while (true) {
         auto canRead = [&] { return (a->reading || !feedDry) && a->read - a->coded < a->slots.size(); };
@@ -211,7 +211,7 @@ void CodeRequest(ParseAhead* a, BitWriter& out) {
             if (!a->reading) {
                 uint32_t size = 0;
                 a->fed = ChunkInput{};
-                if (a->feed->next(a->feed->context, a->fed, size)) {
+                if (feed->next(feed->context, a->fed, size)) {
                     a->reading = &a->fed;
                     a->readSoFar = 0;
                     a->fedSizes.push_back(size);
@@ -249,8 +249,6 @@ void CompressChunksAhead(ParseAhead* a, ChunkInput& in, BitWriter& out) {
     a->readSoFar = 0;
     CodeRequest(a, out);
 }
-
-void ParseAheadSetFeed(ParseAhead* a, const RequestFeed* feed) { a->feed = feed; }
 
 bool ParseAheadTakeFed(ParseAhead* a, uint32_t& size) {
     if (a->fedSizes.empty()) return false;

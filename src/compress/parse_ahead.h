@@ -17,10 +17,9 @@ ParseAhead* ParseAheadCreate(Compressor* z, unsigned workers);
 // Stops and joins the threads; called between requests only.
 void ParseAheadDestroy(ParseAhead* a);
 // The chunk loop of a compress request (after the length field, before the last byte is
-// completed), with the parse on the threads. Only when no request read ahead is waiting.
+// completed), with the parse on the threads. Only when no request read ahead is waiting. Once a
+// request's own input is read, the Compressor's feed (if any) gives the inputs of later ones.
 void CompressChunksAhead(ParseAhead* a, ChunkInput& in, BitWriter& out);
-// Where the input of later requests comes from once a request's own input is read (none: 0).
-void ParseAheadSetFeed(ParseAhead* a, const RequestFeed* feed);
 // The size of the oldest request read ahead, taken off the waiting ones; false when none waits.
 bool ParseAheadTakeFed(ParseAhead* a, uint32_t& size);
 // The chunk loop of that request.
