@@ -2,6 +2,16 @@
 # A script sets `bench` (its name, for messages) and `keep` (1 keeps the work folder), then
 # sources this file.
 
+# Prints the comment block at the head of the script (after its #! line): its help.
+bench_help() {
+    awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"
+}
+
+# Ends the benchmark unless $pwtool, the program it measures, is there.
+need_pwtool() {
+    [ -x "$pwtool" ] || { echo "$(basename "$0" .sh): $pwtool not found; build the tree first" >&2; exit 1; }
+}
+
 # Makes the work folder $work, removed at exit unless keep is 1.
 bench_work() {
     [ -x /usr/bin/time ] || { echo "$bench: /usr/bin/time is needed (package time)" >&2; exit 1; }

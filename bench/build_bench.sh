@@ -64,11 +64,11 @@ while [ $# -gt 0 ]; do
     --threads) threads="$2"; shift 2 ;;
     --small) small="$2"; shift 2 ;;
     --before) before="$2"; shift 2 ;;
-    -h|--help) sed -n '2,38p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) bench_help; exit 0 ;;
     *) echo "build_bench: unknown argument $1" >&2; exit 2 ;;
     esac
 done
-[ -x "$pwtool" ] || { echo "build_bench: $pwtool not found; build the tree first" >&2; exit 1; }
+need_pwtool
 need_makensis
 bench_work
 

@@ -33,11 +33,11 @@ while [ $# -gt 0 ]; do
     --level) level="$2"; shift 2 ;;
     --pwtool) pwtool="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) bench_help; exit 0 ;;
     *) echo "extract_bench: unknown argument $1" >&2; exit 2 ;;
     esac
 done
-[ -x "$pwtool" ] || { echo "extract_bench: $pwtool not found; build the tree first" >&2; exit 1; }
+need_pwtool
 bench_work
 
 # --- the tree ---

@@ -34,12 +34,12 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift 2 ;;
     --program) program="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) bench_help; exit 0 ;;
     *) echo "install_bench: unknown argument $1" >&2; exit 2 ;;
     esac
 done
 pwtool="$program/pwtool"
-[ -x "$pwtool" ] || { echo "install_bench: $pwtool not found; build the tree first" >&2; exit 1; }
+need_pwtool
 for tool in wine Xvfb python3; do
     command -v "$tool" > /dev/null || { echo "install_bench: $tool is needed" >&2; exit 1; }
 done

@@ -30,11 +30,11 @@ while [ $# -gt 0 ]; do
     --level) level="$2"; shift 2 ;;
     --pwtool) pwtool="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) bench_help; exit 0 ;;
     *) echo "unpack_bench: unknown argument $1" >&2; exit 2 ;;
     esac
 done
-[ -x "$pwtool" ] || { echo "unpack_bench: $pwtool not found; build the tree first" >&2; exit 1; }
+need_pwtool
 bench_work
 
 # Regular files in name order, so every run and machine state measures the same bytes.
