@@ -168,19 +168,9 @@ gone "New row" || fail "the registry's item editor stayed open"
 keys F10 Down Down Down Down Down Down Return
 B=$(window "Building the setup")
 [ -n "$B" ] || fail "the build dialog did not open: $(cat "$work/run.log")"
-for _ in $(seq 300); do [ -f "$work/out/demo-setup.exe" ] && break; sleep 0.2; done
-[ -f "$work/out/demo-setup.exe" ] || fail "no setup was written: $(cat "$work/run.log")"
+built "$work/out/demo-setup.exe" || fail "no setup was written: $(cat "$work/run.log")"
 shot dialogs/build-finished
-# Return presses the dialog's button: OK once the build is done. Still building, it is Cancel,
-# which asks first: No lets the build go on, and Return is pressed again later.
-for _ in $(seq 10); do
-    xdotool windowfocus --sync "$B" 2>/dev/null; keys Return
-    gone "Building the setup" && break
-    Q=$(xdotool search --onlyvisible --name "^Parcelwright$" 2>/dev/null | head -1)
-    [ -n "$Q" ] && { xdotool windowfocus --sync "$Q" 2>/dev/null; keys Escape; }
-    sleep 1
-done
-xdotool search --onlyvisible --name "Building the setup" >/dev/null 2>&1 && fail "the build dialog did not close"
+close_build "$B" "Building the setup" || fail "the build dialog did not close"
 say "built"
 activate "$W"
 

@@ -8,7 +8,7 @@ set -u
 program="$1" make_example="$2" shots="$3"
 . "$(dirname "$0")/../support/x11_lib.sh"
 x11_need xdotool xwd xwdtopnm pnmtopng
-x11_enter 150 "$0" "$@"
+x11_enter 300 "$0" "$@"
 
 work=$(mktemp -d)
 trap 'kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
@@ -82,8 +82,7 @@ keys F10 Down Down Down Down Down Down Return
 B=$(window "Building the setup")
 [ -n "$B" ] || fail "the build dialog did not open"
 sleep 1.5; shot build-finished-en
-keys Return
-gone "Building the setup" || fail "the build dialog did not close on its button"
+close_build "$B" "Building the setup" || fail "the build dialog did not close on its button"
 shot main-after-build-en
 
 # The large project through the Open submenu, built while the dialog is photographed.
@@ -93,10 +92,9 @@ keys F10 Down Down Down Down Down Down Return
 B=$(window "Building the setup")
 [ -n "$B" ] || fail "the build dialog did not open for Big"
 sleep 0.8; shot build-midway-en
-for _ in $(seq 200); do [ -f "$work/out/big-setup.exe" ] && break; sleep 0.2; done
+built "$work/out/big-setup.exe" || fail "Big's setup was not written: $(cat "$work/run.log")"
 sleep 1; shot build-finished-big-en
-keys Return
-gone "Building the setup" || fail "the build dialog of Big did not close"
+close_build "$B" "Building the setup" || fail "the build dialog of Big did not close"
 
 # German: the interface starts again in it, the project stays.
 keys F10 Right Down Right Down Down Return
@@ -120,9 +118,9 @@ app=$!
 B=$(window "Setup wird erstellt")
 [ -n "$B" ] || fail "the build dialog of the command line did not open: $(cat "$work/build.log")"
 xdotool search --onlyvisible --name "Parcelwright - " >/dev/null 2>&1 && fail "the main window opened for a build"
-for _ in $(seq 200); do [ -f "$work/out/big-setup.exe" ] && break; sleep 0.2; done
+built "$work/out/big-setup.exe" || fail "the command line's setup was not written: $(cat "$work/build.log")"
 sleep 1; shot build-only-dialog-de
-xdotool windowfocus --sync "$B" 2>/dev/null; keys Return
+close_build "$B" "Setup wird erstellt" || fail "the build dialog of the command line did not close"
 wait "$app" || fail "the command-line build ended with an error: $(cat "$work/build.log")"
 
 # A project argument that names no file: the interface starts and a box says why.

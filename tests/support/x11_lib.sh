@@ -32,6 +32,41 @@ gone() {
 # loaded machine is slow); nothing when none came.
 window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
+# built SETUP [SECONDS]: waits for a build's setup to be renamed into place (default up to two
+# minutes: a loaded machine builds slowly); false if it did not come.
+built() {
+    local _
+    for _ in $(seq $(( ${2:-120} * 5 ))); do
+        [ -f "$1" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# close_build WINDOW TITLE: presses the build dialog's button until the dialog of that title goes.
+# The setup is renamed into place a moment before the build ends; until then the button is
+# Cancel, which asks first: Escape answers No, the build goes on and the button is pressed again.
+# False if the dialog stays for about a minute.
+close_build() {
+    local question _ t
+    for _ in $(seq 20); do
+        xdotool windowfocus --sync "$1" 2>/dev/null
+        xdotool key Return
+        for t in $(seq 10); do
+            xdotool search --onlyvisible --name "$2" >/dev/null 2>&1 || return 0
+            question=$(xdotool search --onlyvisible --name "^Parcelwright$" 2>/dev/null | head -1)
+            if [ -n "$question" ]; then
+                xdotool windowfocus --sync "$question" 2>/dev/null
+                xdotool key Escape
+                break
+            fi
+            sleep 0.2
+        done
+        sleep 1
+    done
+    return 1
+}
+
 # activate WINDOW: raises the window and waits until it has the focus, so keys go to it.
 activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null; }
 
