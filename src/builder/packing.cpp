@@ -111,7 +111,7 @@ void FinishFedFile(Command& c) {
     c.fed.back().changed = c.feedFailed || c.feedLeft != 0;
 }
 
-void CollectEntry(Command& c, const char* path, const FileInfo& info);
+bool CollectEntry(Command& c, const char* path, const FileInfo& info);
 
 // A folder that is one of those it lies in (a link to "." or to a folder above) would be walked
 // without end: it is left out, with a warning when `warn`.
@@ -122,59 +122,70 @@ bool LeadsBack(Command& c, const char* path, const FileInfo& e, bool warn) {
     return true;
 }
 
-void CollectIn(Command& c, const char* folder, const char* pattern, bool descend);
+bool CollectIn(Command& c, const char* folder, const char* pattern, bool descend);
 
 // Entries of folder\pattern, and with `descend` the same pattern in every subfolder; `id` is the
-// folder's own, kept on the path of folders walked while its entries are.
-void Collect(Command& c, const char* folder, const char* pattern, bool descend, const FileId& id) {
+// folder's own, kept on the path of folders walked while its entries are. True when every
+// subfolder listed was taken whole (see CollectEntry).
+bool Collect(Command& c, const char* folder, const char* pattern, bool descend, const FileId& id) {
     c.ancestors.push_back(id);
-    CollectIn(c, folder, pattern, descend);
+    bool whole = CollectIn(c, folder, pattern, descend);
     c.ancestors.pop_back();
+    return whole;
 }
 
 // Entries are joined to their folder with one backslash whatever the folder ends with, so a
 // source folder written with a doubled backslash ("C:\src\\*") keeps the separator in the
 // destinations, which are the part of the path after the source folder.
-void CollectIn(Command& c, const char* folder, const char* pattern, bool descend) {
+bool CollectIn(Command& c, const char* folder, const char* pattern, bool descend) {
     char search[kPathRoom];
     JoinText(search, sizeof search, {folder, "\\", pattern});
     std::vector<FileInfo> entries = PlatformList(search);
+    // A pattern that takes every name lists the subfolders here, and a folder entry takes all
+    // below it: the descent then only walks the subfolders that were not taken whole, instead
+    // of listing (and reading the attributes of) every folder a second time.
+    const bool everyName = !std::strcmp(pattern, "*.*") || !std::strcmp(pattern, "*");
+    std::vector<bool> again(entries.size(), true);
+    bool whole = true;
     for (size_t i = 0; i < entries.size(); ++i) {
         const FileInfo& e = entries[i];
-        if (c.b->end != BuildEnd::Running) return;
+        if (c.b->end != BuildEnd::Running) return whole;
         char path[kPathRoom];
         if (!JoinText(path, sizeof path, {folder, "\\", e.name})) {
             BuildFail(c.b, TextOf(text::TooLongPath), path);
-            return;
+            return whole;
         }
         // A name Windows-1252 cannot hold would reach the setup as another name.
         if (e.nameLost) {
             BuildFail(c.b, TextOf(text::NameNotWindows1252), path);
-            return;
+            return whole;
         }
-        // Names that differ only in letter case are one name in a setup: the first is packed.
+        // Names that differ only in letter case are one name in a setup: the first is packed
+        // (a folder's entries that the first lacks come with the descent).
         if (i > 0 && TextCompareNoCase(entries[i - 1].name, e.name) == 0) {
             MsgBox(mb::Info, TextOf(text::SameNameTwice), path);
+            if (e.attributes & kInfoDirectory) whole = false;
             continue;
         }
-        CollectEntry(c, path, e);
+        again[i] = !CollectEntry(c, path, e);
+        if (again[i]) whole = false;
     }
-    if (!descend) return;
-    // A pattern that takes every name has listed the subfolders already; each listing reads the
-    // attributes of every entry, so a second one is not cheap.
-    bool everyName = !std::strcmp(pattern, "*.*") || !std::strcmp(pattern, "*");
+    if (!descend) return whole;
     if (!everyName) {
         JoinText(search, sizeof search, {folder, "\\", "*.*"});
         entries = PlatformList(search);
+        again.assign(entries.size(), true);
     }
-    for (const FileInfo& e : entries) {
-        if (c.b->end != BuildEnd::Running) return;
-        if (!(e.attributes & kInfoDirectory)) continue;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FileInfo& e = entries[i];
+        if (c.b->end != BuildEnd::Running) return whole;
+        if (!(e.attributes & kInfoDirectory) || !again[i]) continue;
         char sub[kPathRoom];
         JoinText(sub, sizeof sub, {folder, "\\", e.name});
         if (LeadsBack(c, sub, e, !everyName)) continue;   // told once: by CollectEntry for every name
         Collect(c, sub, pattern, true, FileId{e.device, e.inode});
     }
+    return whole;
 }
 
 bool IsOwnOutput(Build* b, const char* path, bool folder) {
@@ -336,22 +347,26 @@ void PackFile(Command& c, size_t index, const char* destination) {
 
 // The collection decides what is packed, in order, before anything is: the found-file count,
 // the own-output rule and the set of packed paths see every entry as the walk reaches it.
-void CollectEntry(Command& c, const char* path, const FileInfo& info) {
+// True when the entry is settled: taken, with everything below a folder, or left out for good.
+// A folder is not when it is the build's own output folder or was packed before, or holds such
+// a folder: a descent walks it again (its subfolders and what an earlier walk lacked are taken).
+bool CollectEntry(Command& c, const char* path, const FileInfo& info) {
     Build* b = c.b;
     bool folder = info.attributes & kInfoDirectory;
     // Every file the pattern reaches counts as found, also one packed before or the build's own
     // output: the "no file" question is only for patterns that reach none.
     if (!folder) ++b->foundFiles;
     if (!folder) CheckNotSetup(b, path, info);
-    if (IsOwnOutput(b, path, folder)) return;
-    if (folder && LeadsBack(c, path, info, true)) return;
-    if (!PathSetAdd(&b->packed, path)) return;
+    if (IsOwnOutput(b, path, folder)) return !folder;
+    if (folder && LeadsBack(c, path, info, true)) return true;   // never walked
+    if (!PathSetAdd(&b->packed, path)) return !folder;
     c.entries.push_back(Entry{folder, info.size, info.fullSize, info.fileTime, WindowsAttributes(info), path});
     if (!folder) {
         b->progress.bytesFound += info.fullSize;
         ++b->progress.filesFound;
+        return true;
     }
-    if (folder) Collect(c, path, "*.*", false, FileId{info.device, info.inode});
+    return Collect(c, path, "*.*", false, FileId{info.device, info.inode});
 }
 
 bool Prefetchable(Command& c, const Entry& e) {

@@ -2,6 +2,7 @@
 // temporary names, and builds that end before their time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -226,8 +227,27 @@ TEST(BuildOutput, AKilledBuildKeepsThePreviousSetup) {
     EXPECT_TRUE(m.Decode(plan).ok);
 }
 
+std::vector<std::string> gBoxes;
+int RecordBox(BoxKind, const char*, const char* text) {
+    gBoxes.push_back(text);
+    return answer::Ok;
+}
+
+std::vector<std::string> PackedNames(const SetupImage& img) {
+    std::vector<std::string> files;
+    for (const Decoded& d : img.records)
+        if (d.record.size() > 34 && d.record[0] == uint8_t(opcode::Files) && d.record[1] == uint8_t(opcode::Files >> 8))
+            files.push_back(reinterpret_cast<const char*>(d.record.data() + 34));
+    return files;
+}
+
+size_t BoxesWith(const char* text) {
+    return size_t(std::count_if(gBoxes.begin(), gBoxes.end(),
+                                [&](const std::string& b) { return b.find(text) != std::string::npos; }));
+}
+
 // A source tree with links back into itself is packed once, file by file, and the build ends; a
-// link to a folder outside the tree is followed.
+// link to a folder outside the tree is followed. Each link back is told once.
 TEST(BuildOutput, LinkLoopsInTheSourcesArePackedOnce) {
     namespace fs = std::filesystem;
     Machine m;
@@ -242,15 +262,43 @@ TEST(BuildOutput, LinkLoopsInTheSourcesArePackedOnce) {
         SCOPED_TRACE(pattern);
         ScriptPlan plan;
         plan.scenario.push_back(FilesRec(pattern, "#setuppath#"));
-        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
+        gBoxes.clear();
+        MsgBoxPresenter saved = SetMsgBoxPresenter(RecordBox);
+        BuildEnd end = m.Build(plan).end;
+        SetMsgBoxPresenter(saved);
+        ASSERT_EQ(end, BuildEnd::Done);
+        for (const char* link : {"\\self", "\\again", "\\up"}) EXPECT_EQ(BoxesWith(link), 1u) << link;
         SetupImage img = m.Decode(plan);
         ASSERT_TRUE(img.ok) << img.readerError;
-        std::vector<std::string> files;
-        for (const Decoded& d : img.records)
-            if (d.record.size() > 34 && d.record[0] == uint8_t(opcode::Files) && d.record[1] == uint8_t(opcode::Files >> 8))
-                files.push_back(reinterpret_cast<const char*>(d.record.data() + 34));
-        EXPECT_EQ(files, (std::vector<std::string>{"#setuppath#\\a.txt", "#setuppath#\\out\\c.txt", "#setuppath#\\sub\\b.txt"}));
+        EXPECT_EQ(PackedNames(img), (std::vector<std::string>{"#setuppath#\\a.txt", "#setuppath#\\out\\c.txt", "#setuppath#\\sub\\b.txt"}));
     }
+}
+
+// What a walk of every name does not take with a folder comes with its descent, in this order:
+// the subfolders of the output folder (its own files never), and the files of a folder whose
+// name differs from an earlier one only in letter case (told once).
+TEST(BuildOutput, TheDescentTakesWhatAFolderEntryLeftOut) {
+    Machine m;
+    m.Write("C:\\src\\a.txt", Text(10));
+    m.Write("C:\\src\\D\\x.txt", Text(20));
+    m.Write("C:\\src\\d\\y.txt", Text(30));
+    m.Write("C:\\src\\out\\old.txt", Text(40));
+    m.Write("C:\\src\\out\\keep\\k.txt", Text(50));
+    m.Write("C:\\src\\z\\out2\\b.txt", Text(60));
+    ScriptPlan plan;
+    plan.dirOutput = "C:\\src\\out";
+    plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
+    gBoxes.clear();
+    MsgBoxPresenter saved = SetMsgBoxPresenter(RecordBox);
+    BuildEnd end = m.Build(plan).end;
+    SetMsgBoxPresenter(saved);
+    ASSERT_EQ(end, BuildEnd::Done);
+    EXPECT_EQ(BoxesWith("src\\d"), 1u);
+    SetupImage img = m.Decode(plan);
+    ASSERT_TRUE(img.ok) << img.readerError;
+    EXPECT_EQ(PackedNames(img), (std::vector<std::string>{"#setuppath#\\a.txt", "#setuppath#\\D\\x.txt",
+                                                          "#setuppath#\\z\\out2\\b.txt", "#setuppath#\\d\\y.txt",
+                                                          "#setuppath#\\out\\keep\\k.txt"}));
 }
 
 // Source names that a setup cannot hold as they are: names outside Windows-1252 stop the build
@@ -275,12 +323,6 @@ TEST(BuildOutput, NamesASetupCannotHoldAreReported) {
     SetupImage img = m.Decode(plan);
     ASSERT_TRUE(img.ok) << img.readerError;
     EXPECT_EQ(img.records.size(), 2u);   // one file and the end record
-}
-
-std::vector<std::string> gBoxes;
-int RecordBox(BoxKind, const char*, const char* text) {
-    gBoxes.push_back(text);
-    return answer::Ok;
 }
 
 // What does not fit is refused or told, never cut: a destination over 1023 characters stops the
