@@ -208,10 +208,13 @@ bool PlatformWindowsPath(const char* hostText, std::string& path) {
     return best >= 0 && fits;
 }
 
-bool ResolveWindowsPath(const char* text, ResolvedPath& out) {
-    std::string p = text ? text : "";
+namespace {
+
+// Where a path's components start: out.host holds the drive's folder (or the current one),
+// i the first component, root the folder ".." never climbs above. False without a host folder.
+bool StartPath(const std::string& p, ResolvedPath& out, size_t& i, std::string& root) {
     out = ResolvedPath{};
-    size_t i = 0;
+    i = 0;
     // Network paths have no host folder.
     if (p.size() >= 2 && IsSeparator(p[0]) && IsSeparator(p[1])) return false;
     if (p.size() >= 2 && p[1] == ':') {
@@ -223,7 +226,7 @@ bool ResolveWindowsPath(const char* text, ResolvedPath& out) {
         out.host = cur.empty() ? "/" : DriveOf(cur[0]).folder;
         if (out.host.empty()) out.host = "/";
     }
-    std::string root = out.host;
+    root = out.host;
     if (out.host.empty()) {
         char cwd[PATH_MAX];
         out.host = getcwd(cwd, sizeof cwd) ? cwd : "/";
@@ -231,6 +234,20 @@ bool ResolveWindowsPath(const char* text, ResolvedPath& out) {
         std::string cur = PlatformCurrentDir();
         root = cur.empty() ? std::string("/") : DriveOf(cur[0]).folder;
     }
+    return true;
+}
+
+void EndPath(ResolvedPath& out) {
+    if (out.depth == 0 && !out.relative) out.atRoot = true;
+}
+
+}  // namespace
+
+bool ResolveWindowsPath(const char* text, ResolvedPath& out) {
+    std::string p = text ? text : "";
+    size_t i;
+    std::string root;
+    if (!StartPath(p, out, i, root)) return false;
     // The name as spelt wins over every match without case, so a path that exists as spelt is
     // answered by one lstat; only a path that does not is looked up folder by folder.
     ResolvedPath start = out;
@@ -240,7 +257,17 @@ bool ResolveWindowsPath(const char* text, ResolvedPath& out) {
         out = start;
         WalkComponents(p, i, root, false, out);
     }
-    if (out.depth == 0 && !out.relative) out.atRoot = true;
+    EndPath(out);
+    return true;
+}
+
+bool ResolveAsSpelt(const char* text, ResolvedPath& out) {
+    std::string p = text ? text : "";
+    size_t i;
+    std::string root;
+    if (!StartPath(p, out, i, root)) return false;
+    WalkComponents(p, i, root, true, out);
+    EndPath(out);
     return true;
 }
 

@@ -247,17 +247,35 @@ std::string PlatformModulePath() {
 
 std::string PlatformErrorText() { return std::error_code(errno, std::generic_category()).message(); }
 
-FileHandle PlatformOpen(const char* path, uint32_t mode) {
+namespace {
+
+// Not blocking while opening, so a pipe without a writer is refused instead of waited for.
+int OpenHost(const std::string& host, int flags) { return open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666); }
+
+// The descriptor of a path, found as ResolveWindowsPath finds it. A file that is not created is
+// opened as spelt first: when that path exists, the lookup would answer it too, so a build's
+// thousands of sources cost one system call less each; only a failed open looks further.
+int OpenWindowsPath(const char* path, int flags) {
+    ResolvedPath spelt;
+    if (!(flags & O_CREAT) && ResolveAsSpelt(path, spelt)) {
+        int fd = OpenHost(spelt.host, flags);
+        if (fd >= 0) return fd;
+    }
     std::string host;
     if (!PlatformHostPath(path, host)) {
         errno = ENODEV;   // a drive without a mapping
-        return kNoFile;
+        return -1;
     }
+    return OpenHost(host, flags);
+}
+
+}  // namespace
+
+FileHandle PlatformOpen(const char* path, uint32_t mode) {
     int flags = (mode & open_mode::ReadOnly) ? O_RDONLY : O_RDWR;
     if (mode & (open_mode::Create | open_mode::OpenAlways)) flags |= O_CREAT;
     if (mode & open_mode::CreateNew) flags |= O_CREAT | O_EXCL;
-    // Not blocking while opening, so a pipe without a writer is refused instead of waited for.
-    int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd = OpenWindowsPath(path, flags);
     if (fd < 0) return kNoFile;
     struct stat st;
     // Sharing: an exclusive open excludes every other, the others exclude only exclusive ones.

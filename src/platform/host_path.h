@@ -13,6 +13,9 @@ struct ResolvedPath {
 
 // Resolves a Windows path with the case-insensitive lookup; false when it has no host folder.
 bool ResolveWindowsPath(const char* path, ResolvedPath& out);
+// The same path with every name as spelt, without looking at the file system: what
+// ResolveWindowsPath answers whenever that path exists.
+bool ResolveAsSpelt(const char* path, ResolvedPath& out);
 // Host name in the folder that a Windows-1252 name stands for: the exact name when it exists,
 // else the first entry in byte order matching it without case; else the name itself, and
 // missing is set.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
@@ -91,9 +94,9 @@ TEST(Lookup, NamesMatchWithoutCase) {
 
 TEST(Lookup, PathsThatExistAsSpelt) {
     TempDrives t;
-    t.Write("c/Dir/File");
-    t.Write("c/dir/file");
-    t.Write("c/dir/other");
+    t.Write("c/Dir/File", "Dir/File");
+    t.Write("c/dir/file", "dir/file");
+    t.Write("c/dir/other", "dir/other");
     t.Write("c/m\xc3\xbcller.txt");   // the UTF-8 name, and the same text in Windows-1252 bytes
     t.Write("c/m\xfcller.txt");
     t.Write("c/f");
@@ -113,7 +116,23 @@ TEST(Lookup, PathsThatExistAsSpelt) {
         {"C:\\..\\outside", t.Host("c/outside")},   // ".." stops at the drive root
         {"C:\\link\\..\\f", t.Host("c/f")},         // ".." takes off the name, not the link
     };
-    for (const Case& c : cases) EXPECT_EQ(HostOf(c.path), c.host) << c.path;
+    for (const Case& c : cases) {
+        EXPECT_EQ(HostOf(c.path), c.host) << c.path;
+        // Opening tries the path as spelt first and finds the same file.
+        if (!fs::is_regular_file(c.host)) continue;
+        FileHandle h = PlatformOpen(c.path, open_mode::ReadOnly);
+        ASSERT_NE(h, kNoFile) << c.path;
+        char got[32] = {};
+        PlatformRead(h, got, sizeof got - 1);
+        PlatformClose(h);
+        std::ifstream in(c.host);
+        EXPECT_EQ(std::string(got), std::string(std::istreambuf_iterator<char>(in), {})) << c.path;
+    }
+    // A link as spelt that leads nowhere is the answer, not a file named so without case.
+    t.Write("c/gone", "gone");
+    fs::create_symlink(t.Host("c/nowhere"), t.Host("c/Gone"));
+    EXPECT_EQ(PlatformOpen("C:\\Gone", open_mode::ReadOnly), kNoFile);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(Wildcards, WindowsRules) {
