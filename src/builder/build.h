@@ -91,6 +91,10 @@ struct Build {
     uint32_t exeSize;
     FileHandle volume;
     uint32_t volumeBytes, sizeFieldOffset;
+    // The volume's next bytes, written when it is full or the volume closes: a small file's
+    // record and stream would be two writes of a few hundred bytes each.
+    uint32_t pendingBytes;
+    uint8_t pending[kBufferSize];
     uint16_t volumeNumber;
     SetupHeader header;
     uint32_t headerOffset;

@@ -164,6 +164,7 @@ void CommitOutputs(Build* b) {
 }
 
 void DeleteOutput(Build* b) {
+    b->pendingBytes = 0;
     if (b->volume != kNoFile) {
         PlatformClose(b->volume);
         b->volume = kNoFile;

@@ -22,18 +22,28 @@ void WriteOrFail(Build* b, FileHandle h, const void* bytes, size_t n, const char
     if (n && PlatformWrite(h, bytes, n) != int64_t(n)) BuildFailFile(b, TextOf(text::CannotWrite), path, PlatformErrorText());
 }
 
-// Bytes of the data stream into the current volume, scrambled on a copy while scrambling is on.
+void FlushVolume(Build* b) {
+    uint32_t n = b->pendingBytes;
+    b->pendingBytes = 0;
+    WriteOrFail(b, b->volume, b->pending, n, b->volumePath);
+}
+
+// Bytes of the data stream into the current volume, scrambled while scrambling is on. They wait
+// in the pending bytes; a piece as large as those goes out at once when nothing is to scramble.
 void VolumeBytes(Build* b, const uint8_t* bytes, uint32_t n) {
-    if (!b->scrambleOn) {
+    if (!b->scrambleOn && n >= sizeof b->pending) {
+        FlushVolume(b);
         WriteOrFail(b, b->volume, bytes, n, b->volumePath);
         return;
     }
-    uint8_t copy[4096];
     while (n) {
-        uint32_t k = n < sizeof copy ? n : uint32_t(sizeof copy);
-        std::memcpy(copy, bytes, k);
-        ScrambleBytes(b->scramble, b->scrambleIndex, copy, k);
-        WriteOrFail(b, b->volume, copy, k, b->volumePath);
+        if (b->pendingBytes == sizeof b->pending) FlushVolume(b);
+        uint32_t room = uint32_t(sizeof b->pending) - b->pendingBytes;
+        uint32_t k = n < room ? n : room;
+        uint8_t* to = b->pending + b->pendingBytes;
+        std::memcpy(to, bytes, k);
+        if (b->scrambleOn) ScrambleBytes(b->scramble, b->scrambleIndex, to, k);
+        b->pendingBytes += k;
         bytes += k;
         n -= k;
     }
@@ -173,6 +183,7 @@ void WriteStream(Build* b, const uint8_t* bytes, uint32_t n) {
 
 void CloseVolume(Build* b) {
     if (b->volume == kNoFile) return;
+    FlushVolume(b);
     int64_t size = PlatformFileSize(b->volume);
     uint8_t field[4];
     StoreLe32(field, uint32_t(size));
