@@ -221,8 +221,7 @@ void FinishTreeUpdate(AdaptiveTree* t, const uint16_t* path, unsigned depth, uin
     RescaleTree(t);
 }
 
-void RescaleTree(AdaptiveTree* t) {
-    if (t->nodes[t->root].weight < t->rescaleLimit) return;
+void HalveTree(AdaptiveTree* t) {
     const int32_t used = 2 * int32_t(t->symbolCount) - 1;
     for (int32_t i = 0; i < used; ++i) t->nodes[i].weight >>= 1;
 }

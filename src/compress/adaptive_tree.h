@@ -65,7 +65,12 @@ constexpr unsigned kMaxTreeDepth = 273;   // 274 leaves at most
 // path. So the deepest marked depth swaps, its parent gives back its one (the rule skips it)
 // and the next test counts two levels up.
 void FinishTreeUpdate(AdaptiveTree* t, const uint16_t* path, unsigned depth, uint64_t swaps);
-void RescaleTree(AdaptiveTree* t);
+// Every weight halved: the rule's rescale, once the root reaches the limit. The test is inline,
+// as the coders make it after every symbol and it is true about once in 256.
+void HalveTree(AdaptiveTree* t);
+inline void RescaleTree(AdaptiveTree* t) {
+    if (t->nodes[t->root].weight >= t->rescaleLimit) HalveTree(t);
+}
 
 // Number of bits of a symbol's current code (its leaf's depth).
 unsigned TreeCodeLength(const AdaptiveTree* t, unsigned symbol);
