@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -273,7 +274,10 @@ bool ResolveAsSpelt(const char* text, ResolvedPath& out) {
 
 bool PlatformHostPath(const char* path, std::string& host) {
     ResolvedPath r;
-    if (!ResolveWindowsPath(path, r)) return false;
+    if (!ResolveWindowsPath(path, r)) {
+        errno = ENODEV;   // a drive without a folder, or a network path: the reason callers tell
+        return false;
+    }
     host = r.host;
     return true;
 }

@@ -262,11 +262,7 @@ int OpenWindowsPath(const char* path, int flags) {
         if (fd >= 0) return fd;
     }
     std::string host;
-    if (!PlatformHostPath(path, host)) {
-        errno = ENODEV;   // a drive without a mapping
-        return -1;
-    }
-    return OpenHost(host, flags);
+    return PlatformHostPath(path, host) ? OpenHost(host, flags) : -1;
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ TEST(PwtoolBuild, MistakesOfTheAuthorEndWithTheFileAndTheReason) {
          "Parcelwright: The file none.unp cannot be opened: No such file or directory.\n"},
         {"output folder below a file", "Languages=english.ln\r\nDirOutput=a.txt\\out\r\n", kFiles, "",
          "Parcelwright: The folder C:\\work\\a.txt\\out could not be created: Not a directory.\n"},
+        {"output folder on a drive without a folder", "Languages=english.ln\r\nDirOutput=Q:\\out\r\n", kFiles, "",
+         "Parcelwright: The folder Q:\\out could not be created: No such device.\n"},
         {"missing language file", "Languages=english.ln,none.ln\r\n", kFiles, "-q",
          "cannot be opened: No such file or directory.\n"},
         {"unreadable source", "Languages=english.ln\r\n", kFiles + "Files=gone*.txt,#setuppath#,0,1,0000\r\n", "",
