@@ -300,7 +300,7 @@ void PackFile(Command& c, size_t index, const char* destination) {
     WriteRecordFrom(b, w);
     if (!fed) BufferSetSource(AsBuffer(b->input), b->reader);
 
-    PrefetchStream stream;
+    const PrefetchStream* stream = nullptr;
     bool ahead = compress && c.prefetch && PrefetchTake(c.prefetch, index, stream, StartMore, &c);
     // Without Solid every file starts from a new compressor's state; resetting the one the
     // build holds gives that state without new tables for every file.
@@ -320,7 +320,7 @@ void PackFile(Command& c, size_t index, const char* destination) {
         c.fed.pop_front();
     } else {
         if (ahead) {
-            WriteStream(b, stream.data(), uint32_t(stream.size()));
+            WriteStream(b, stream->data(), uint32_t(stream->size()));
             b->readLeft = 0;
         } else if (compress)
             CompressorCompress(AsCompressor(b->fileCompressor), b->input, b->output, size);

@@ -134,6 +134,10 @@ struct Prefetch {
     std::condition_variable done;   // a job finished
     std::vector<std::thread> workers;
     bool stopping = false;
+    // The stream handed over last: the build thread writes it while the workers go on, so it
+    // counts until the next take frees it (an incompressible file's stream is as large as it).
+    PrefetchStream handed;
+    uint64_t handedHeld = 0;
 };
 
 namespace {
@@ -220,25 +224,38 @@ bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size) {
 
 bool PrefetchHas(Prefetch* p, size_t key) { return p->jobs.count(key) != 0; }
 
-bool PrefetchTake(Prefetch* p, size_t key, PrefetchStream& stream, void (*more)(void*), void* context) {
+bool PrefetchTake(Prefetch* p, size_t key, const PrefetchStream*& stream, void (*more)(void*), void* context) {
+    PrefetchStream().swap(p->handed);
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        p->inFlight -= p->handedHeld;
+        p->handedHeld = 0;
+    }
     auto it = p->jobs.find(key);
     if (it == p->jobs.end()) return false;
     Job* job = it->second.get();
+    bool ok;
     {
         std::unique_lock<std::mutex> hold(p->lock);
         // Every job that finishes meanwhile frees budget: more jobs start at once, so the
         // workers stay busy while the build thread waits for a large one.
         while (!job->finished) {
             p->done.wait(hold);
-            if (job->finished || !more) break;
+            if (job->finished || !more) continue;
             hold.unlock();
             more(context);
             hold.lock();
         }
-        p->inFlight -= job->held;
+        ok = !job->failed;
+        if (ok)
+            p->handedHeld = job->held;
+        else
+            p->inFlight -= job->held;
     }
-    bool ok = !job->failed;
-    if (ok) stream.swap(job->stream);
+    if (ok) {
+        p->handed.swap(job->stream);
+        stream = &p->handed;
+    }
     p->jobs.erase(it);
     return ok;
 }

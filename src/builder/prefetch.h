@@ -56,8 +56,9 @@ void PrefetchDestroy(Prefetch* p);
 bool PrefetchStart(Prefetch* p, size_t key, const char* path, uint32_t size);
 // Whether a job was started for the key.
 bool PrefetchHas(Prefetch* p, size_t key);
-// Waits for the key's job and hands over its stream; false when the job could not read the
+// Waits for the key's job and hands over its stream, which stays valid (and counted in the
+// budget) until the next take; false when there is no job for the key or it could not read the
 // file as it was listed (the caller then packs it the usual way). While it waits, `more` is
 // called whenever another job finishes, to start the jobs its freed budget allows.
-bool PrefetchTake(Prefetch* p, size_t key, PrefetchStream& stream, void (*more)(void*) = nullptr,
+bool PrefetchTake(Prefetch* p, size_t key, const PrefetchStream*& stream, void (*more)(void*) = nullptr,
                   void* context = nullptr);
