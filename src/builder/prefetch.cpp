@@ -103,8 +103,10 @@ void RunJob(Job* job, WorkerKit& k) {
         PrefetchStream().swap(job->stream);
     }
     // What a finished job holds until the build thread takes it is its stream alone, not the
-    // room taken for the worst case (a small file's room is a zeroed heap block).
-    job->stream.shrink_to_fit();
+    // room taken for the worst case (a small file's room is a zeroed heap block). A stream on
+    // pages of its own stays: the room never written holds no memory, and a copy would hold the
+    // stream twice for a moment.
+    if (job->stream.capacity() < PrefetchStream::allocator_type::kPagesFrom) job->stream.shrink_to_fit();
     BufferClearPartner(k.out);
     BufferClearPartner(k.in);
     PlatformClose(job->file);
