@@ -13,8 +13,9 @@
 #   --mb N         corpus size in MB (default 150)
 #   --small N      a corpus of N small text files instead (200 to 4000 bytes each, cut from the
 #                  machine's headers in 10 folders), where the cost per file counts most
-#   --before PATH  another pwtool (an earlier build) measured on one thread in the same runs:
-#                  the ratio of its median wall time over ours on one thread is printed too
+#   --before PATH  another pwtool (an earlier build) measured on one thread in the same runs,
+#                  right after ours: the ratio of its median wall time over ours on one thread
+#                  is printed too, and the median of each run's own ratio
 #   --random       a corpus of incompressible files (10 MB each, and one 1 MB file per 10 MB)
 #                  instead of the machine's files: the worst case for memory, as packed files
 #                  waiting in memory to be written are as large as they were
@@ -180,6 +181,13 @@ for ((i = 1; i <= runs; ++i)); do
     PARCELWRIGHT_BUILD_THREADS=1 measure "$work/pw1.times" "$pwtool" build "$work/pw/bench.ini"
     pw1size=$(( $(cat "$work/pwout/"* | wc -c) ))
     cp "$work/pwout/setup.exe" "$work/one-thread.exe"
+    # The earlier build right after ours on one thread: a pair measured in the same moment of a
+    # shared machine.
+    if [ -n "$before" ]; then
+        rm -f "$work/pwout/"*
+        PARCELWRIGHT_BUILD_THREADS=1 measure "$work/before.times" "$before" build "$work/pw/bench.ini"
+        beforesize=$(( $(cat "$work/pwout/"* | wc -c) ))
+    fi
     rm -f "$work/pwout/"*
     if [ -n "$threads" ]; then
         PARCELWRIGHT_BUILD_THREADS="$threads" measure "$work/pw.times" "$pwtool" build "$work/pw/bench.ini"
@@ -188,11 +196,6 @@ for ((i = 1; i <= runs; ++i)); do
     fi
     pwsize=$(( $(cat "$work/pwout/"* | wc -c) ))
     cmp -s "$work/pwout/setup.exe" "$work/one-thread.exe" || { echo "build_bench: the parallel and the one-thread setup differ" >&2; exit 1; }
-    if [ -n "$before" ]; then
-        rm -f "$work/pwout/"*
-        PARCELWRIGHT_BUILD_THREADS=1 measure "$work/before.times" "$before" build "$work/pw/bench.ini"
-        beforesize=$(( $(cat "$work/pwout/"* | wc -c) ))
-    fi
     rm -f "$work/nsis/setup.exe"
     measure "$work/nsis.times" makensis -V1 "$work/nsis/bench.nsi"
     nsissize=$(stat -c %s "$work/nsis/setup.exe")
@@ -215,6 +218,7 @@ row "makensis" "$work/nsis.times" "$nsissize"
 awk -v all="$(median "$work/pw.times")" -v one="$(median "$work/pw1.times")" -v nsis="$(median "$work/nsis.times")" \
     'BEGIN {printf "ratios of median wall time: one thread / all threads %.2f   makensis / ours (all threads) %.2f\n", one / all, nsis / all}'
 if [ -n "$before" ]; then
-    awk -v one="$(median "$work/pw1.times")" -v old="$(median "$work/before.times")" \
-        'BEGIN {printf "one thread: before / now %.2f\n", old / one}'
+    paste "$work/before.times" "$work/pw1.times" | awk '{print $1 / $5}' > "$work/pairs"
+    awk -v one="$(median "$work/pw1.times")" -v old="$(median "$work/before.times")" -v pair="$(median "$work/pairs")" \
+        'BEGIN {printf "one thread: before / now %.2f (median of the runs'"'"' own ratios %.2f)\n", old / one, pair}'
 fi
