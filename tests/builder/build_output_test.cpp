@@ -2,7 +2,10 @@
 // temporary names, and builds that end before their time.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -323,6 +326,33 @@ TEST(BuildOutput, NamesASetupCannotHoldAreReported) {
     SetupImage img = m.Decode(plan);
     ASSERT_TRUE(img.ok) << img.readerError;
     EXPECT_EQ(img.records.size(), 2u);   // one file and the end record
+}
+
+// A volume's bytes wait in memory before they are written; a write the system refuses there
+// (here the file-size limit, as a full disk would) still ends the build naming the file and the
+// reason, and leaves neither the setup nor a part of it.
+TEST(BuildOutput, AWriteThatFailsEndsTheBuildAndLeavesNoSetup) {
+    namespace fs = std::filesystem;
+    Machine m;
+    m.Write("C:\\src\\a.bin", Pattern(3u << 20, 5));
+    ScriptPlan plan;
+    plan.scenario.push_back(FilesRec("C:\\src\\a.bin", "#setuppath#"));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1u << 20;
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    gBoxes.clear();
+    MsgBoxPresenter savedBox = SetMsgBoxPresenter(RecordBox);
+    BuildEnd end = m.Build(plan).end;
+    SetMsgBoxPresenter(savedBox);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(end, BuildEnd::Failed);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_NE(gBoxes[0].find("cannot be written: File too large."), std::string::npos) << gBoxes[0];
+    EXPECT_TRUE(fs::is_empty(m.Host("C:\\out")));
 }
 
 // What does not fit is refused or told, never cut: a destination over 1023 characters stops the
