@@ -172,7 +172,7 @@ unsigned DecodeSymbol(AdaptiveTree* t, BitReader& r) {
     r.count = count;
     if (depth < 64) {
         if (swaps) FinishTreeUpdate(t, path, depth, swaps);
-        else if (n[t->root].weight >= t->rescaleLimit) HalveTree(t);
+        else RescaleTree(t);
     } else {
         // Deeper than the test mask holds: give the ones back and follow the rule step by step.
         for (unsigned i = 0; i <= depth; ++i) --n[path[i]].weight;
