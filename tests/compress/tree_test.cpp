@@ -216,4 +216,42 @@ TEST(AdaptiveTree, DecodingAdaptsExactlyAsTheUpdateRule) {
     }
 }
 
+// The rule can take an internal node below zero (a second-level correction after halvings), so
+// the decoder's swap tests must compare weights as signed numbers: a walk that compared them
+// unsigned agrees for hundreds of thousands of symbols and then parts from the rule.
+TEST(AdaptiveTree, DecodingFollowsTheRuleThroughWeightsBelowZero) {
+    std::vector<uint8_t> bytes(400000);
+    uint32_t seed = 2463534242u;
+    for (uint8_t& b : bytes) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        b = uint8_t(seed >> 24);
+    }
+    const uint16_t symbols = kLongLengthSymbols;
+    AdaptiveTree* decoding = TreeCreate(nullptr, symbols);
+    AdaptiveTree* rule = TreeCreate(nullptr, symbols);
+    ChunkSource src{bytes, 4096, 0};
+    BitReader r{0, 0, nullptr, nullptr, SourceEmpty, &src, false};
+    SourceEmpty(&r);
+    bool belowZero = false;
+    for (int i = 0; i < 240000; ++i) {
+        const unsigned symbol = DecodeSymbol(decoding, r);
+        TreeUpdate(rule, symbol);
+        for (unsigned k = symbols; k + 1 < 2u * symbols; ++k)
+            belowZero = belowZero || rule->nodes[k].weight < 0;
+        if (i % 1000 != 999) continue;
+        for (unsigned k = 0; k + 1 < 2u * symbols; ++k) {
+            const TreeNode &a = decoding->nodes[k], &b = rule->nodes[k];
+            ASSERT_TRUE(a.weight == b.weight && a.parent == b.parent &&
+                        a.child[0] == b.child[0] && a.child[1] == b.child[1])
+                << "step " << i << ", node " << k;
+        }
+    }
+    // Otherwise the run no longer reaches the case it is here for.
+    EXPECT_TRUE(belowZero);
+    ObjDestroy(decoding);
+    ObjDestroy(rule);
+}
+
 }  // namespace
