@@ -70,10 +70,13 @@ double "$W" 90 "$(row 0)"
 E=$(window "Edit row")
 [ -n "$E" ] || fail "the item editor did not open on the shortcut"
 keys ctrl+a; type_text "Notes Editor"; shot x11-item-83-edit; keys Return
+# The list takes clicks again only once the editor is gone (a loaded machine closes it late).
+gone "Edit row" || fail "the item editor stayed open after Return"
 double "$W" 90 "$(row 1)"
 E=$(window "Edit row")
 [ -n "$E" ] || fail "the item editor did not open on the second shortcut"
 keys ctrl+a; type_text "Should not stay"; keys Escape
+gone "Edit row" || fail "the item editor stayed open after Escape"
 shot x11-shortcuts-after
 
 keys ctrl+q
