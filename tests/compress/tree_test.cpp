@@ -184,10 +184,9 @@ TEST(BitIo, EndBitsGivesBackWholeBytesFetchedAhead) {
     EXPECT_EQ(r.cursor - start, 2);
 }
 
-// The decoder's walk makes the update's swap tests on its way down; the tree it leaves must be
-// the one the rule gives step by step, through swaps and halvings.
-TEST(AdaptiveTree, DecodingAdaptsExactlyAsTheUpdateRule) {
-    std::vector<uint8_t> bytes(12000);
+// Bits without a pattern (a fixed xorshift sequence), as code bits for the decoder to follow.
+std::vector<uint8_t> NoiseBytes(size_t n) {
+    std::vector<uint8_t> bytes(n);
     uint32_t seed = 2463534242u;
     for (uint8_t& b : bytes) {
         seed ^= seed << 13;
@@ -195,6 +194,13 @@ TEST(AdaptiveTree, DecodingAdaptsExactlyAsTheUpdateRule) {
         seed ^= seed << 5;
         b = uint8_t(seed >> 24);
     }
+    return bytes;
+}
+
+// The decoder's walk makes the update's swap tests on its way down; the tree it leaves must be
+// the one the rule gives step by step, through swaps and halvings.
+TEST(AdaptiveTree, DecodingAdaptsExactlyAsTheUpdateRule) {
+    const std::vector<uint8_t> bytes = NoiseBytes(12000);
     for (uint16_t symbols : {kDistanceSymbols, kLongLengthSymbols, kLiteralLengthSymbols}) {
         AdaptiveTree* decoding = TreeCreate(nullptr, symbols);
         AdaptiveTree* rule = TreeCreate(nullptr, symbols);
@@ -220,14 +226,7 @@ TEST(AdaptiveTree, DecodingAdaptsExactlyAsTheUpdateRule) {
 // the decoder's swap tests must compare weights as signed numbers: a walk that compared them
 // unsigned agrees for hundreds of thousands of symbols and then parts from the rule.
 TEST(AdaptiveTree, DecodingFollowsTheRuleThroughWeightsBelowZero) {
-    std::vector<uint8_t> bytes(400000);
-    uint32_t seed = 2463534242u;
-    for (uint8_t& b : bytes) {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        b = uint8_t(seed >> 24);
-    }
+    const std::vector<uint8_t> bytes = NoiseBytes(400000);
     const uint16_t symbols = kLongLengthSymbols;
     AdaptiveTree* decoding = TreeCreate(nullptr, symbols);
     AdaptiveTree* rule = TreeCreate(nullptr, symbols);
