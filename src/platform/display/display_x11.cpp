@@ -10,10 +10,12 @@
 #include <cairo-xlib.h>
 #include <poll.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "platform/display/backend.h"
@@ -55,9 +57,21 @@ DisplayWindow* Find(Window id) {
     return nullptr;
 }
 
+// A busy server refuses a new client for a moment (the connection reset, or "try again" while
+// its queue of new clients is full; seen under load while other clients come and go): no reason
+// to run without windows. A server that is not there fails at once and is not asked again.
+::Display* Connect() {
+    for (int attempt = 0;; ++attempt) {
+        errno = 0;
+        if (::Display* d = XOpenDisplay(nullptr)) return d;
+        if ((errno != EAGAIN && errno != ECONNRESET) || attempt == 100) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 bool Open() {
     if (!std::getenv("DISPLAY")) return false;
-    gDpy = XOpenDisplay(nullptr);
+    gDpy = Connect();
     if (!gDpy) return false;
     gScreen = DefaultScreen(gDpy);
     Bool supported;
