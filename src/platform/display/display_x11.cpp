@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -70,9 +71,16 @@ DisplayWindow* Find(Window id) {
 }
 
 bool Open() {
-    if (!std::getenv("DISPLAY")) return false;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return false;
     gDpy = Connect();
-    if (!gDpy) return false;
+    if (!gDpy) {
+        // Someone meant windows to be seen: say why there are none instead of running unseen.
+        const int reason = errno;
+        std::fprintf(stderr, "The display \"%s\" could not be opened%s%s; no windows are shown.\n", display,
+                     reason ? ": " : "", reason ? std::strerror(reason) : "");
+        return false;
+    }
     gScreen = DefaultScreen(gDpy);
     Bool supported;
     XkbSetDetectableAutoRepeat(gDpy, True, &supported);
