@@ -66,11 +66,13 @@ public:
     Keys(WineBox& box, fs::path log, std::string shots) : box_(box), log_(std::move(log)), shots_(std::move(shots)) {
         fs::create_directories(fs::path(PW_BINARY_DIR) / "shots" / "wizard");
     }
-    // Up to a minute: wine on a machine busy with other tests starts slowly.
+    // Up to two minutes: wine on a machine busy with other tests starts slowly (the uninstaller,
+    // two wine processes one after the other, once showed nothing within a minute under the
+    // sanitizers' load). Each look is a new X client, so the looks are not too frequent either.
     bool WindowOpens(const std::string& title, int count = 1) {
         for (int i = 0; i < 600; ++i) {
             if (Windows(title) >= count) return true;
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(200ms);
         }
         std::fprintf(stderr, "no window \"%s\": %s\n", title.c_str(), box_.ServerEnded().c_str());
         return false;
