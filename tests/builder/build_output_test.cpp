@@ -236,6 +236,14 @@ int RecordBox(BoxKind, const char*, const char* text) {
     return answer::Ok;
 }
 
+// While it lives, message boxes land in gBoxes (emptied first); the presenter before it is put
+// back however the test ends, a failed assertion too.
+struct RecordedBoxes {
+    MsgBoxPresenter saved = SetMsgBoxPresenter(RecordBox);
+    RecordedBoxes() { gBoxes.clear(); }
+    ~RecordedBoxes() { SetMsgBoxPresenter(saved); }
+};
+
 std::vector<std::string> PackedNames(const SetupImage& img) {
     std::vector<std::string> files;
     for (const Decoded& d : img.records)
@@ -265,11 +273,8 @@ TEST(BuildOutput, LinkLoopsInTheSourcesArePackedOnce) {
         SCOPED_TRACE(pattern);
         ScriptPlan plan;
         plan.scenario.push_back(FilesRec(pattern, "#setuppath#"));
-        gBoxes.clear();
-        MsgBoxPresenter saved = SetMsgBoxPresenter(RecordBox);
-        BuildEnd end = m.Build(plan).end;
-        SetMsgBoxPresenter(saved);
-        ASSERT_EQ(end, BuildEnd::Done);
+        RecordedBoxes boxes;
+        ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
         for (const char* link : {"\\self", "\\again", "\\up"}) EXPECT_EQ(BoxesWith(link), 1u) << link;
         SetupImage img = m.Decode(plan);
         ASSERT_TRUE(img.ok) << img.readerError;
@@ -291,11 +296,8 @@ TEST(BuildOutput, TheDescentTakesWhatAFolderEntryLeftOut) {
     ScriptPlan plan;
     plan.dirOutput = "C:\\src\\out";
     plan.scenario.push_back(FilesRec("C:\\src\\*.*", "#setuppath#"));
-    gBoxes.clear();
-    MsgBoxPresenter saved = SetMsgBoxPresenter(RecordBox);
-    BuildEnd end = m.Build(plan).end;
-    SetMsgBoxPresenter(saved);
-    ASSERT_EQ(end, BuildEnd::Done);
+    RecordedBoxes boxes;
+    ASSERT_EQ(m.Build(plan).end, BuildEnd::Done);
     EXPECT_EQ(BoxesWith("src\\d"), 1u);
     SetupImage img = m.Decode(plan);
     ASSERT_TRUE(img.ok) << img.readerError;
@@ -343,10 +345,11 @@ TEST(BuildOutput, AWriteThatFailsEndsTheBuildAndLeavesNoSetup) {
     small.rlim_cur = 1u << 20;
     auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    gBoxes.clear();
-    MsgBoxPresenter savedBox = SetMsgBoxPresenter(RecordBox);
-    BuildEnd end = m.Build(plan).end;
-    SetMsgBoxPresenter(savedBox);
+    BuildEnd end;
+    {
+        RecordedBoxes boxes;
+        end = m.Build(plan).end;
+    }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(end, BuildEnd::Failed);
@@ -362,8 +365,7 @@ TEST(BuildOutput, WhatDoesNotFitIsToldNotCut) {
     m.Write("C:\\src\\a.txt", Text(10));
     ScriptPlan plan;
     plan.scenario.push_back(FilesRec("C:\\src\\a.txt", "#setuppath#\\" + std::string(1020, 'd')));
-    gBoxes.clear();
-    MsgBoxPresenter saved = SetMsgBoxPresenter(RecordBox);
+    RecordedBoxes boxes;
     EXPECT_EQ(m.Build(plan).end, BuildEnd::Failed);
     ASSERT_EQ(gBoxes.size(), 1u);
     EXPECT_NE(gBoxes[0].find("longer than 1023 characters"), std::string::npos) << gBoxes[0];
@@ -376,7 +378,6 @@ TEST(BuildOutput, WhatDoesNotFitIsToldNotCut) {
     settings.reportPath = "C:\\no such folder\\s.log";
     gBoxes.clear();
     EXPECT_EQ(BuildScript("C:\\work\\s.crp", &settings).end, BuildEnd::Done);
-    SetMsgBoxPresenter(saved);
     ASSERT_EQ(gBoxes.size(), 1u);
     EXPECT_NE(gBoxes[0].find("C:\\no such folder\\s.log cannot be written"), std::string::npos) << gBoxes[0];
 }
