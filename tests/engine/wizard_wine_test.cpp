@@ -116,21 +116,27 @@ private:
 #define NEED_WINE(box)                                                          \
     if (!(box).ready()) GTEST_SKIP() << "wine cannot run here (no prefix made)"
 
-// The example project in a folder of its own: its relative paths lead to links of the example's
-// files, so its setup is built beside them and not over the one other tests use.
+// The example project in a folder of its own: its relative paths, which lead from the source
+// folder to the example's files in the build folder, are followed from a copy of the source
+// folder's path inside the work folder to links at a copy of the build folder's path there, so
+// its setup is built beside them and not over the one other tests use, wherever the build
+// folder is.
 fs::path ExampleSetup(const std::string& name) {
     const fs::path work = fs::path(PW_WINE_ROOT) / ("work-" + name);
     fs::remove_all(work);
-    const fs::path built = fs::relative(fs::path(PW_BINARY_DIR) / "examples" / "demo", PW_SOURCE_DIR);
-    fs::create_directories(work / built);
-    fs::create_directory_symlink(fs::path(PW_SOURCE_DIR) / "examples", work / "examples");
-    for (const auto& e : fs::directory_iterator(fs::path(PW_BINARY_DIR) / "examples" / "demo"))
-        if (e.is_regular_file()) fs::create_symlink(e.path(), work / built / e.path().filename());
-    if (Shell("cd " + Quote(work.string()) + " && PARCELWRIGHT_DISPLAY=headless " +
-              Quote((kProgram / "parcelwright").string()) + " " + Quote((work / built / "Hello Notes.pwj").string()) +
+    const fs::path source = work / fs::path(PW_SOURCE_DIR).relative_path();
+    const fs::path example = fs::path(PW_BINARY_DIR) / "examples" / "demo";
+    const fs::path built = work / example.relative_path();
+    fs::create_directories(source);
+    fs::create_directories(built);
+    fs::create_directory_symlink(fs::path(PW_SOURCE_DIR) / "examples", source / "examples");
+    for (const auto& e : fs::directory_iterator(example))
+        if (e.is_regular_file()) fs::create_symlink(e.path(), built / e.path().filename());
+    if (Shell("cd " + Quote(source.string()) + " && PARCELWRIGHT_DISPLAY=headless " +
+              Quote((kProgram / "parcelwright").string()) + " " + Quote((built / "Hello Notes.pwj").string()) +
               " >/dev/null 2>&1") != 0)
         return {};
-    return work / built / "setup" / "hellonotes-setup.exe";
+    return built / "setup" / "hellonotes-setup.exe";
 }
 
 // A run of the example: the language picked on its first page (how many steps down the list)
