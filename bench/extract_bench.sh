@@ -4,11 +4,14 @@
 # both into a fresh folder, and prints wall time, peak resident memory and the ratio of the two
 # (min/median/max over the runs). The extracted trees are compared with the source.
 #
-#   bench/extract_bench.sh [--runs N] [--small N] [--big MB] [--pwtool PATH] [--keep]
+#   bench/extract_bench.sh [--runs N] [--small N] [--big MB [--mix KIND]] [--pwtool PATH] [--keep]
 #
 #   --small N      a tree of N small files (300 to 3000 bytes of text, 100 to a folder;
 #                  default 100000)
-#   --big MB       instead, one file of MB megabytes (text-like and binary-like quarters)
+#   --big MB       instead, one file of MB megabytes: three of every four MiB text-like, the
+#                  fourth as --mix says
+#   --mix KIND     random: random bytes, which nothing compresses (the default); binaries: the
+#                  machine's program binaries (ELF files of /usr/bin and /usr/lib in name order)
 #   --level L      CompressLevel of the setup (default 1: the build is only the preparation,
 #                  and reading costs the same at every level)
 #   --runs N       extractions per tool (default 3)
@@ -21,6 +24,7 @@ bench=extractbench bench_title="Extract benchmark"
 runs=3
 small=100000
 big=0
+mix=random
 level=1
 keep=0
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,6 +34,7 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift 2 ;;
     --small) small="$2"; big=0; shift 2 ;;
     --big) big="$2"; shift 2 ;;
+    --mix) mix="$2"; shift 2 ;;
     --level) level="$2"; shift 2 ;;
     --pwtool) pwtool="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
@@ -44,17 +49,47 @@ bench_work
 tree="$work/tree"
 mkdir -p "$tree"
 if [ "$big" -gt 0 ]; then
-    echo "making one file of $big MB" >&2
-    python3 - "$tree/big.dat" "$big" <<'EOF'
-import random, sys
-path, mb = sys.argv[1], int(sys.argv[2])
+    case "$mix" in random|binaries) ;; *) echo "extract_bench: --mix is random or binaries" >&2; exit 2 ;; esac
+    echo "making one file of $big MB (every fourth MiB: $mix)" >&2
+    python3 - "$tree/big.dat" "$big" "$mix" <<'EOF'
+import os, random, sys
+path, mb, mix = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 rng = random.Random(7)
+def binaries():
+    # Program binaries in name order, one MiB at a time, from the start again when all are used.
+    names = []
+    for root in ["/usr/bin", "/usr/lib/x86_64-linux-gnu"]:
+        for folder, _, files in os.walk(root):
+            names += [os.path.join(folder, n) for n in files]
+    names = sorted(p for p in names if not os.path.islink(p) and os.path.isfile(p))
+    pending = b""
+    while True:
+        found = False
+        for p in names:
+            try:
+                with open(p, "rb") as f:
+                    b = f.read()
+            except OSError:
+                continue
+            if b[:4] != b"\x7fELF":
+                continue
+            found = True
+            pending += b
+            at = 0
+            while len(pending) - at >= block:
+                yield pending[at:at + block]
+                at += block
+            pending = pending[at:]
+        if not found:
+            sys.exit("extract_bench: no program binaries found")
+
 words = [b"setup ", b"files ", b"the ", b"window ", b"volume ", b"engine ", b"packed ", b"\n"]
 block = 1 << 20
+fourth = binaries() if mix == "binaries" else None
 with open(path, "wb") as f:
     for i in range(mb):
         if i % 4 == 3:
-            f.write(rng.randbytes(block))
+            f.write(next(fourth) if fourth else rng.randbytes(block))
         else:
             out = bytearray()
             while len(out) < block:
