@@ -11,14 +11,6 @@ namespace {
 
 const fs::path kProgram = PW_PROGRAM_DIR;
 
-// A folder for one test's setup, with the files its script names.
-fs::path WorkFolder(const std::string& name) {
-    fs::path dir = fs::path(PW_WINE_ROOT) / ("work-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 void WriteText(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }

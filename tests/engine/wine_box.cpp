@@ -11,6 +11,13 @@
 #include <chrono>
 #include <thread>
 
+fs::path WorkFolder(const std::string& name) {
+    fs::path dir = fs::path(PW_WINE_ROOT) / ("work-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
 std::string ReadBytes(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     std::stringstream s;

@@ -32,6 +32,8 @@ private:
     int xvfb_ = 0;
 };
 
+// A fresh, empty folder for one test's setup and the files its script names.
+fs::path WorkFolder(const std::string& name);
 std::string ReadBytes(const fs::path& p);
 // Runs a shell command line, returns its exit code.
 int Shell(const std::string& command);

@@ -122,8 +122,7 @@ private:
 // its setup is built beside them and not over the one other tests use, wherever the build
 // folder is.
 fs::path ExampleSetup(const std::string& name) {
-    const fs::path work = fs::path(PW_WINE_ROOT) / ("work-" + name);
-    fs::remove_all(work);
+    const fs::path work = WorkFolder(name);
     const fs::path source = work / fs::path(PW_SOURCE_DIR).relative_path();
     const fs::path example = fs::path(PW_BINARY_DIR) / "examples" / "demo";
     const fs::path built = work / example.relative_path();
@@ -262,9 +261,7 @@ TEST_P(WizardRun, ProgressPageBackgroundAndPopupShowTheAuthorsLooks) {
     const ExampleRun& r = GetParam();
     WineBox box(std::string("looks-") + r.name);
     NEED_WINE(box);
-    const fs::path dir = fs::path(PW_WINE_ROOT) / (std::string("work-looks-") + r.name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = WorkFolder(std::string("looks-") + r.name);
     fs::copy_file(fs::path(PW_BINARY_DIR) / "examples" / "demo" / "logo.bmp", dir / "logo.bmp");
     std::ofstream(dir / "small.txt") << "small";
     std::ofstream(dir / "big.bin", std::ios::binary) << std::string(400000, 'x');
@@ -325,9 +322,7 @@ TEST_P(WizardRun, ProgressPageBackgroundAndPopupShowTheAuthorsLooks) {
 TEST(WizardUnderWine, CancelOnTheProgressPageLeavesNothingInstalled) {
     WineBox box("cancel");
     NEED_WINE(box);
-    const fs::path dir = fs::path(PW_WINE_ROOT) / "work-cancel";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = WorkFolder("cancel");
     std::ofstream(dir / "early.txt") << "written before the progress page";
     std::ofstream(dir / "late.txt") << "written on the progress page";
     std::ofstream(dir / "after.txt") << "not written: the cancel comes first";
